@@ -1,0 +1,15 @@
+#include "app/command_line.h"
+#include "app/run_modes.h"
+
+#include <QString>
+#include <QStringList>
+
+int main(int argc, char** argv)
+{
+    // The raw command line is read before Qt sees argv, so that no option is
+    // taken out of it.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return RunChosenMode(ChooseRunMode(RawCommandLine(arguments)), argc, argv);
+}

@@ -1,0 +1,91 @@
+#include "app/run_modes.h"
+
+#include "app/install.h"
+#include "app/statistics.h"
+#include "app/update_log.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <exception>
+
+namespace {
+// Pings still on their way get this long to leave before the process ends.
+constexpr int kStatisticsFlushMs = 3000;
+
+void NameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("kestrane"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Velkar"));
+}
+
+int RunNormalMode(int& argc, char** argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    NameApplication();
+    StatisticsReporter statistics;
+    // Until the login and game windows exist, a normal start prepares the installation.
+    PrepareInstall();
+    statistics.flush(kStatisticsFlushMs);
+    return 0;
+}
+
+int RunUninstallPromptMode(int& argc, char** argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    NameApplication();
+    StatisticsReporter statistics;
+    statistics.flush(kStatisticsFlushMs);
+    return 0;
+}
+
+int RunRemovalMode(const QString& /*target*/, int& argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    NameApplication();
+    return 0;
+}
+
+int RunUpdateMode(int& argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    NameApplication();
+    return 0;
+}
+
+int RunReplaceMode(const QString& /*target*/, int& argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    NameApplication();
+    return 0;
+}
+
+// Update and replace modes run inside one guard: an exception is logged and
+// the process still ends normally.
+template <typename Body>
+int Guarded(Body body)
+{
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        WriteExceptionToUpdateLog(QStringLiteral("Try Commond -d"), QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        WriteExceptionToUpdateLog(QStringLiteral("Try Commond -d"), QStringLiteral("unknown exception"));
+    }
+    return 0;
+}
+} // namespace
+
+int RunChosenMode(const CommandLineChoice& choice, int& argc, char** argv)
+{
+    switch (choice.mode) {
+    case RunMode::Normal: return RunNormalMode(argc, argv);
+    case RunMode::UninstallPrompt: return RunUninstallPromptMode(argc, argv);
+    case RunMode::Removal: return RunRemovalMode(choice.operand, argc, argv);
+    case RunMode::Update: return Guarded([&] { return RunUpdateMode(argc, argv); });
+    case RunMode::Replace: return Guarded([&] { return RunReplaceMode(choice.operand, argc, argv); });
+    }
+    return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// The roaming application-data folder: $XDG_DATA_HOME, else ~/.local/share.
+QString GetAppDataDir();
+
+// The user data folder, with a trailing "/": <app data>/Velkar/kt/.
+QString GetUserDataDir();
+
+// <user data folder>/res//systemset.ini
+QString SettingsFilePath();
+
+// Profile-file semantics: section and key names match without regard to
+// case, blanks around names and values are ignored, and a missing file,
+// section or key gives `fallback`. At most 259 characters of a value are seen.
+QString ReadSetting(const QString& section, const QString& key, const QString& fallback);
+
+// Writes one value, keeping every other section, key and comment. The file is
+// replaced atomically, so a crash or a full disk never leaves half a file.
+// The folder is not created. Returns false when the file could not be written.
+bool WriteSetting(const QString& section, const QString& key, const QString& value);
+
+// The same two operations on any profile file, for tools and tests.
+QString ReadProfileString(const QString& file, const QString& section, const QString& key,
+                          const QString& fallback);
+bool WriteProfileString(const QString& file, const QString& section, const QString& key,
+                        const QString& value);

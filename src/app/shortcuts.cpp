@@ -1,0 +1,116 @@
+#include "app/shortcuts.h"
+
+#include "app/settings_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+QString QuoteDesktopExecArgument(const QString& argument)
+{
+    QString quoted;
+    for (const QChar c : argument) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        quoted += c;
+    }
+    quoted = u'"' + quoted + u'"';
+    // The Exec value is itself a string value: backslashes are escaped once
+    // more, and a literal % is written as %% for the field-code expansion.
+    quoted.replace(u'\\', QStringLiteral("\\\\"));
+    quoted.replace(u'%', QStringLiteral("%%"));
+    return quoted;
+}
+
+namespace {
+QString EscapeStringValue(QString value)
+{
+    value.replace(u'\\', QStringLiteral("\\\\"));
+    value.replace(u'\n', QStringLiteral("\\n"));
+    value.replace(u'\r', QStringLiteral("\\r"));
+    value.replace(u'\t', QStringLiteral("\\t"));
+    return value;
+}
+} // namespace
+
+QString DesktopEntryText(const QString& displayName, const QString& target, const QString& arguments,
+                         const QString& iconPath)
+{
+    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\n");
+    text += QStringLiteral("Name=") + EscapeStringValue(displayName) + u'\n';
+    text += QStringLiteral("Exec=") + QuoteDesktopExecArgument(target);
+    if (!arguments.isEmpty())
+        text += u' ' + arguments;
+    text += u'\n';
+    if (!iconPath.isEmpty())
+        text += QStringLiteral("Icon=") + EscapeStringValue(iconPath) + u'\n';
+    text += QStringLiteral("Terminal=false\n");
+    return text;
+}
+
+bool CreateShortcut(const QString& folder, const QString& target, const QString& arguments,
+                    const QString& name, bool useUninstallIcon)
+{
+    const QString path = folder + u'/' + name;
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return false;
+    if (!QFileInfo(folder).isDir())
+        return false;
+    QString displayName = name;
+    if (displayName.endsWith(QLatin1String(kShortcutSuffix)))
+        displayName.chop(int(qstrlen(kShortcutSuffix)));
+    const QString icon =
+        useUninstallIcon ? QFileInfo(target).path() + QStringLiteral("/res/uninstall.ico") : QString();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(DesktopEntryText(displayName, target, arguments, icon).toUtf8());
+    if (!file.commit())
+        return false;
+    // Desktops only start entries that are marked executable.
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser);
+    return true;
+}
+
+bool ShellDeleteItem(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).exists())
+        return false;
+    return QFile::moveToTrash(path);
+}
+
+void NotifyShellRemoved(const QString&) {}
+
+bool DeleteAndNotify(const QString& path)
+{
+    const bool removed = ShellDeleteItem(path);
+    if (removed)
+        NotifyShellRemoved(path);
+    return removed;
+}
+
+bool IsFolderEmpty(const QString& path)
+{
+    QDir dir(path);
+    if (!dir.exists())
+        return true;
+    return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty();
+}
+
+QString DesktopFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+QString ProgramsFolder()
+{
+    return GetAppDataDir() + QStringLiteral("/applications");
+}
+
+QString StartupFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/autostart");
+}

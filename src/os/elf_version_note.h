@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// Where the version text of an ELF file's version note (name "Velkar",
+// type 1) lies in the file's bytes.
+struct ElfNoteLocation
+{
+    qsizetype descOffset = 0;
+    qsizetype descSize = 0;
+};
+
+inline constexpr char kVersionNoteName[] = "Velkar";
+inline constexpr unsigned kVersionNoteType = 1;
+
+// Finds the version note in the bytes of an ELF file (32 or 64 bit, little or
+// big endian), through its note sections or, without sections, its note
+// segments. Empty when the bytes are no ELF file or carry no such note.
+std::optional<ElfNoteLocation> FindElfVersionNote(QByteArrayView file);
+
+// The version text of the file's note, up to the first zero byte.
+std::optional<QString> ReadElfVersionNote(const QString& path);
