@@ -182,6 +182,14 @@ void PrepareInstall()
     CreateShortcut(menu, installed, QStringLiteral("-u"),
                    LoadString(IDS_UNINSTALL_NAME) + QLatin1String(kShortcutSuffix), true);
 
-    if (CompareVersionTexts(GetFileVersionText(installed), GetFileVersionText(running)) < 0)
-        CopyFileSafely(running, installed);
+    UpkeepInstalledCopy(running, installed);
+}
+
+bool UpkeepInstalledCopy(const QString& running, const QString& installed)
+{
+    if (QFileInfo(running).canonicalFilePath() == QFileInfo(installed).canonicalFilePath())
+        return false;
+    if (CompareVersionTexts(GetFileVersionText(installed), GetFileVersionText(running)) >= 0)
+        return false;
+    return CopyFileSafely(running, installed);
 }

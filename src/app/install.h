@@ -16,6 +16,10 @@ long LeadingInteger(const QString& text);
 // music clip every time. `folder` is the user data folder without its slash.
 void SeedDefaultFiles(const QString& folder);
 
+// Copies `running` over `installed` when the installed copy is missing or
+// older by version text. True when a copy was made.
+bool UpkeepInstalledCopy(const QString& running, const QString& installed);
+
 // Folders, default files, music, shortcuts and upkeep of the installed copy.
 void PrepareInstall();
 

@@ -1,13 +1,11 @@
 #include "app/run_modes.h"
 
 #include "app/install.h"
+#include "app/mode_guard.h"
 #include "app/statistics.h"
-#include "app/update_log.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-
-#include <exception>
 
 namespace {
 // Pings still on their way get this long to leave before the process ends.
@@ -62,20 +60,6 @@ int RunReplaceMode(const QString& /*target*/, int& argc, char** argv)
     return 0;
 }
 
-// Update and replace modes run inside one guard: an exception is logged and
-// the process still ends normally.
-template <typename Body>
-int Guarded(Body body)
-{
-    try {
-        return body();
-    } catch (const std::exception& e) {
-        WriteExceptionToUpdateLog(QStringLiteral("Try Commond -d"), QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        WriteExceptionToUpdateLog(QStringLiteral("Try Commond -d"), QStringLiteral("unknown exception"));
-    }
-    return 0;
-}
 } // namespace
 
 int RunChosenMode(const CommandLineChoice& choice, int& argc, char** argv)
@@ -84,8 +68,8 @@ int RunChosenMode(const CommandLineChoice& choice, int& argc, char** argv)
     case RunMode::Normal: return RunNormalMode(argc, argv);
     case RunMode::UninstallPrompt: return RunUninstallPromptMode(argc, argv);
     case RunMode::Removal: return RunRemovalMode(choice.operand, argc, argv);
-    case RunMode::Update: return Guarded([&] { return RunUpdateMode(argc, argv); });
-    case RunMode::Replace: return Guarded([&] { return RunReplaceMode(choice.operand, argc, argv); });
+    case RunMode::Update: return RunGuardedMode([&] { return RunUpdateMode(argc, argv); });
+    case RunMode::Replace: return RunGuardedMode([&] { return RunReplaceMode(choice.operand, argc, argv); });
     }
     return 0;
 }

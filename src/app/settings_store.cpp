@@ -76,7 +76,11 @@ bool WriteProfileString(const QString& file, const QString& section, const QStri
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    out.write(bytes);
+    // A short write (a full disk) must not be committed as if it were whole.
+    if (out.write(bytes) != bytes.size()) {
+        out.cancelWriting();
+        return false;
+    }
     return out.commit();
 }
 

@@ -66,7 +66,11 @@ bool CreateShortcut(const QString& folder, const QString& target, const QString&
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(DesktopEntryText(displayName, target, arguments, icon).toUtf8());
+    const QByteArray text = DesktopEntryText(displayName, target, arguments, icon).toUtf8();
+    if (file.write(text) != text.size()) {
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit())
         return false;
     // Desktops only start entries that are marked executable.

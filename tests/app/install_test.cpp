@@ -1,0 +1,163 @@
+#include "app/default_files_archive.h"
+#include "app/digests.h"
+#include "app/install.h"
+#include "app/settings_store.h"
+#include "file_size_limit.h"
+#include "os/elf_version_note.h"
+#include "temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace {
+QString ResFolder() { return GetUserDataDir() + "res"; }
+QString UserFolder() { return QDir::cleanPath(GetUserDataDir()); }
+
+// A copy of the built launcher whose version note says `version`.
+QString LauncherWithVersion(const QString& path, const QByteArray& version)
+{
+    QByteArray bytes = ReadAll(KESTRANE_EXECUTABLE);
+    const auto note = FindElfVersionNote(bytes);
+    if (!note || version.size() >= note->descSize)
+        return {};
+    bytes.replace(note->descOffset, note->descSize, version + QByteArray(note->descSize - version.size(), '\0'));
+    WriteAll(path, bytes);
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+    return path;
+}
+} // namespace
+
+TEST(Versions, ComparedAsDottedNumbers)
+{
+    const std::tuple<const char*, const char*, int> cases[] = {
+        {"1.0.1.9", "1.0.1.10", -1}, {"1.0.1.10", "1.0.1.9", 1}, {"1.0.1.1", "1.0.1.1", 0},
+        {"1.0.1", "1.0.1.1", -1},    {"", "1.0.1.1", -1},        {"1.0.01.1", "1.0.1.1", 0},
+        {"2.0", "10.0", -1},         {"1.0.1.1", "None VerSion Supprot", -1},
+        {"None VerSion Supprot", "1.0.1.1", 1}, {"1.0.beta", "1.0.alpha", 1},
+    };
+    for (const auto& [a, b, sign] : cases) {
+        const int c = CompareVersionTexts(a, b);
+        EXPECT_EQ((c > 0) - (c < 0), sign) << a << " vs " << b;
+    }
+    EXPECT_EQ(LeadingInteger("1001"), 1001);
+    EXPECT_EQ(LeadingInteger("1001abc"), 1001);
+    EXPECT_EQ(LeadingInteger("-1"), -1);
+    EXPECT_EQ(LeadingInteger("x"), 0);
+}
+
+TEST(DefaultFiles, ArchiveCarriesTheThreeMembers)
+{
+    const MemoryZipArchive archive(DefaultFilesArchiveBytes());
+    ASSERT_TRUE(archive.isOpen());
+    EXPECT_EQ(archive.memberNames(), (QStringList{"uninstall.ico", "systemset.ini", "velkarmusic.wav"}));
+    EXPECT_FALSE(MemoryZipArchive(QByteArray("not a zip")).isOpen());
+
+    TempHome home;
+    ASSERT_TRUE(archive.extract("systemset.ini", home.path() + "/systemset.ini"));
+    EXPECT_EQ(ReadAll(home.path() + "/systemset.ini"),
+              "[Info]\r\ncode=\r\npwd=\r\nrem=1\r\n[Setting]\r\nsoundoff=0\r\nautostart=0\r\nautologin=0\r\n"
+              "screenshots=Ctrl+Shift+A\r\nscreentoggle=F10\r\nfullscreen=F11\r\n");
+    EXPECT_FALSE(archive.extract("../escape", home.path() + "/x"));
+}
+
+TEST(DefaultFiles, FirstRunUnpacksEverythingAndMarksTheRun)
+{
+    TempHome home;
+    SeedDefaultFiles(UserFolder());
+    for (const auto& [key, value] : {std::pair{"soundoff", "0"}, {"autostart", "0"}, {"autologin", "0"},
+                                     {"screenshots", "Ctrl+Shift+A"}, {"screentoggle", "F10"}, {"fullscreen", "F11"}})
+        EXPECT_EQ(ReadSetting("Setting", key, "?"), value) << key;
+    EXPECT_EQ(ReadSetting("Info", "rem", "?"), "1");
+    EXPECT_EQ(ReadSetting("Setting", "start", "-1"), "1001");
+    EXPECT_EQ(QFileInfo(ResFolder() + "/uninstall.ico").size(), 1150);
+    const QByteArray wav = ReadAll(ResFolder() + "/velkarmusic.wav");
+    ASSERT_GT(wav.size(), 44);
+    EXPECT_TRUE(wav.startsWith("RIFF"));
+    EXPECT_EQ(wav.mid(8, 4), "WAVE");
+    EXPECT_EQ(quint8(wav[20]) | (quint8(wav[21]) << 8), 0x55); // MPEG Layer-3
+}
+
+TEST(DefaultFiles, SecondRunUnpacksNothing)
+{
+    TempHome home;
+    SeedDefaultFiles(UserFolder());
+    QFile::remove(ResFolder() + "/uninstall.ico");
+    SeedDefaultFiles(UserFolder());
+    EXPECT_FALSE(QFile::exists(ResFolder() + "/uninstall.ico"));
+}
+
+TEST(DefaultFiles, MissingMarkerRefreshesFilesButKeepsTheSettings)
+{
+    TempHome home;
+    ASSERT_TRUE(WriteAll(ResFolder() + "/systemset.ini", "[Setting]\r\nsoundoff=1\r\n"));
+    ASSERT_TRUE(WriteAll(ResFolder() + "/data.zip", "old"));
+    SeedDefaultFiles(UserFolder());
+    EXPECT_EQ(ReadSetting("Setting", "soundoff", "0"), "1");
+    EXPECT_EQ(ReadSetting("Setting", "screenshots", "0"), "0"); // not the default file's value
+    EXPECT_EQ(ReadSetting("Setting", "start", "-1"), "1001");
+    EXPECT_TRUE(QFile::exists(ResFolder() + "/uninstall.ico"));
+    EXPECT_TRUE(QFile::exists(ResFolder() + "/velkarmusic.wav"));
+    EXPECT_FALSE(QFile::exists(ResFolder() + "/data.zip"));
+}
+
+TEST(Upkeep, CopiesOnlyOverAnOlderOrMissingInstalledCopy)
+{
+    TempHome home;
+    QDir().mkpath(home.path() + "/bin");
+    const QString running = LauncherWithVersion(home.path() + "/bin/kestrane", "1.0.1.10");
+    ASSERT_FALSE(running.isEmpty());
+    const QString installed = UserFolder() + "/kestrane";
+    QDir().mkpath(UserFolder());
+
+    const std::tuple<const char*, bool> cases[] = {
+        {nullptr, true}, // missing
+        {"1.0.1.9", true}, {"1.0.1.10", false}, {"1.0.2.0", false},
+    };
+    for (const auto& [installedVersion, copied] : cases) {
+        QFile::remove(installed);
+        if (installedVersion)
+            LauncherWithVersion(installed, installedVersion);
+        EXPECT_EQ(UpkeepInstalledCopy(running, installed), copied) << (installedVersion ? installedVersion : "missing");
+        EXPECT_EQ(GetFileVersionText(installed), copied ? "1.0.1.10" : installedVersion);
+        EXPECT_TRUE(QFileInfo(installed).isExecutable());
+    }
+}
+
+TEST(Upkeep, AFailedCopyLeavesTheOldExecutableWhole)
+{
+    TempHome home;
+    QDir().mkpath(UserFolder());
+    const QString running = LauncherWithVersion(home.path() + "/kestrane-new", "1.0.1.2");
+    const QString installed = LauncherWithVersion(UserFolder() + "/kestrane", "1.0.1.1");
+    const QByteArray before = ReadAll(installed);
+    int error = 0;
+    {
+        FileSizeLimit limit(1 << 16);
+        EXPECT_FALSE(CopyFileSafely(running, installed, &error));
+    }
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_EQ(ReadAll(installed), before);
+    EXPECT_EQ(QDir(UserFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"kestrane"});
+}
+
+TEST(Install, PrepareInstallBuildsTheUserFolderAndShortcuts)
+{
+    TempHome home;
+    PrepareInstall();
+    const QString installed = UserFolder() + "/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    EXPECT_TRUE(QFileInfo(installed).isExecutable());
+    EXPECT_EQ(ReadAll(installed), ReadAll(QCoreApplication::applicationFilePath()));
+    EXPECT_EQ(ReadSetting("Setting", "start", "-1"), "1001");
+    const QString menu = home.dataHome() + "/applications/Velkar/Kestrane";
+    EXPECT_TRUE(QFile::exists(home.desktop() + "/Kestrane.desktop"));
+    EXPECT_TRUE(QFile::exists(menu + "/Kestrane.desktop"));
+    const QByteArray uninstall = ReadAll(menu + QString::fromUtf8("/卸载-Kestrane.desktop"));
+    EXPECT_TRUE(uninstall.contains("Exec=\"" + QFile::encodeName(installed) + "\" -u\n")) << uninstall.constData();
+    EXPECT_TRUE(uninstall.contains("Icon=" + QFile::encodeName(UserFolder()) + "/res/uninstall.ico\n"));
+}

@@ -1,0 +1,90 @@
+#include "app/settings_store.h"
+#include "app/string_table.h"
+#include "temp_home.h"
+#include "file_size_limit.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+
+namespace {
+const QByteArray kDefaultFile = "[Info]\r\ncode=\r\npwd=\r\nrem=1\r\n[Setting]\r\nsoundoff=0\r\nautostart=0\r\n"
+                                "autologin=0\r\nscreenshots=Ctrl+Shift+A\r\nscreentoggle=F10\r\nfullscreen=F11\r\n";
+}
+
+TEST(SettingsStore, FolderAndFileFollowTheDataHome)
+{
+    TempHome home;
+    EXPECT_EQ(GetUserDataDir(), home.dataHome() + "/Velkar/kt/");
+    EXPECT_EQ(QDir::cleanPath(SettingsFilePath()), home.dataHome() + "/Velkar/kt/res/systemset.ini");
+}
+
+TEST(SettingsStore, ReadsTheDefaultFileAndFallsBackPerKey)
+{
+    TempHome home;
+    ASSERT_TRUE(WriteAll(GetUserDataDir() + "res/systemset.ini", kDefaultFile));
+    EXPECT_EQ(ReadSetting("Setting", "screenshots", "0"), "Ctrl+Shift+A");
+    EXPECT_EQ(ReadSetting("Info", "rem", "1"), "1");
+    EXPECT_EQ(ReadSetting("Info", "code", "x"), ""); // present and empty is not missing
+    EXPECT_EQ(ReadSetting("Setting", "start", "-1"), "-1");
+    EXPECT_EQ(ReadSetting("Missing", "key", "dflt"), "dflt");
+    // Names match without regard to case; blanks around names are ignored.
+    EXPECT_EQ(ReadSetting("SETTING", " FullScreen ", "0"), "F11");
+}
+
+TEST(SettingsStore, MissingFileReadsDefaultsAndAKeyOutsideTheFileToo)
+{
+    TempHome home;
+    EXPECT_EQ(ReadSetting("Setting", "screenshots", "0"), "0");
+    ASSERT_TRUE(WriteAll(GetUserDataDir() + "res/systemset.ini", "[Setting]\r\nsoundoff=1\r\n"));
+    EXPECT_EQ(ReadSetting("Setting", "screenshots", "0"), "0");
+    EXPECT_EQ(ReadSetting("Setting", "soundoff", "0"), "1");
+}
+
+TEST(SettingsStore, WritingKeepsEverythingElse)
+{
+    TempHome home;
+    const QString path = GetUserDataDir() + "res/systemset.ini";
+    ASSERT_TRUE(WriteAll(path, "; written by hand\r\n[Other]\r\nkeep = yes \r\n" + kDefaultFile));
+    ASSERT_TRUE(WriteSetting("setting", "AutoLogin", "1"));
+    ASSERT_TRUE(WriteSetting("Info", "code", "YWJjAA=="));
+    ASSERT_TRUE(WriteSetting("New", "key", "value"));
+
+    const QByteArray text = ReadAll(path);
+    EXPECT_TRUE(text.contains("; written by hand")) << text.constData();
+    EXPECT_FALSE(text.contains("\n\n")) << "every line ends in CR LF";
+    EXPECT_EQ(ReadSetting("Other", "keep", ""), "yes");
+    EXPECT_EQ(ReadSetting("Setting", "autologin", "0"), "1");
+    EXPECT_EQ(ReadSetting("Info", "code", ""), "YWJjAA==");
+    EXPECT_EQ(ReadSetting("New", "key", ""), "value");
+    EXPECT_EQ(ReadSetting("Setting", "fullscreen", ""), "F11");
+    // Only one autologin line: the key was updated in place, not added twice.
+    EXPECT_EQ(text.toLower().count("autologin="), 1);
+}
+
+TEST(SettingsStore, WriteIsAtomicAndNeverCreatesTheFolder)
+{
+    TempHome home;
+    // No res folder: nothing is written, and no folder appears.
+    EXPECT_FALSE(WriteSetting("Setting", "start", "1001"));
+    EXPECT_FALSE(QDir(GetUserDataDir()).exists());
+
+    // A write that runs out of room leaves the old file whole and no temporary beside it.
+    const QString path = GetUserDataDir() + "res/systemset.ini";
+    ASSERT_TRUE(WriteAll(path, kDefaultFile));
+    {
+        FileSizeLimit limit(4096); // as a full disk would, even for root
+        EXPECT_FALSE(WriteSetting("Info", "code", QString(20000, 'x')));
+    }
+    EXPECT_EQ(ReadAll(path), kDefaultFile);
+    EXPECT_EQ(QDir(GetUserDataDir() + "res").entryList(QDir::Files | QDir::Hidden), QStringList{"systemset.ini"});
+}
+
+TEST(SettingsStore, LongValuesAreSeenUpTo259Characters)
+{
+    TempHome home;
+    ASSERT_TRUE(WriteAll(GetUserDataDir() + "res/systemset.ini", "[Info]\r\ncode=" + QByteArray(300, 'Q') + "\r\n"));
+    EXPECT_EQ(ReadSetting("Info", "code", "").size(), 259);
+}
