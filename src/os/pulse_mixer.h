@@ -1,0 +1,9 @@
+#pragma once
+
+#include <optional>
+
+// The mute switch of the default output (PulseAudio, or PipeWire's pulse
+// server). Both calls connect, act and disconnect within a bounded time.
+// False or empty when there is no sound server or no default output.
+bool SetDefaultOutputMute(bool mute);
+std::optional<bool> DefaultOutputMute();
