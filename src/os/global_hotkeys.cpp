@@ -1,0 +1,116 @@
+#include "os/global_hotkeys.h"
+
+#include "os/virtual_key_keysyms.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+constexpr std::uint16_t kRelevantModifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+// Caps Lock and Num Lock (Mod2 on every common keymap) must not stop a hotkey.
+constexpr std::uint16_t kNumLock = XCB_MOD_MASK_2;
+
+std::uint16_t XModifiers(std::uint32_t modifiers)
+{
+    std::uint16_t mask = 0;
+    if (modifiers & 1)
+        mask |= XCB_MOD_MASK_1;
+    if (modifiers & 2)
+        mask |= XCB_MOD_MASK_CONTROL;
+    if (modifiers & 4)
+        mask |= XCB_MOD_MASK_SHIFT;
+    return mask;
+}
+} // namespace
+
+GlobalHotkeys::GlobalHotkeys(QObject* parent) : QObject(parent)
+{
+    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
+        m_connection = x11->connection();
+        if (const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data)
+            m_root = screen->root;
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+}
+
+GlobalHotkeys::~GlobalHotkeys()
+{
+    while (!m_grabs.empty())
+        unregisterHotKey(m_grabs.begin()->first);
+    if (m_connection)
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+std::vector<std::uint16_t> GlobalHotkeys::lockVariants() const
+{
+    return {0, XCB_MOD_MASK_LOCK, kNumLock, std::uint16_t(XCB_MOD_MASK_LOCK | kNumLock)};
+}
+
+bool GlobalHotkeys::registerHotKey(int id, std::uint32_t modifiers, std::uint32_t keyCode)
+{
+    unregisterHotKey(id);
+    const std::uint32_t keysym = KeysymForVirtualKey(keyCode);
+    if (!m_connection || !keysym)
+        return false;
+    std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> symbols(
+        xcb_key_symbols_alloc(m_connection), &xcb_key_symbols_free);
+    std::unique_ptr<xcb_keycode_t, decltype(&std::free)> keycodes(
+        xcb_key_symbols_get_keycode(symbols.get(), keysym), &std::free);
+    if (!keycodes || keycodes.get()[0] == XCB_NO_SYMBOL)
+        return false;
+
+    const Grab grab{keycodes.get()[0], XModifiers(modifiers)};
+    bool granted = true;
+    for (const std::uint16_t lock : lockVariants()) {
+        const xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 1, m_root, grab.modifiers | lock,
+                                                              grab.keycode, XCB_GRAB_MODE_ASYNC,
+                                                              XCB_GRAB_MODE_ASYNC);
+        if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookie)) {
+            granted = false; // another program holds it (BadAccess)
+            std::free(error);
+        }
+    }
+    if (!granted) {
+        for (const std::uint16_t lock : lockVariants())
+            xcb_ungrab_key(m_connection, grab.keycode, m_root, grab.modifiers | lock);
+        xcb_flush(m_connection);
+        return false;
+    }
+    m_grabs[id] = grab;
+    return true;
+}
+
+void GlobalHotkeys::unregisterHotKey(int id)
+{
+    const auto found = m_grabs.find(id);
+    if (found == m_grabs.end())
+        return;
+    for (const std::uint16_t lock : lockVariants())
+        xcb_ungrab_key(m_connection, found->second.keycode, m_root, found->second.modifiers | lock);
+    xcb_flush(m_connection);
+    m_grabs.erase(found);
+}
+
+bool GlobalHotkeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_KEY_PRESS)
+        return false;
+    const auto* press = static_cast<const xcb_key_press_event_t*>(message);
+    const std::uint16_t modifiers = press->state & kRelevantModifiers;
+    for (const auto& [id, grab] : m_grabs) {
+        if (grab.keycode == press->detail && grab.modifiers == modifiers) {
+            emit activated(id);
+            return true;
+        }
+    }
+    return false;
+}

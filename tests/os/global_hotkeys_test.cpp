@@ -1,0 +1,93 @@
+#include "os/global_hotkeys.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QSignalSpy>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <X11/keysym.h>
+
+namespace {
+bool Press(const QString& keys)
+{
+    return QProcess::execute("xdotool", {"key", "--clearmodifiers", keys}) == 0;
+}
+
+// Waits for the identifier to arrive; every other activation is kept too.
+bool WaitFor(QSignalSpy& spy, int id)
+{
+    for (int tries = 0; tries < 50; ++tries) {
+        for (const auto& args : spy)
+            if (args.at(0).toInt() == id)
+                return true;
+        if (!spy.wait(200) && tries > 25)
+            return false;
+    }
+    return false;
+}
+} // namespace
+
+TEST(GlobalHotkeys, GrabbedKeysArriveWithTheirIdentifiers)
+{
+    GlobalHotkeys hotkeys;
+    QSignalSpy spy(&hotkeys, &GlobalHotkeys::activated);
+    ASSERT_TRUE(hotkeys.registerHotKey(4, 6, 'A'));  // Ctrl+Shift+A
+    ASSERT_TRUE(hotkeys.registerHotKey(2, 0, 121));  // F10
+    ASSERT_TRUE(hotkeys.registerHotKey(3, 1, 122));  // Alt+F11
+
+    ASSERT_TRUE(Press("ctrl+shift+a"));
+    ASSERT_TRUE(WaitFor(spy, 4));
+    ASSERT_TRUE(Press("F10"));
+    ASSERT_TRUE(WaitFor(spy, 2));
+    ASSERT_TRUE(Press("alt+F11"));
+    ASSERT_TRUE(WaitFor(spy, 3));
+    // With Caps Lock on the hotkey still works.
+    ASSERT_TRUE(Press("Caps_Lock"));
+    spy.clear();
+    ASSERT_TRUE(Press("F10"));
+    EXPECT_TRUE(WaitFor(spy, 2));
+    Press("Caps_Lock");
+}
+
+TEST(GlobalHotkeys, UnregisteredOrReplacedKeysStaySilent)
+{
+    GlobalHotkeys hotkeys;
+    QSignalSpy spy(&hotkeys, &GlobalHotkeys::activated);
+    ASSERT_TRUE(hotkeys.registerHotKey(2, 0, 121)); // F10
+    ASSERT_TRUE(hotkeys.registerHotKey(2, 0, 120)); // replaced by F9
+    ASSERT_TRUE(hotkeys.registerHotKey(3, 0, 122)); // F11, the marker
+    ASSERT_TRUE(Press("F10"));
+    ASSERT_TRUE(Press("F11"));
+    ASSERT_TRUE(WaitFor(spy, 3));
+    // Events arrive in order: F10 came first and produced nothing.
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(spy[0][0].toInt(), 3);
+    EXPECT_FALSE(hotkeys.registerHotKey(5, 0, 0)); // no key
+}
+
+TEST(GlobalHotkeys, AKeyHeldByAnotherProgramIsRefused)
+{
+    // Another X client grabs Ctrl+Alt+X first.
+    xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(other);
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, XK_x);
+    ASSERT_NE(codes, nullptr);
+    xcb_generic_error_t* error = xcb_request_check(
+        other, xcb_grab_key_checked(other, 1, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, codes[0],
+                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    ASSERT_EQ(error, nullptr);
+
+    GlobalHotkeys hotkeys;
+    EXPECT_FALSE(hotkeys.registerHotKey(4, 3, 'X'));
+    EXPECT_TRUE(hotkeys.registerHotKey(4, 6, 'X')); // another combination is free
+
+    free(codes);
+    xcb_key_symbols_free(symbols);
+    xcb_disconnect(other);
+}
