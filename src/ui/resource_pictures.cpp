@@ -1,0 +1,53 @@
+#include "ui/resource_pictures.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QPixmap>
+
+QString ResourcePicturePath(PictureKind kind, int id)
+{
+    switch (kind) {
+    case PictureKind::Png:
+        return QStringLiteral(":/png/%1.png").arg(id);
+    case PictureKind::Bitmap:
+        return QStringLiteral(":/bmp/%1.bmp").arg(id);
+    case PictureKind::Icon:
+        return QStringLiteral(":/icon/%1.png").arg(id);
+    }
+    return {};
+}
+
+QImage LoadResourcePicture(PictureKind kind, int id)
+{
+    const QString path = ResourcePicturePath(kind, id);
+    if (!QFile::exists(path))
+        return {};
+    // The format is fixed by the kind, so a file of the wrong kind under a
+    // number is refused rather than guessed at.
+    QImageReader reader(path, kind == PictureKind::Bitmap ? "BMP" : "PNG");
+    reader.setAutoTransform(false);
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (kind == PictureKind::Bitmap)
+        return image.convertToFormat(QImage::Format_RGB32);
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage LoadPngImage(int id)
+{
+    return LoadResourcePicture(PictureKind::Png, id);
+}
+
+QImage LoadBitmapResource(int id)
+{
+    return LoadResourcePicture(PictureKind::Bitmap, id);
+}
+
+QIcon LoadIconResource(int id)
+{
+    const QImage image = LoadResourcePicture(PictureKind::Icon, id);
+    if (image.isNull())
+        return {};
+    return QIcon(QPixmap::fromImage(image));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QString>
+
+// The kinds of picture the executable carries, each in its own resource folder.
+enum class PictureKind {
+    Png,    // buttons, pieces, frames: PNG with alpha, ":/png/<n>.png"
+    Bitmap, // window backgrounds: 24-bit BMP, ":/bmp/<n>.bmp"
+    Icon,   // program icons: PNG, ":/icon/<n>.png"
+};
+
+// Where the picture of that kind and number lives among the resources.
+QString ResourcePicturePath(PictureKind kind, int id);
+
+// The one way from a resource number to a picture: the decoded file, PNG
+// pictures with premultiplied alpha, bitmaps without alpha and with their
+// pixel values untouched (the colour key depends on exact pure green). A null
+// image when no picture of that kind carries the number or it cannot be
+// decoded; whoever would draw it then draws nothing.
+QImage LoadResourcePicture(PictureKind kind, int id);
+
+// A PNG picture by number, or a null image.
+QImage LoadPngImage(int id);
+
+// A window background bitmap by number, or a null image.
+QImage LoadBitmapResource(int id);
+
+// A program icon by number; an empty icon when there is none.
+QIcon LoadIconResource(int id);

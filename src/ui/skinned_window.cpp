@@ -1,0 +1,84 @@
+#include "ui/skinned_window.h"
+
+#include "ui/resource_pictures.h"
+#include "ui/skin_regions.h"
+
+#include <QBrush>
+#include <QEvent>
+#include <QPalette>
+#include <QPixmap>
+#include <QWidget>
+
+SkinnedWindowLook::SkinnedWindowLook(QWidget* window) : QObject(window), m_window(window)
+{
+    window->installEventFilter(this);
+}
+
+bool SkinnedWindowLook::SetBackgroundBitmap(int bitmapId)
+{
+    const QImage bitmap = LoadBitmapResource(bitmapId);
+    if (bitmap.isNull())
+        return false;
+    SetBackgroundImage(bitmap);
+    return true;
+}
+
+void SkinnedWindowLook::SetBackgroundImage(const QImage& background)
+{
+    m_background = background;
+    if (!m_window)
+        return;
+    // A texture brush in the palette is tiled from the widget's own origin.
+    QPalette palette = m_window->palette();
+    palette.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(background)));
+    m_window->setPalette(palette);
+    m_window->setAutoFillBackground(true);
+    UpdateMask();
+}
+
+void SkinnedWindowLook::SetLayered(bool colourKey, int alpha)
+{
+    m_colourKey = colourKey;
+    if (m_window)
+        m_window->setWindowOpacity(qBound(0, alpha, 255) / 255.0);
+    UpdateMask();
+}
+
+void SkinnedWindowLook::SetRoundCorners(int ellipseWidth, int ellipseHeight)
+{
+    m_rounded = true;
+    m_ellipseWidth = ellipseWidth;
+    m_ellipseHeight = ellipseHeight;
+    UpdateMask();
+}
+
+QRegion SkinnedWindowLook::VisibleRegion() const
+{
+    if (!m_window)
+        return {};
+    const QRegion mask = m_window->mask();
+    return mask.isEmpty() ? QRegion(m_window->rect()) : mask;
+}
+
+bool SkinnedWindowLook::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        UpdateMask();
+    return QObject::eventFilter(watched, event);
+}
+
+void SkinnedWindowLook::UpdateMask()
+{
+    if (!m_window)
+        return;
+    const QSize size = m_window->size();
+    QRegion visible(QRect(QPoint(0, 0), size));
+    if (m_rounded)
+        visible = RoundRectRegion(size, m_ellipseWidth, m_ellipseHeight);
+    if (m_colourKey && !m_background.isNull())
+        visible &= ColourKeyRegion(m_background, size);
+    if (visible == QRegion(QRect(QPoint(0, 0), size)))
+        m_window->clearMask();
+    else
+        m_window->setMask(visible);
+}

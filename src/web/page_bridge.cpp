@@ -1,0 +1,123 @@
+#include "web/page_bridge.h"
+
+#include "web/web_logging.h"
+
+#include <QFile>
+#include <QJsonValue>
+#include <QTimer>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+namespace {
+
+constexpr const char* kBridgeScriptName = "kestrane-page-bridge";
+
+QString WebChannelClientSource()
+{
+    QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcWeb) << "web channel client script missing; pages cannot call the launcher";
+        return {};
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+// Runs at document creation in the main world. The channel client is kept
+// inside a function of its own so the page's globals stay as they were; the
+// only name added is the send function, fixed so that page script cannot
+// replace it. Clicks before the channel is up wait in a queue.
+QString BridgeScriptSource()
+{
+    const QString client = WebChannelClientSource();
+    QString source = QStringLiteral("(function () {\n"
+                                    "var module = undefined, exports = undefined;\n");
+    source += client;
+    source += QStringLiteral(
+        "\nvar queue = [], relay = null;\n"
+        "function send(id, values) {\n"
+        "  if (relay) relay.invoke(id, values); else queue.push([id, values]);\n"
+        "}\n"
+        "Object.defineProperty(window, '%1', { value: send });\n"
+        "if (typeof QWebChannel !== 'function' || typeof qt === 'undefined' || !qt.webChannelTransport)\n"
+        "  return;\n"
+        "new QWebChannel(qt.webChannelTransport, function (channel) {\n"
+        "  relay = channel.objects['%2'];\n"
+        "  queue.splice(0).forEach(function (call) { relay.invoke(call[0], call[1]); });\n"
+        "});\n"
+        "})();\n")
+                  .arg(QLatin1StringView(PageBridge::kSendFunction),
+                       QLatin1StringView(PageBridge::kRelayName));
+    return source;
+}
+
+} // namespace
+
+PageCallbackRelay::PageCallbackRelay(PageBridge* bridge) : QObject(bridge), m_bridge(bridge)
+{
+}
+
+void PageCallbackRelay::invoke(int handlerId, const QJsonObject& values)
+{
+    // Only texts are taken from the page; anything else reads as "".
+    PageValues texts;
+    for (auto it = values.begin(); it != values.end(); ++it)
+        texts.insert(it.key(), it.value().isString() ? it.value().toString() : QString());
+    // The launcher function runs in a turn of its own, so that it may close
+    // or delete the page's window without pulling the channel from under
+    // the call that is still on the stack.
+    QTimer::singleShot(0, m_bridge, [bridge = m_bridge, handlerId, texts] {
+        bridge->Deliver(handlerId, texts);
+    });
+}
+
+PageBridge::PageBridge(QWebEnginePage* page)
+    : QObject(page), m_channel(new QWebChannel(this)), m_relay(new PageCallbackRelay(this))
+{
+    setObjectName(QStringLiteral("PageBridge"));
+    m_channel->registerObject(QLatin1StringView(kRelayName), m_relay);
+    page->setWebChannel(m_channel, QWebEngineScript::MainWorld);
+
+    QWebEngineScript script;
+    script.setName(QLatin1StringView(kBridgeScriptName));
+    script.setSourceCode(BridgeScriptSource());
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    page->scripts().insert(script);
+}
+
+PageBridge* PageBridge::Install(QWebEnginePage* page)
+{
+    if (!page)
+        return nullptr;
+    if (PageBridge* existing = Of(page))
+        return existing;
+    return new PageBridge(page);
+}
+
+PageBridge* PageBridge::Of(const QWebEnginePage* page)
+{
+    return page ? page->findChild<PageBridge*>(QStringLiteral("PageBridge"), Qt::FindDirectChildrenOnly)
+                : nullptr;
+}
+
+int PageBridge::Register(std::shared_ptr<JsFunction> function)
+{
+    const int id = m_nextHandlerId++;
+    m_handlers.insert(id, std::move(function));
+    return id;
+}
+
+void PageBridge::Deliver(int handlerId, const PageValues& values)
+{
+    if (m_shutDown)
+        return;
+    const auto handler = m_handlers.value(handlerId);
+    if (!handler) {
+        qCDebug(lcWeb) << "page called an unknown handler" << handlerId;
+        return;
+    }
+    handler->Invoke(values);
+}
