@@ -1,0 +1,71 @@
+#include "options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace demo {
+namespace {
+
+template <typename Number> bool ParseNumber(std::string_view text, Number& value)
+{
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && parsed.ec == std::errc() && parsed.ptr == text.data() + text.size();
+}
+
+} // namespace
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error)
+{
+    Options options;
+    options.keyFile = KESTRANE_DEMO_TEST_KEY_FILE;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            error = "unknown option or missing value: " + std::string(option);
+            return std::nullopt;
+        }
+        const std::string_view value = argv[++i];
+        if (option == "--port") {
+            if (!ParseNumber(value, options.port) || options.port < 0 || options.port > 65535) {
+                error = "--port needs a number from 0 to 65535 (0: any free port)";
+                return std::nullopt;
+            }
+        } else if (option == "--key") {
+            options.keyFile = value;
+        } else if (option == "--offer") {
+            options.offerFile = value;
+        } else if (option == "--max-upload") {
+            if (!ParseNumber(value, options.maxUploadBytes) || options.maxUploadBytes == 0) {
+                error = "--max-upload needs a number of bytes";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option: " + std::string(option);
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::string UsageText(const char* program)
+{
+    return std::string("Usage: ") + program + R"( [options]
+Serves the Kestrane demo platform on 127.0.0.1.
+
+  --port N          port to listen on (default 18790; 0 picks a free one)
+  --key FILE        hex Ed25519 secret key that signs offered updates
+                    (default: the TEST key in demo-platform/test-keys)
+  --offer FILE      offer FILE as an update from the start
+  --max-upload N    largest file the control interface accepts, in bytes
+                    (default 536870912)
+
+The address is printed once the port is open. SIGINT or SIGTERM stop it.
+See docs/demo-platform.md for the pages, services and control interface.
+)";
+}
+
+} // namespace demo

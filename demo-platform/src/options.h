@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace demo {
+
+struct Options
+{
+    int port = 18790;
+    std::string keyFile;   // hex Ed25519 secret key that offered files are signed with
+    std::string offerFile; // a file to offer from the start, if any
+    std::size_t maxUploadBytes = 512u * 1024 * 1024;
+    bool help = false;
+};
+
+// Parses the command line; nothing, with `error` set, when it is not usable.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+
+std::string UsageText(const char* program);
+
+} // namespace demo
