@@ -1,0 +1,122 @@
+#include "update/replacement.h"
+#include "update/update_log_texts.h"
+#include "update_log_reader.h"
+
+#include "app/digests.h"
+#include "app/settings_store.h"
+#include "app/update_log.h"
+#include "file_size_limit.h"
+#include "temp_home.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+
+namespace {
+using namespace UpdateLogText;
+
+class ReplaceTargetTest : public ::testing::Test
+{
+protected:
+    ReplaceTargetTest()
+    {
+        QDir().mkpath(userData + "res");
+        QDir().mkpath(home.path() + "/elsewhere/sub");
+        QFile::link(home.path() + "/elsewhere", userData + "link");
+        QFile::link(home.path() + "/elsewhere/sub", userData + "deeplink");
+    }
+
+    TempHome home;
+    const QString userData = GetUserDataDir(); // ends with "/"
+};
+} // namespace
+
+TEST_F(ReplaceTargetTest, OnlyAFileDirectlyInTheUserDataFolderIsAccepted)
+{
+    const QString resolved = QDir(userData).canonicalPath();
+    struct Case
+    {
+        QString target;
+        int error;
+        QString path;
+    };
+    const Case cases[] = {
+        {userData + "kestrane", 0, resolved + "/kestrane"},
+        {userData + "name with blanks", 0, resolved + "/name with blanks"},
+        {userData + "res/../kestrane", 0, resolved + "/kestrane"},
+        {"", ENOENT, ""},
+        {userData + "missing/kestrane", ENOENT, ""},
+        {"kestrane", EACCES, ""}, // relative: would depend on the working folder
+        {userData + "res/kestrane", EACCES, ""},
+        {home.path() + "/kestrane", EACCES, ""},
+        {"/etc/passwd", EACCES, ""},
+        {userData, EACCES, ""}, // the folder itself
+        {userData + "..", EACCES, ""},
+        {userData + ".", EACCES, ""},
+        {userData + "link/kestrane", EACCES, ""},
+        // Resolved by the system, ".." after a link leaves the folder even
+        // though the text seems to stay inside it.
+        {userData + "deeplink/../kestrane", EACCES, ""},
+    };
+    for (const Case& c : cases) {
+        const ReplaceTarget checked = CheckReplaceTarget(c.target, userData);
+        EXPECT_EQ(checked.error, c.error) << c.target.toStdString();
+        EXPECT_EQ(checked.path, c.path) << c.target.toStdString();
+    }
+    EXPECT_EQ(CheckReplaceTarget(userData + "kestrane", home.path() + "/no-such-folder/").error,
+              EACCES);
+}
+
+TEST_F(ReplaceTargetTest, ReplaceModeCopiesItselfAndLogsDigestAndVersion)
+{
+    const QString target = userData + "kestrane";
+    ASSERT_TRUE(WriteAll(target, "old build"));
+    ReplaceInstalledExecutable(target);
+    const QString self = QCoreApplication::applicationFilePath();
+    EXPECT_EQ(ReadAll(target), ReadAll(self));
+    EXPECT_TRUE(QFile::permissions(target) & QFile::ExeOwner);
+    EXPECT_EQ(ReadUpdateLogTexts(),
+              (QStringList{InstalledDigest(GetFileMd5(self)),
+                           UpdateSuccess(GetFileVersionText(self)), kLogSeparator}));
+}
+
+TEST_F(ReplaceTargetTest, RefusedTargetsAreLoggedAndLeftAlone)
+{
+    const QString outside = home.path() + "/elsewhere/kestrane";
+    ASSERT_TRUE(WriteAll(outside, "not to be touched"));
+    const std::pair<QString, int> cases[] = {
+        {outside, EACCES},
+        {userData + "link/kestrane", EACCES},
+        {userData + "missing/kestrane", ENOENT},
+        {"", ENOENT},
+    };
+    for (const auto& [target, error] : cases) {
+        QFile::remove(UpdateLogPath());
+        ReplaceInstalledExecutable(target);
+        EXPECT_EQ(ReadUpdateLogTexts(), (QStringList{UpdateFailure(error), kLogSeparator}))
+            << target.toStdString();
+    }
+    EXPECT_EQ(ReadAll(outside), "not to be touched");
+    EXPECT_EQ(QDir(home.path() + "/elsewhere")
+                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{"kestrane", "sub"}));
+    EXPECT_FALSE(QDir(userData + "missing").exists());
+}
+
+TEST_F(ReplaceTargetTest, AFullDiskLeavesTheInstalledExecutableWhole)
+{
+    const QString target = userData + "kestrane";
+    ASSERT_TRUE(WriteAll(target, "old build"));
+    {
+        const FileSizeLimit fullDisk(4096); // far smaller than this program
+        ReplaceInstalledExecutable(target);
+    }
+    EXPECT_EQ(ReadAll(target), "old build");
+    EXPECT_EQ(ReadUpdateLogTexts(), (QStringList{UpdateFailure(EFBIG), kLogSeparator}));
+    EXPECT_EQ(QDir(userData).entryList(QDir::Files | QDir::Hidden), QStringList{"kestrane"})
+        << "no temporary file is left behind";
+}

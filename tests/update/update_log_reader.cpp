@@ -1,0 +1,33 @@
+#include "update_log_reader.h"
+
+#include "app/update_log.h"
+#include "temp_home.h"
+
+#include <QRegularExpression>
+
+QStringList ReadUpdateLogTexts(const QString& path)
+{
+    const QByteArray bytes = ReadAll(path);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    static const QRegularExpression frame(
+        QStringLiteral(
+            "^[ 0-9]{4}-[ 0-9]{2}-[ 0-9]{2} [ 0-9]{2}:[ 0-9]{2}:[ 0-9]{2} : \tUpdateModule\t(.*)$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QStringList texts;
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    else if (!lines.isEmpty())
+        lines.last().prepend(QStringLiteral("<no CR LF> "));
+    for (const QString& line : lines) {
+        const auto match = frame.match(line);
+        texts << (match.hasMatch() ? match.captured(1) : QStringLiteral("<malformed> ") + line);
+    }
+    return texts;
+}
+
+QStringList ReadUpdateLogTexts()
+{
+    return ReadUpdateLogTexts(UpdateLogPath());
+}
