@@ -3,6 +3,8 @@
 #include "app/install.h"
 #include "app/mode_guard.h"
 #include "app/statistics.h"
+#include "update/replacement.h"
+#include "update/update_process.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -50,13 +52,15 @@ int RunUpdateMode(int& argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     NameApplication();
+    RunUpdateJob();
     return 0;
 }
 
-int RunReplaceMode(const QString& /*target*/, int& argc, char** argv)
+int RunReplaceMode(const QString& target, int& argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     NameApplication();
+    ReplaceInstalledExecutable(target);
     return 0;
 }
 
