@@ -6,8 +6,12 @@
 QFont ArialFont(int pixelSize, bool bold)
 {
     QFont font;
-    if (QFontDatabase::families().contains(QStringLiteral("arial"), Qt::CaseInsensitive)) {
+    const QStringList families = QFontDatabase::families();
+    if (families.contains(QStringLiteral("arial"), Qt::CaseInsensitive)) {
         font.setFamilies({QStringLiteral("Arial")});
+    } else if (families.contains(QStringLiteral("Liberation Sans"), Qt::CaseInsensitive)) {
+        // Arial's metric twin: the texts keep the widths their rectangles were made for.
+        font.setFamilies({QStringLiteral("Liberation Sans")});
     } else {
         font.setFamilies({QStringLiteral("sans-serif")});
         font.setStyleHint(QFont::SansSerif);

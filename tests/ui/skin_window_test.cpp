@@ -285,7 +285,7 @@ void SkinWindowTest::skinFontIsSizedInPixelsWithAnInstalledFamily()
         const QFontInfo info(ArialFont(pixels, pixels == 12));
         QCOMPARE(info.pixelSize(), pixels);
         QCOMPARE(info.bold(), pixels == 12);
-        // "arial" where the system has it, else whatever it gives for sans-serif.
+        // "arial" or its metric twin where the system has one, else its sans-serif.
         QVERIFY2(QFontDatabase::families().contains(info.family()), qPrintable(info.family()));
         QVERIFY(!QFontDatabase::isFixedPitch(info.family()));
     }
