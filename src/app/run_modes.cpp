@@ -3,6 +3,7 @@
 #include "app/install.h"
 #include "app/mode_guard.h"
 #include "app/statistics.h"
+#include "game/game_wnd.h"
 #include "update/replacement.h"
 #include "update/update_process.h"
 
@@ -24,11 +25,18 @@ int RunNormalMode(int& argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     NameApplication();
+    // The run ends with the game window's run, not when a window closes.
+    QApplication::setQuitOnLastWindowClosed(false);
     StatisticsReporter statistics;
-    // Until the login and game windows exist, a normal start prepares the installation.
-    PrepareInstall();
+    int status = 0;
+    {
+        // The game window runs the login window (which prepares the
+        // installation) from its own start-up.
+        CGameWnd game;
+        status = game.exec();
+    }
     statistics.flush(kStatisticsFlushMs);
-    return 0;
+    return status;
 }
 
 int RunUninstallPromptMode(int& argc, char** argv)

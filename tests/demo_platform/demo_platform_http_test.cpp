@@ -810,9 +810,16 @@ TEST_F(DemoPlatformHttp, OversizedInputIsRefused)
         QStringLiteral("/stat.htm?app=client200000&from=kt&r=0.5&pad=") + QString(5000, u'x'));
     EXPECT_EQ(longQuery.status, 414);
 
-    const auto bigLogin = platform.post(QStringLiteral("/client/version/2/gamecode/kt/login/"),
-                                        "code=a&password=" + QByteArray(20000, 'x'));
-    EXPECT_EQ(bigLogin.status, 413);
+    // The refusal comes from the declared length alone. Only the head is sent:
+    // a client still writing a body the server will never read may see the
+    // connection reset before it reads the answer.
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), platform.port());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write("POST /client/version/2/gamecode/kt/login/ HTTP/1.1\r\nHost: x\r\n"
+                 "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 20016\r\n\r\n");
+    const QByteArray bigLogin = ReadAnswer(socket);
+    EXPECT_TRUE(bigLogin.startsWith("HTTP/1.1 413")) << bigLogin.left(60).constData();
 
     EXPECT_EQ(platform.records(QStringLiteral("bad_request")).size(), 2);
     EXPECT_EQ(platform.get(QStringLiteral("/")).status, 200) << "the server serves on";

@@ -1,0 +1,156 @@
+#include "login/credential_store.h"
+
+#include "app/digests.h"
+#include "app/settings_store.h"
+#include "login/login_logging.h"
+#include "login/login_state.h"
+#include "login/password_vault.h"
+
+#include <QEventLoop>
+
+namespace {
+
+const QString kInfoSection = QStringLiteral("Info");
+const QString kAccountKey = QStringLiteral("code");
+const QString kPasswordKey = QStringLiteral("pwd");
+const QString kRememberKey = QStringLiteral("rem");
+const QString kOn = QStringLiteral("1");
+const QString kOff = QStringLiteral("0");
+
+} // namespace
+
+CredentialStore::CredentialStore(LoginState& state, QObject* parent)
+    : QObject(parent), m_state(state), m_vault(new PasswordVault(this))
+{
+    m_answerLimit.setSingleShot(true);
+    connect(&m_answerLimit, &QTimer::timeout, this, &CredentialStore::FinishLoading);
+}
+
+CredentialStore::~CredentialStore() = default;
+
+void CredentialStore::LoadCredentials()
+{
+    m_loaded = false;
+    const int round = ++m_loadRound;
+
+    const QString account = ReadSetting(kInfoSection, kAccountKey, QString());
+    if (!account.isEmpty())
+        m_state.account = DecodeCredential(account);
+    const QString filePassword = ReadSetting(kInfoSection, kPasswordKey, QString());
+    m_state.rememberFlag = ReadSetting(kInfoSection, kRememberKey, kOn) == kOff ? kOff : kOn;
+    m_state.autoLoginFlag =
+        ReadSetting(QStringLiteral("Setting"), QStringLiteral("autologin"), kOff) == kOff ? kOff
+                                                                                          : kOn;
+
+    if (!filePassword.isEmpty()) {
+        // An older launcher kept the password, barely encoded, in the
+        // settings file. It is used this once and leaves the file for good.
+        m_state.password = DecodeCredential(filePassword);
+        WriteSetting(kInfoSection, kPasswordKey, QString());
+        if (m_state.rememberFlag == kOn)
+            StoreSecret(m_state.account, m_state.password);
+        FinishLoading();
+        return;
+    }
+    if (m_state.rememberFlag != kOn) {
+        FinishLoading();
+        return;
+    }
+    // Asked even without an account: the answer tells whether the password
+    // can be remembered at all, so the player learns it before typing.
+    m_answerLimit.start(kSecretStoreAnswerLimitMs);
+    m_vault->read(m_state.account, [this, round, account = m_state.account](
+                                       PasswordVault::Outcome outcome, const QString& password) {
+        if (round != m_loadRound || m_loaded)
+            return; // answered too late: the page went on without it
+        if (outcome == PasswordVault::Outcome::Done && !account.isEmpty() &&
+            m_state.account == account)
+            m_state.password = password;
+        else if (outcome == PasswordVault::Outcome::Unavailable)
+            ReportStoreUnavailable();
+        FinishLoading();
+    });
+}
+
+void CredentialStore::FinishLoading()
+{
+    m_answerLimit.stop();
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    emit Loaded();
+}
+
+void CredentialStore::ToggleRemember()
+{
+    m_state.rememberFlag = m_state.rememberFlag == kOff ? kOn : kOff;
+}
+
+void CredentialStore::StoreSubmitted(const QString& account, const QString& password)
+{
+    const QString previousAccount = m_state.account;
+    m_state.account = account;
+    m_state.password = password;
+
+    WriteSetting(kInfoSection, kAccountKey, EncodeCredential(account));
+    WriteSetting(kInfoSection, kPasswordKey, QString());
+    WriteSetting(kInfoSection, kRememberKey, m_state.rememberFlag);
+
+    // Only the remembered account may have a password in the store.
+    if (previousAccount != account)
+        RemoveSecret(previousAccount);
+    if (m_state.rememberFlag == kOn && !password.isEmpty())
+        StoreSecret(account, password);
+    else
+        RemoveSecret(account);
+}
+
+void CredentialStore::StoreSecret(const QString& account, const QString& password)
+{
+    if (account.isEmpty())
+        return; // nothing to keep it under
+    WriteStarted();
+    m_vault->write(account, password, [this](PasswordVault::Outcome outcome) {
+        if (outcome == PasswordVault::Outcome::Unavailable)
+            ReportStoreUnavailable();
+        WriteAnswered();
+    });
+}
+
+void CredentialStore::RemoveSecret(const QString& account)
+{
+    if (account.isEmpty())
+        return;
+    WriteStarted();
+    m_vault->remove(account, [this](PasswordVault::Outcome) { WriteAnswered(); });
+}
+
+void CredentialStore::WriteStarted()
+{
+    ++m_pendingWrites;
+}
+
+void CredentialStore::WriteAnswered()
+{
+    if (m_pendingWrites > 0 && --m_pendingWrites == 0)
+        emit WritesSettled();
+}
+
+void CredentialStore::WaitForPendingWrites(int timeoutMs)
+{
+    if (!HasPendingWrites())
+        return;
+    QEventLoop loop;
+    connect(this, &CredentialStore::WritesSettled, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void CredentialStore::ReportStoreUnavailable()
+{
+    if (m_state.secretStoreNoticeGiven)
+        return;
+    m_state.secretStoreNoticeGiven = true;
+    qCDebug(lcLogin) << "no secret store: the password cannot be remembered";
+    emit SecretStoreUnavailable();
+}

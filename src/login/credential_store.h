@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class PasswordVault;
+struct LoginState;
+
+// The remembered login between runs: the account and the two choices live in
+// the settings file, the password in the desktop's secret store and nowhere
+// else. Works on the process's login state.
+class CredentialStore : public QObject
+{
+    Q_OBJECT
+public:
+    // How long the login page waits for the secret store's answer before it
+    // goes on without the remembered password.
+    static constexpr int kSecretStoreAnswerLimitMs = 10000;
+
+    explicit CredentialStore(LoginState& state, QObject* parent = nullptr);
+    ~CredentialStore() override;
+
+    // Reads the remembered account, the remember flag and the autologin flag
+    // from the settings file, and asks the secret store for the password.
+    // A password an older launcher left in the settings file is taken once:
+    // moved into the secret store and blanked in the file. Loaded() follows
+    // (possibly at once) when the password is known or cannot be had.
+    void LoadCredentials();
+    bool IsLoaded() const { return m_loaded; }
+
+    // The page's remember box was clicked: the flag flips. Nothing is written
+    // before the next submit.
+    void ToggleRemember();
+
+    // The login page was submitted with these values: the account and the
+    // remember flag go into the settings file, with an empty password entry.
+    // The password goes into the secret store when it is to be remembered;
+    // otherwise any stored password of the account is removed, and so is the
+    // one of an account that is no longer the remembered one.
+    void StoreSubmitted(const QString& account, const QString& password);
+
+    // Secret store requests that have not answered yet.
+    bool HasPendingWrites() const { return m_pendingWrites > 0; }
+    // Runs the event loop until they have answered, at most `timeoutMs`.
+    void WaitForPendingWrites(int timeoutMs);
+
+signals:
+    void Loaded();
+    // There is no usable secret store although the password was to be
+    // remembered. Emitted at most once per process.
+    void SecretStoreUnavailable();
+    // The last pending secret store request has answered.
+    void WritesSettled();
+
+private:
+    void FinishLoading();
+    void StoreSecret(const QString& account, const QString& password);
+    void RemoveSecret(const QString& account);
+    void WriteStarted();
+    void WriteAnswered();
+    void ReportStoreUnavailable();
+
+    LoginState& m_state;
+    PasswordVault* m_vault;
+    QTimer m_answerLimit;
+    bool m_loaded = false;
+    int m_loadRound = 0;
+    int m_pendingWrites = 0;
+};

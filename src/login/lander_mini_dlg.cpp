@@ -1,0 +1,324 @@
+#include "login/lander_mini_dlg.h"
+
+#include "app/digests.h"
+#include "app/install.h"
+#include "app/sound.h"
+#include "app/statistics.h"
+#include "app/string_table.h"
+#include "login/credential_store.h"
+#include "login/login_input.h"
+#include "login/login_logging.h"
+#include "login/login_state.h"
+#include "login/page_problem_panel.h"
+#include "login/web_form_login.h"
+#include "ui/resource_ids.h"
+#include "ui/resource_pictures.h"
+#include "ui/skin_font.h"
+#include "ui/skinned_window.h"
+#include "ui/touch_button.h"
+#include "web/web_form_base.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr QSize kWindowSize(640, 414);
+// The version text: near the bottom right corner, in the launcher's gold.
+constexpr QColor kVersionColour(252, 204, 119);
+constexpr int kVersionFontPixels = 10;
+// What may still be on its way when the player quits gets this long.
+constexpr int kQuitSettleMs = 3000;
+
+} // namespace
+
+// Sees every event of the login window and its children, the page included,
+// before they are delivered: Enter and Tab go to the page only as calls, Esc
+// and Space go nowhere, and a press near the top drags the window.
+class LoginMessageFilter : public QObject
+{
+public:
+    explicit LoginMessageFilter(CLander_miniDlg* dialog) : QObject(dialog), m_dialog(dialog) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return InDialog(watched) && m_dialog->FilterKey(static_cast<QKeyEvent*>(event));
+        case QEvent::MouseButtonPress:
+            if (InDialog(watched))
+                m_dialog->PressSeen(static_cast<QMouseEvent*>(event), false);
+            return false;
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            return InDialog(watched) && m_dialog->DragMoveSeen(static_cast<QMouseEvent*>(event));
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool InDialog(QObject* watched) const
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return widget && widget->window() == m_dialog;
+    }
+
+    CLander_miniDlg* m_dialog;
+};
+
+CLander_miniDlg::CLander_miniDlg(QWidget* parent)
+    : QDialog(parent), m_credentials(new CredentialStore(TheLoginState(), this))
+{
+    setObjectName(QStringLiteral("loginWindow"));
+    setWindowTitle(LoadString(IDS_LAUNCHER_NAME));
+    setWindowIcon(LoadIconResource(IDI_PROGRAM));
+
+    // Pure green of the background is cut away, the rest very slightly translucent.
+    m_look = new SkinnedWindowLook(this);
+    m_look->SetLayered(true, SkinnedWindowLook::kLayeredAlpha);
+    setFixedSize(kWindowSize);
+    // No caption: the window draws its own buttons and is dragged by its background.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    const QRect showRect = WebFormShowRect(WebFormKind::Login, rect());
+    // Under the page, left of the version text: where the player is told
+    // that the password cannot be remembered.
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("secretStoreNotice"));
+    m_notice->setFont(ArialFont(11));
+    m_notice->setStyleSheet(QStringLiteral("color: rgb(252, 204, 119);"));
+    m_notice->setGeometry(showRect.left(), showRect.bottom() + 1, showRect.width() - 90,
+                          height() - showRect.bottom() - 1);
+    m_notice->hide();
+    connect(m_credentials, &CredentialStore::SecretStoreUnavailable, this,
+            &CLander_miniDlg::ShowSecretStoreNotice);
+    connect(m_credentials, &CredentialStore::WritesSettled, this, &CLander_miniDlg::EndIfSettled);
+    m_credentials->LoadCredentials();
+
+    m_look->SetBackgroundBitmap(IDB_LOGIN_BACKGROUND);
+
+    m_pWebForm = std::make_unique<WebFormLogin>(this, m_credentials, TheLoginState());
+    connect(m_pWebForm.get(), &WebFormLogin::NavigationNotice, this,
+            &CLander_miniDlg::OnLoginNavigation);
+    connect(m_pWebForm.get(), &WebFormLogin::PlayerDataRead, this, &CLander_miniDlg::EndIfSettled);
+    m_pWebForm->ActivateInPlace();
+
+    CreateButtons();
+
+    m_pWebForm->SetShowRect(showRect);
+    m_problemPanel = new PageProblemPanel(this);
+    m_problemPanel->setGeometry(showRect);
+    connect(m_problemPanel, &PageProblemPanel::RetryRequested, this,
+            &CLander_miniDlg::RetryLoginPage);
+    connect(m_pWebForm.get(), &WebFormLogin::PageLoadFailed, m_problemPanel,
+            &PageProblemPanel::ShowProblem);
+    connect(m_pWebForm.get(), &WebFormLogin::PageShown, m_problemPanel, &QWidget::hide);
+
+    m_pWebForm->Navigate(LoadString(IDS_LOGIN_PAGE));
+    m_pWebForm->HidePage(); // shown when its document completes
+
+    m_versionText = GetFileVersionText(QCoreApplication::applicationFilePath());
+    m_settleLimit.setSingleShot(true);
+    connect(&m_settleLimit, &QTimer::timeout, this, [this] {
+        if (m_ending)
+            done(QDialog::Accepted);
+    });
+    qApp->installEventFilter(new LoginMessageFilter(this));
+
+    // The clip starts here, and the player's sound setting applies right after it.
+    PrepareInstall();
+    ApplySoundSetting();
+}
+
+CLander_miniDlg::~CLander_miniDlg() = default;
+
+void CLander_miniDlg::CreateButtons()
+{
+    m_minimizeButton = new CTouchButton(this);
+    m_minimizeButton->setObjectName(QStringLiteral("minimizeButton"));
+    m_minimizeButton->setGeometry(width() - 52, 18, 22, 22);
+    m_minimizeButton->SetImages(IDP_MINIMIZE, IDP_MINIMIZE_HOVER, IDP_MINIMIZE_PRESSED);
+    m_minimizeButton->raise();
+    connect(m_minimizeButton, &CTouchButton::clicked, this, &QWidget::showMinimized);
+
+    m_closeButton = new CTouchButton(this);
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_closeButton->setGeometry(width() - 28, 18, 22, 22);
+    m_closeButton->SetImages(IDP_CLOSE, IDP_CLOSE_HOVER, IDP_CLOSE_PRESSED);
+    m_closeButton->raise();
+    connect(m_closeButton, &CTouchButton::clicked, this, &CLander_miniDlg::RunQuitConfirmation);
+}
+
+QString CLander_miniDlg::GetGameUrl() const
+{
+    return m_gameUrl;
+}
+
+void CLander_miniDlg::OnLoginNavigation()
+{
+    const QString address = TheLoginState().loginNavigationAddress;
+    if (!IsGameAddress(address))
+        return;
+    m_gameUrl = address;
+    qCDebug(lcLogin) << "game address caught:" << address;
+    EndWithGameAddress();
+}
+
+// The window ends once the player data being read and the password being
+// stored have arrived, so the game window finds them in place.
+void CLander_miniDlg::EndWithGameAddress()
+{
+    m_ending = true;
+    if (!m_settleLimit.isActive())
+        m_settleLimit.start(kSettleLimitMs);
+    EndIfSettled();
+}
+
+void CLander_miniDlg::EndIfSettled()
+{
+    if (!m_ending || (m_pWebForm && m_pWebForm->IsReadingPlayerData()) ||
+        m_credentials->HasPendingWrites())
+        return;
+    m_settleLimit.stop();
+    m_ending = false;
+    done(QDialog::Accepted);
+}
+
+void CLander_miniDlg::RetryLoginPage()
+{
+    m_problemPanel->hide();
+    m_pWebForm->HidePage();
+    m_pWebForm->Navigate(LoadString(IDS_LOGIN_PAGE));
+}
+
+void CLander_miniDlg::ShowSecretStoreNotice()
+{
+    m_notice->setText(
+        QStringLiteral("此电脑没有可用的密码保管服务，登录器无法记住密码，每次登录请输入密码。"));
+    m_notice->show();
+    m_notice->raise();
+}
+
+void CLander_miniDlg::RunQuitConfirmation()
+{
+    const QString question = QStringLiteral("是否退出%1？").arg(LoadString(IDS_LAUNCHER_NAME));
+    const auto answer = QMessageBox::question(this, QStringLiteral("关闭提示"), question,
+                                              QMessageBox::Yes | QMessageBox::No);
+    if (answer == QMessageBox::Yes)
+        QuitProcess();
+}
+
+// Ends the process at once, wherever the login window was run from. The
+// settings file is written synchronously already; the secret store and the
+// statistics get a short while to take what is on its way.
+void CLander_miniDlg::QuitProcess()
+{
+    hide();
+    m_pWebForm.reset();
+    m_credentials->WaitForPendingWrites(kQuitSettleMs);
+    if (StatisticsReporter* statistics = StatisticsReporter::instance())
+        statistics->flush(kQuitSettleMs);
+    std::fflush(nullptr);
+    ::_exit(0);
+}
+
+void CLander_miniDlg::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setFont(ArialFont(kVersionFontPixels));
+    painter.setPen(kVersionColour);
+    const QRect layout(width() - 80, height() - 15, 200, 31);
+    const QString text =
+        painter.fontMetrics().elidedText(m_versionText, Qt::ElideRight, layout.width());
+    painter.drawText(layout, Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+void CLander_miniDlg::closeEvent(QCloseEvent* event)
+{
+    // Alt+F4 and the task bar's close ask the same question as the close button.
+    event->ignore();
+    RunQuitConfirmation();
+}
+
+void CLander_miniDlg::reject()
+{
+    // Esc and its like never close the login window: it ends with a game or a quit.
+}
+
+void CLander_miniDlg::mousePressEvent(QMouseEvent* event)
+{
+    // The bare background drags the window, wherever it is pressed.
+    if (event->button() == Qt::LeftButton)
+        PressSeen(event, true);
+    QDialog::mousePressEvent(event);
+}
+
+bool CLander_miniDlg::FilterKey(QKeyEvent* event)
+{
+    const LoginKeyAction action = LoginKeyActionFor(event->key());
+    if (action == LoginKeyAction::PassOn)
+        return false;
+    if (event->type() == QEvent::KeyPress && m_pWebForm) {
+        if (action == LoginKeyAction::ForwardEnter)
+            m_pWebForm->ForwardEnterKey();
+        else if (action == LoginKeyAction::ForwardTab)
+            m_pWebForm->ForwardTabKey();
+    }
+    return true; // neither the press nor the release reaches the page
+}
+
+void CLander_miniDlg::PressSeen(QMouseEvent* event, bool onBackground)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    // One press reaches the filter and, when nobody takes it, the window
+    // itself; it starts one drag at most.
+    if (m_hasDragPress && event->timestamp() == m_dragPressTimestamp)
+        return;
+    const QPoint globalPos = event->globalPosition().toPoint();
+    const QList<QRect> buttons = {
+        QRect(m_closeButton->mapToGlobal(QPoint(0, 0)), m_closeButton->size()),
+        QRect(m_minimizeButton->mapToGlobal(QPoint(0, 0)), m_minimizeButton->size()),
+    };
+    if (!onBackground && !StartsDragFromTopStrip(frameGeometry(), globalPos, buttons))
+        return;
+    m_hasDragPress = true;
+    m_dragPressTimestamp = event->timestamp();
+    BeginWindowDrag(globalPos);
+}
+
+void CLander_miniDlg::BeginWindowDrag(const QPoint& globalPos)
+{
+    if (QWindow* window = windowHandle(); window && window->startSystemMove())
+        return;
+    // Without a window manager that moves windows on request, the window
+    // follows the pointer itself until the button is let go.
+    m_followingPointer = true;
+    m_dragOffset = globalPos - pos();
+}
+
+bool CLander_miniDlg::DragMoveSeen(QMouseEvent* event)
+{
+    if (!m_followingPointer)
+        return false;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        m_followingPointer = false;
+        return false;
+    }
+    move(event->globalPosition().toPoint() - m_dragOffset);
+    return true;
+}

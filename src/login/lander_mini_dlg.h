@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QDialog>
+#include <QPoint>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class CredentialStore;
+class CTouchButton;
+class PageProblemPanel;
+class QLabel;
+class SkinnedWindowLook;
+class WebFormLogin;
+
+// The login window: a skinned 640 x 414 window around the platform's login
+// page. It ends, with Accepted, when the page heads for a game, and keeps
+// that address as the game address; the player data the page left behind
+// are then in the process's player data. The only other way out is the quit
+// confirmation, which ends the whole process.
+class CLander_miniDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    // Numbers of the window's controls and of the form's navigation notice.
+    enum Command : int
+    {
+        IDC_BTN_MINIMIZE = 1014,
+        IDC_BTN_CLOSE = 1027,
+        ID_LOGIN_NAVIGATION = 10001,
+    };
+
+    // Once the page has headed for a game, this long at most is given to the
+    // reading of the player data and to the secret store before the window ends.
+    static constexpr int kSettleLimitMs = 5000;
+
+    explicit CLander_miniDlg(QWidget* parent = nullptr);
+    ~CLander_miniDlg() override;
+
+    // The game address, empty until the page headed for a game.
+    QString GetGameUrl() const;
+
+    WebFormLogin* GetWebForm() const { return m_pWebForm.get(); }
+
+    // The form's notice (command 10001): the login page is about to navigate.
+    void OnLoginNavigation();
+    // Asks whether to quit; Yes ends the process with status 0, No changes nothing.
+    void RunQuitConfirmation();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    friend class LoginMessageFilter;
+
+    void CreateButtons();
+    void EndWithGameAddress();
+    void EndIfSettled();
+    void RetryLoginPage();
+    void ShowSecretStoreNotice();
+    [[noreturn]] void QuitProcess();
+
+    // The message filter's part: keys, and presses that may drag the window.
+    bool FilterKey(QKeyEvent* event);
+    void PressSeen(QMouseEvent* event, bool onBackground);
+    bool DragMoveSeen(QMouseEvent* event);
+    void BeginWindowDrag(const QPoint& globalPos);
+
+    SkinnedWindowLook* m_look = nullptr;
+    CredentialStore* m_credentials = nullptr;
+    QString m_gameUrl;
+    std::unique_ptr<WebFormLogin> m_pWebForm;
+    CTouchButton* m_minimizeButton = nullptr;
+    CTouchButton* m_closeButton = nullptr;
+    PageProblemPanel* m_problemPanel = nullptr;
+    QLabel* m_notice = nullptr;
+    QString m_versionText;
+
+    QTimer m_settleLimit;
+    bool m_ending = false;
+
+    quint64 m_dragPressTimestamp = 0; // the press that started the current drag
+    bool m_hasDragPress = false;
+    bool m_followingPointer = false; // dragging by hand, the window manager cannot
+    QPoint m_dragOffset;
+};

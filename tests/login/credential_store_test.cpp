@@ -1,0 +1,226 @@
+// The remembered login between runs, against real settings files in a
+// temporary HOME and a real secret store on the test's own D-Bus session:
+// the password lives only in the store, an old file's password is moved
+// there once, and without a store the player is told once and nothing is kept.
+#include "bus_without_secret_store.h"
+#include "login/credential_store.h"
+#include "login/login_state.h"
+#include "login_test_helpers.h"
+#include "private_keyring.h"
+#include "temp_home.h"
+
+#include "app/digests.h"
+#include "app/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSignalSpy>
+
+namespace {
+
+constexpr int kStoreTimeoutMs = 60000;
+
+QString Info(const QString& key)
+{
+    return ReadSetting(QStringLiteral("Info"), key, QStringLiteral("<missing>"));
+}
+
+// Loads the credentials into `state` and waits until they are complete.
+void Load(CredentialStore& store)
+{
+    QSignalSpy loaded(&store, &CredentialStore::Loaded);
+    store.LoadCredentials();
+    if (!store.IsLoaded()) {
+        ASSERT_TRUE(loaded.wait(kStoreTimeoutMs));
+    }
+    ASSERT_TRUE(store.IsLoaded());
+}
+
+void AwaitWrites(CredentialStore& store)
+{
+    QSignalSpy settled(&store, &CredentialStore::WritesSettled);
+    if (store.HasPendingWrites()) {
+        ASSERT_TRUE(settled.wait(kStoreTimeoutMs));
+    }
+}
+
+struct LoadCase
+{
+    const char* name;
+    QByteArray settings; // empty: no file at all
+    QString account;
+    QString rememberFlag;
+    QString autoLoginFlag;
+};
+
+} // namespace
+
+TEST(CredentialStore, LoadsTheRememberedChoicesFromTheSettingsFile)
+{
+    ASSERT_TRUE(StartPrivateKeyring());
+    const QByteArray account = EncodeCredential(QStringLiteral("kestrane")).toLatin1();
+    const LoadCase cases[] = {
+        {"no file", {}, {}, "1", "0"},
+        {"everything set", "[Info]\ncode=" + account + "\nrem=1\n[Setting]\nautologin=1\n",
+         "kestrane", "1", "1"},
+        {"remember off", "[Info]\ncode=" + account + "\nrem=0\n", "kestrane", "0", "0"},
+        {"only exactly 0 is off", "[Info]\nrem=no\n[Setting]\nautologin=yes\n", {}, "1", "1"},
+        {"empty account stored", "[Info]\ncode=AA==\n[Setting]\nautologin=0\n", {}, "1", "0"},
+        {"long account comes back whole",
+         "[Info]\ncode=" + EncodeCredential(QString(60, u'k')).toLatin1() + "\n", QString(60, u'k'),
+         "1", "0"},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(SettingsFilePath());
+        if (!c.settings.isEmpty()) {
+            ASSERT_TRUE(WriteSettingsFile(c.settings));
+        }
+        LoginState state;
+        CredentialStore store(state);
+        Load(store);
+        EXPECT_EQ(state.account, c.account);
+        EXPECT_EQ(state.password, QString()); // nothing in the store for anyone
+        EXPECT_EQ(state.rememberFlag, c.rememberFlag);
+        EXPECT_EQ(state.autoLoginFlag, c.autoLoginFlag);
+        EXPECT_FALSE(state.secretStoreNoticeGiven);
+    }
+}
+
+TEST(CredentialStore, TheRememberedPasswordComesFromTheSecretStoreOnly)
+{
+    ASSERT_TRUE(StartPrivateKeyring());
+    ASSERT_TRUE(StoreSecret(QStringLiteral("kestrane"), QStringLiteral("kt123456")));
+    ASSERT_TRUE(StoreSecret(QStringLiteral("other"), QStringLiteral("not this one")));
+    const QByteArray account = EncodeCredential(QStringLiteral("kestrane")).toLatin1();
+
+    ASSERT_TRUE(WriteSettingsFile("[Info]\ncode=" + account + "\npwd=\nrem=1\n"));
+    LoginState remembered;
+    CredentialStore store(remembered);
+    Load(store);
+    EXPECT_EQ(remembered.password, QStringLiteral("kt123456"));
+
+    // Remembering switched off: the store is not even asked.
+    ASSERT_TRUE(WriteSettingsFile("[Info]\ncode=" + account + "\npwd=\nrem=0\n"));
+    LoginState notRemembered;
+    CredentialStore second(notRemembered);
+    Load(second);
+    EXPECT_EQ(notRemembered.password, QString());
+}
+
+TEST(CredentialStore, APasswordLeftInTheSettingsFileMovesIntoTheSecretStore)
+{
+    ASSERT_TRUE(StartPrivateKeyring());
+    const QString stored = EncodeCredential(QStringLiteral("kt123456"));
+    ASSERT_TRUE(WriteSettingsFile(
+        "[Info]\ncode=" + EncodeCredential(QStringLiteral("kestrane")).toLatin1() +
+        "\npwd=" + stored.toLatin1() + "\nrem=1\n"));
+    LoginState state;
+    CredentialStore store(state);
+    Load(store);
+    EXPECT_EQ(state.password, QStringLiteral("kt123456"));
+    AwaitWrites(store);
+
+    EXPECT_EQ(Info(QStringLiteral("pwd")), QString());
+    EXPECT_FALSE(ReadAll(SettingsFilePath()).contains(stored.toLatin1()));
+    EXPECT_EQ(LookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("kestrane")),
+              QStringLiteral("kt123456"));
+
+    // The next run finds it in the store.
+    LoginState next;
+    CredentialStore nextStore(next);
+    Load(nextStore);
+    EXPECT_EQ(next.password, QStringLiteral("kt123456"));
+    EXPECT_FALSE(next.secretStoreNoticeGiven);
+}
+
+TEST(CredentialStore, ASubmitKeepsThePasswordOnlyInTheSecretStore)
+{
+    ASSERT_TRUE(StartPrivateKeyring());
+    ASSERT_TRUE(WriteSettingsFile("[Setting]\nautologin=1\n"));
+    LoginState state;
+    CredentialStore store(state);
+    Load(store);
+
+    const QString password = QString::fromUtf8("kt\"123 密码");
+    store.StoreSubmitted(QStringLiteral("kestrane"), password);
+    AwaitWrites(store);
+    EXPECT_EQ(Info(QStringLiteral("code")), EncodeCredential(QStringLiteral("kestrane")));
+    EXPECT_EQ(Info(QStringLiteral("pwd")), QString());
+    EXPECT_EQ(Info(QStringLiteral("rem")), QStringLiteral("1"));
+    const QByteArray file = ReadAll(SettingsFilePath());
+    EXPECT_FALSE(file.contains(password.toUtf8()));
+    EXPECT_FALSE(file.contains(EncodeCredential(password).toLatin1()));
+    EXPECT_TRUE(file.contains("autologin=1")); // other entries stay
+    EXPECT_EQ(LookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("kestrane")), password);
+
+    // Another account takes the place of the first: only one is remembered.
+    store.StoreSubmitted(QStringLiteral("demo"), QStringLiteral("demo1234"));
+    AwaitWrites(store);
+    EXPECT_EQ(LookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("kestrane")), QString());
+    EXPECT_EQ(LookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("demo")),
+              QStringLiteral("demo1234"));
+
+    // The remember box is unticked: the stored password goes away.
+    store.ToggleRemember();
+    store.StoreSubmitted(QStringLiteral("demo"), QStringLiteral("demo1234"));
+    AwaitWrites(store);
+    EXPECT_EQ(Info(QStringLiteral("rem")), QStringLiteral("0"));
+    EXPECT_EQ(Info(QStringLiteral("pwd")), QString());
+    EXPECT_EQ(LookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("demo")), QString());
+    EXPECT_EQ(state.rememberFlag, QStringLiteral("0"));
+}
+
+TEST(CredentialStore, WithoutASecretStoreThePlayerIsToldOnceAndNothingIsKept)
+{
+    const BusWithoutSecretStore bus;
+    ASSERT_TRUE(bus.ready());
+    const QString stored = EncodeCredential(QStringLiteral("kt123456"));
+    ASSERT_TRUE(WriteSettingsFile(
+        "[Info]\ncode=" + EncodeCredential(QStringLiteral("kestrane")).toLatin1() +
+        "\npwd=" + stored.toLatin1() + "\nrem=1\n"));
+    LoginState state;
+    CredentialStore store(state);
+    QSignalSpy told(&store, &CredentialStore::SecretStoreUnavailable);
+    Load(store);
+    // The old file's password still serves this run, but leaves the file.
+    EXPECT_EQ(state.password, QStringLiteral("kt123456"));
+    EXPECT_EQ(Info(QStringLiteral("pwd")), QString());
+    EXPECT_FALSE(ReadAll(SettingsFilePath()).contains(stored.toLatin1()));
+    AwaitWrites(store);
+    EXPECT_EQ(told.count(), 1);
+
+    store.StoreSubmitted(QStringLiteral("kestrane"), QStringLiteral("kt123456"));
+    AwaitWrites(store);
+    EXPECT_EQ(told.count(), 1); // once is enough
+    EXPECT_EQ(Info(QStringLiteral("pwd")), QString());
+    EXPECT_EQ(Info(QStringLiteral("code")), EncodeCredential(QStringLiteral("kestrane")));
+    EXPECT_TRUE(state.secretStoreNoticeGiven);
+}
+
+TEST(LoginAddresses, PlayerDataAndGameAddressesAreRecognised)
+{
+    const struct
+    {
+        const char* url;
+        bool playerData;
+        bool game;
+    } cases[] = {
+        {"http://127.0.0.1:18790/client_server/version/2/gamecode/kt/", true, false},
+        {"http://host/login?next=client_server", true, false},
+        {"client_server", false, false},                // only at the very start: does not count
+        {"client_server/x/client_server", true, false}, // a later one does
+        {"xclient_server", true, false},
+        {"http://host/client-server/", false, false},
+        {"http://host/play_gamecode/kt/clientsid/kt7/", false, true},
+        {"play_gamecode", false, true}, // anywhere, the start included
+        {"http://host/?go=PLAY_GAMECODE", false, false},
+        {"", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(IsPlayerDataAddress(QString::fromLatin1(c.url)), c.playerData);
+        EXPECT_EQ(IsGameAddress(QString::fromLatin1(c.url)), c.game);
+    }
+}

@@ -1,0 +1,567 @@
+// The login window with a real browser engine against small login pages on
+// loopback: filling and the one automatic login, pages that are left alone,
+// keys that reach the page only as calls, the player data, the game address,
+// the quit question, an unreachable login page, dragging and the window's look.
+#include "loopback_server.h"
+#include "web_test_main.h"
+
+#include "login_test_helpers.h"
+#include "private_keyring.h"
+#include "temp_home.h"
+
+#include "app/digests.h"
+#include "app/settings_store.h"
+#include "app/string_table.h"
+#include "login/lander_mini_dlg.h"
+#include "login/login_state.h"
+#include "login/page_problem_panel.h"
+#include "login/player_data.h"
+#include "login/web_form_login.h"
+#include "ui/touch_button.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString kLoginPath = QStringLiteral("/client/version/2/gamecode/kt/");
+const std::map<std::string, std::string> kNoCache = {{"Cache-Control", "no-store"}};
+
+// A login page that records what the launcher does to it: every call of its
+// set_control_value as "id=value", every key it sees, every submit click.
+QString LoginPage(bool withSubmitButton)
+{
+    QString page = QStringLiteral(R"html(<!doctype html>
+<html><head><meta charset="utf-8"><title>login</title></head>
+<body style="margin:0;background:#f4efe6">
+<input id="code" style="position:absolute;left:40px;top:120px;width:200px">
+<input id="password" type="password" style="position:absolute;left:40px;top:160px;width:200px">
+<input id="rempwd" type="checkbox" checked style="position:absolute;left:40px;top:200px">
+%1
+<script>
+  window.calls = []; window.keys = []; window.submits = 0;
+  document.addEventListener("keydown", function (e) { keys.push(e.key); }, true);
+  var order = ["code", "password", "rempwd", "doSubmitBtn"];
+  window.set_control_value = function (id, value) {
+    calls.push(id + "=" + value);
+    var element = document.getElementById(id);
+    if (id === "TAB") {
+      var at = order.indexOf(document.activeElement ? document.activeElement.id : "");
+      document.getElementById(order[(at + 1) % order.length]).focus();
+    } else if (id === "doSubmitBtn") {
+      if (value === "1" && element) element.click();
+    } else if (id === "rempwd") {
+      element.checked = value === "1";
+    } else if (element) {
+      element.value = value;
+    }
+  };
+  var button = document.getElementById("doSubmitBtn");
+  if (button) button.addEventListener("click", function () { submits++; });
+</script>
+</body></html>)html");
+    return page.arg(
+        withSubmitButton
+            ? QStringLiteral("<button id=\"doSubmitBtn\" type=\"button\" "
+                             "style=\"position:absolute;left:40px;top:240px\">登录</button>")
+            : QString());
+}
+
+// The page after a login, with the player data and a way into a game.
+QString PlayerPage(const QStringList& elements)
+{
+    QString fields;
+    const QList<std::pair<QString, QString>> all = {
+        {QStringLiteral("client_usercode"), QStringLiteral("kestrane")},
+        {QStringLiteral("client_zorbilevel"), QStringLiteral("3")},
+        {QStringLiteral("client_balance"), QStringLiteral("128.50")},
+        {QStringLiteral("client_ismobile"), QStringLiteral("0")},
+        {QStringLiteral("client_userid"), QStringLiteral("10001")},
+    };
+    for (const auto& [id, value] : all) {
+        if (elements.contains(id))
+            fields +=
+                QStringLiteral("<input type=\"hidden\" id=\"%1\" value=\"%2\">").arg(id, value);
+    }
+    return QStringLiteral(
+               "<!doctype html><html><head><meta charset=\"utf-8\"></head><body>%1"
+               "<a id=\"play\" href=\"/play_gamecode/kt/clientsid/kt7/?from=test\">play</a>"
+               "</body></html>")
+        .arg(fields);
+}
+
+const QStringList kAllPlayerFields = {
+    QStringLiteral("client_usercode"), QStringLiteral("client_zorbilevel"),
+    QStringLiteral("client_balance"), QStringLiteral("client_ismobile"),
+    QStringLiteral("client_userid")};
+
+QByteArray Encoded(const QString& text)
+{
+    return EncodeCredential(text).toLatin1();
+}
+
+// Runs `script` in the page's main world and waits for its result.
+QVariant Evaluate(QWebEnginePage* page, const QString& script)
+{
+    std::optional<QVariant> result;
+    page->runJavaScript(script, QWebEngineScript::MainWorld,
+                        [&](const QVariant& value) { result = value; });
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, kPageTimeoutMs))
+        return QStringLiteral("<no answer>");
+    return *result;
+}
+
+QStringList JsonTexts(QWebEnginePage* page, const QString& expression)
+{
+    const QVariant json = Evaluate(page, QStringLiteral("JSON.stringify(%1)").arg(expression));
+    QStringList texts;
+    for (const QJsonValue& value : QJsonDocument::fromJson(json.toString().toUtf8()).array())
+        texts << value.toString();
+    return texts;
+}
+
+// Whatever the launcher still has on its way to the page takes a few round
+// trips at most; these let it arrive before a test looks for its absence.
+void LetPendingCallsArrive(QWebEnginePage* page)
+{
+    for (int i = 0; i < 8; ++i)
+        Evaluate(page, QStringLiteral("0"));
+    QCoreApplication::processEvents();
+}
+
+// Answers the next quit question with `button`, keeping its title and text.
+struct QuitQuestion
+{
+    QString title;
+    QString text;
+};
+
+void AnswerNextQuestion(QMessageBox::StandardButton button, QuitQuestion* seen)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, button, seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        poll->stop();
+        poll->deleteLater();
+        box->button(button)->click();
+    });
+    poll->start();
+}
+
+} // namespace
+
+class LoginWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void theWindowHasItsSkin();
+    void fillsAndSubmitsTheLoginPageOncePerProcess();
+    void automaticLoginNeedsTheFlagAndBothCredentials_data();
+    void automaticLoginNeedsTheFlagAndBothCredentials();
+    void aLoginPageReachedByARedirectIsShownButLeftAlone();
+    void aPageWithoutSubmitButtonKeepsTheKeysAndTheAttempt();
+    void keysReachThePageOnlyAsCalls();
+    void playerDataComeFromClientServerPages_data();
+    void playerDataComeFromClientServerPages();
+    void aGameAddressEndsTheWindowWithoutOpeningIt();
+    void theQuitQuestionKeepsEverythingOnNo();
+    void anUnreachableLoginPageCanBeTriedAgain();
+    void theTopStripAndTheBackgroundDragTheWindow();
+
+private:
+    void OpenLoginWindow();
+    QWebEnginePage* Page() const { return m_dialog->GetWebForm()->GetWebBrowser(); }
+    QWidget* PageInput() const { return m_dialog->GetWebForm()->GetView()->focusProxy(); }
+    void WaitForAutomation(int times = 1);
+
+    LoopbackServer m_server;
+    std::unique_ptr<CLander_miniDlg> m_dialog;
+    std::unique_ptr<QSignalSpy> m_automated;
+};
+
+void LoginWindowTest::initTestCase()
+{
+    QVERIFY(m_server.IsRunning());
+    QVERIFY(StartPrivateKeyring());
+    QVERIFY(StoreSecret(QStringLiteral("kestrane"), QStringLiteral("kt123456")));
+    qputenv("KESTRANE_HOST_MAIN_WEB", m_server.Url(QString()).toUtf8());
+    QCOMPARE(LoadString(IDS_LOGIN_PAGE), m_server.Url(kLoginPath));
+}
+
+void LoginWindowTest::init()
+{
+    TheLoginState() = LoginState{};
+    ThePlayerData() = PlayerData{};
+    QFile::remove(SettingsFilePath());
+    m_server.Page(kLoginPath, LoginPage(true), kNoCache);
+}
+
+void LoginWindowTest::cleanup()
+{
+    m_automated.reset();
+    m_dialog.reset();
+    qputenv("KESTRANE_HOST_MAIN_WEB", m_server.Url(QString()).toUtf8());
+}
+
+void LoginWindowTest::OpenLoginWindow()
+{
+    m_dialog = std::make_unique<CLander_miniDlg>();
+    m_automated =
+        std::make_unique<QSignalSpy>(m_dialog->GetWebForm(), &WebFormLogin::LoginPageAutomated);
+    m_dialog->move(100, 100);
+    m_dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+}
+
+void LoginWindowTest::WaitForAutomation(int times)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(m_automated->count(), times, kPageTimeoutMs);
+}
+
+void LoginWindowTest::theWindowHasItsSkin()
+{
+    OpenLoginWindow();
+    WaitForAutomation();
+    CLander_miniDlg& dialog = *m_dialog;
+    QCOMPARE(dialog.size(), QSize(640, 414));
+    QCOMPARE(dialog.windowTitle(), QString::fromUtf8("Kestrane极速登录器"));
+    QVERIFY(dialog.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(qRound(dialog.windowOpacity() * 255), 250);
+    // The pure green corners of the background are cut away.
+    QVERIFY(!dialog.mask().isEmpty());
+    QVERIFY(!dialog.mask().contains(QPoint(0, 0)));
+    QVERIFY(!dialog.mask().contains(QPoint(639, 413)));
+    QVERIFY(dialog.mask().contains(QPoint(320, 207)));
+
+    auto* minimize = dialog.findChild<CTouchButton*>(QStringLiteral("minimizeButton"));
+    auto* close = dialog.findChild<CTouchButton*>(QStringLiteral("closeButton"));
+    QVERIFY(minimize && close);
+    QCOMPARE(minimize->geometry(), QRect(588, 18, 22, 22));
+    QCOMPARE(close->geometry(), QRect(612, 18, 22, 22));
+    QVERIFY(minimize->isVisible() && close->isVisible());
+    // Above the page, which fills its rectangle once shown.
+    QWebEngineView* view = dialog.GetWebForm()->GetView();
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->geometry(), QRect(16, 18, 619, 380));
+    QVERIFY(dialog.children().indexOf(close) > dialog.children().indexOf(view));
+
+    // The version text sits in the bottom right corner, in gold.
+    const QImage picture = dialog.grab().toImage();
+    bool gold = false;
+    for (int y = 400; y < 414 && !gold; ++y) {
+        for (int x = 561; x < 639 && !gold; ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            gold = c.red() > 180 && c.green() > 140 && c.blue() < 120;
+        }
+    }
+    QVERIFY2(gold, "no version text in the bottom right corner");
+}
+
+void LoginWindowTest::fillsAndSubmitsTheLoginPageOncePerProcess()
+{
+    QVERIFY(WriteSettingsFile("[Info]\ncode=" + Encoded(QStringLiteral("kestrane")) +
+                              "\npwd=\nrem=1\n"
+                              "[Setting]\nautologin=1\n"));
+    OpenLoginWindow();
+    WaitForAutomation();
+    const QStringList filledAndSubmitted = {
+        QStringLiteral("rempwd=1"), QStringLiteral("code=kestrane"),
+        QStringLiteral("password=kt123456"), QStringLiteral("doSubmitBtn=1")};
+    QCOMPARE(JsonTexts(Page(), QStringLiteral("calls")), filledAndSubmitted);
+    QCOMPARE(Evaluate(Page(), QStringLiteral("submits")).toInt(), 1);
+    QVERIFY(!TheLoginState().autoLoginPending);
+    // The submit went through the launcher's handler: the file has the
+    // account, and still no password.
+    QTRY_COMPARE(SettingValue(QStringLiteral("Info"), QStringLiteral("pwd")), QString());
+    QCOMPARE(SettingValue(QStringLiteral("Info"), QStringLiteral("code")),
+             EncodeCredential(QStringLiteral("kestrane")));
+
+    // The same page once more: filled again, but not submitted again.
+    m_dialog->GetWebForm()->Navigate(m_dialog->GetWebForm()->GetUrl());
+    WaitForAutomation(2);
+    QCOMPARE(JsonTexts(Page(), QStringLiteral("calls")), filledAndSubmitted.mid(0, 3));
+    LetPendingCallsArrive(Page());
+    QCOMPARE(Evaluate(Page(), QStringLiteral("submits")).toInt(), 0);
+}
+
+void LoginWindowTest::automaticLoginNeedsTheFlagAndBothCredentials_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QStringList>("calls");
+    const QByteArray kestrane = "[Info]\ncode=" + Encoded(QStringLiteral("kestrane"));
+    QTest::newRow("autologin off") << kestrane + "\nrem=1\n[Setting]\nautologin=0\n"
+                                   << QStringList{"rempwd=1", "code=kestrane", "password=kt123456"};
+    QTest::newRow("no remembered password")
+        << "[Info]\ncode=" + Encoded(QStringLiteral("newbie")) + "\nrem=1\n[Setting]\nautologin=1\n"
+        << QStringList{"rempwd=1", "code=newbie", "password="};
+    QTest::newRow("remember box off") << kestrane + "\nrem=0\n[Setting]\nautologin=1\n"
+                                      << QStringList{"rempwd=0", "code=kestrane", "password="};
+    QTest::newRow("no account") << QByteArray("[Setting]\nautologin=1\n")
+                                << QStringList{"rempwd=1", "password="};
+}
+
+void LoginWindowTest::automaticLoginNeedsTheFlagAndBothCredentials()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QStringList, calls);
+    QVERIFY(WriteSettingsFile(settings));
+    OpenLoginWindow();
+    WaitForAutomation();
+    QCOMPARE(JsonTexts(Page(), QStringLiteral("calls")), calls);
+    QCOMPARE(Evaluate(Page(), QStringLiteral("submits")).toInt(), 0);
+    // The one attempt of the process is used up all the same.
+    QVERIFY(!TheLoginState().autoLoginPending);
+}
+
+void LoginWindowTest::aLoginPageReachedByARedirectIsShownButLeftAlone()
+{
+    m_server.Redirect(kLoginPath, QStringLiteral("/moved/login/"));
+    m_server.Page(QStringLiteral("/moved/login/"), LoginPage(true), kNoCache);
+    QVERIFY(WriteSettingsFile("[Info]\ncode=" + Encoded(QStringLiteral("kestrane")) +
+                              "\nrem=1\n"
+                              "[Setting]\nautologin=1\n"));
+    OpenLoginWindow();
+    QWebEngineView* view = m_dialog->GetWebForm()->GetView();
+    QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), kPageTimeoutMs);
+    QCOMPARE(Page()->url(), QUrl(m_server.Url(QStringLiteral("/moved/login/"))));
+    LetPendingCallsArrive(Page());
+    QCOMPARE(JsonTexts(Page(), QStringLiteral("calls")), QStringList());
+    QVERIFY(TheLoginState().autoLoginPending);
+
+    // No handler either: a click stores nothing.
+    Evaluate(Page(), QStringLiteral("document.getElementById('doSubmitBtn').click(); 0"));
+    LetPendingCallsArrive(Page());
+    QCOMPARE(Evaluate(Page(), QStringLiteral("submits")).toInt(), 1);
+    QCOMPARE(SettingValue(QStringLiteral("Info"), QStringLiteral("pwd")),
+             QStringLiteral("<missing>"));
+    QCOMPARE(m_automated->count(), 0);
+}
+
+void LoginWindowTest::aPageWithoutSubmitButtonKeepsTheKeysAndTheAttempt()
+{
+    m_server.Page(kLoginPath, LoginPage(false), kNoCache);
+    QVERIFY(WriteSettingsFile("[Info]\ncode=" + Encoded(QStringLiteral("kestrane")) +
+                              "\nrem=1\n"
+                              "[Setting]\nautologin=1\n"));
+    OpenLoginWindow();
+    WaitForAutomation();
+    const QStringList filled = {QStringLiteral("rempwd=1"), QStringLiteral("code=kestrane"),
+                                QStringLiteral("password=kt123456")};
+    QCOMPARE(JsonTexts(Page(), QStringLiteral("calls")), filled);
+    QVERIFY(TheLoginState().autoLoginPending);
+
+    Evaluate(Page(), QStringLiteral("document.getElementById('code').focus(); 0"));
+    QTest::keyClick(PageInput(), Qt::Key_Tab);
+    QTest::keyClick(PageInput(), Qt::Key_Return);
+    QTest::keyClick(PageInput(), Qt::Key_X);
+    QTRY_COMPARE_WITH_TIMEOUT(JsonTexts(Page(), QStringLiteral("keys")),
+                              QStringList{QStringLiteral("x")}, kPageTimeoutMs);
+    LetPendingCallsArrive(Page());
+    QCOMPARE(JsonTexts(Page(), QStringLiteral("calls")), filled);
+}
+
+void LoginWindowTest::keysReachThePageOnlyAsCalls()
+{
+    OpenLoginWindow();
+    WaitForAutomation();
+    Evaluate(Page(), QStringLiteral("document.getElementById('code').focus(); 0"));
+    QTest::keyClicks(PageInput(), QStringLiteral("ab c"));
+    QTest::keyClick(PageInput(), Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Evaluate(Page(), QStringLiteral("document.getElementById('code').value")).toString(),
+        QStringLiteral("abc"), kPageTimeoutMs);
+    QTest::keyClick(PageInput(), Qt::Key_Tab);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Evaluate(Page(), QStringLiteral("document.activeElement.id")).toString(),
+        QStringLiteral("password"), kPageTimeoutMs);
+    QTest::keyClicks(PageInput(), QStringLiteral("pw"));
+    QTest::keyClick(PageInput(), Qt::Key_Enter);
+    QTRY_COMPARE_WITH_TIMEOUT(Evaluate(Page(), QStringLiteral("submits")).toInt(), 1,
+                              kPageTimeoutMs);
+
+    QCOMPARE(JsonTexts(Page(), QStringLiteral("calls")),
+             (QStringList{"rempwd=1", "password=", "TAB=1", "doSubmitBtn=1"}));
+    QCOMPARE(JsonTexts(Page(), QStringLiteral("keys")), (QStringList{"a", "b", "c", "p", "w"}));
+    QVERIFY(m_dialog->isVisible()); // Esc closes nothing
+
+    // The click handler kept what was typed, the password in the store only.
+    QTRY_COMPARE(SettingValue(QStringLiteral("Info"), QStringLiteral("code")),
+                 EncodeCredential(QStringLiteral("abc")));
+    QCOMPARE(SettingValue(QStringLiteral("Info"), QStringLiteral("pwd")), QString());
+    QCOMPARE(SettingValue(QStringLiteral("Info"), QStringLiteral("rem")), QStringLiteral("1"));
+    QTRY_COMPARE(LookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("abc")),
+                 QStringLiteral("pw"));
+}
+
+void LoginWindowTest::playerDataComeFromClientServerPages_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("elements");
+    QTest::addColumn<QStringList>(
+        "expected"); // user code, zorbi level, balance, is-mobile, user id
+    QTest::addColumn<bool>("read");
+    QTest::newRow("in the path") << "/client_server/version/2/" << kAllPlayerFields
+                                 << QStringList{"kestrane", "3", "128.50", "0", "10001"} << true;
+    QTest::newRow("in the query") << "/after/?from=client_server" << kAllPlayerFields
+                                  << QStringList{"kestrane", "3", "128.50", "0", "10001"} << true;
+    QTest::newRow("missing elements read as empty")
+        << "/client_server/partial/" << QStringList{"client_usercode"}
+        << QStringList{"kestrane", "", "", "", ""} << true;
+    QTest::newRow("not a player data page")
+        << "/after/plain/" << kAllPlayerFields << QStringList{"", "1", "0.00", "0", ""} << false;
+}
+
+void LoginWindowTest::playerDataComeFromClientServerPages()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, elements);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, read);
+    m_server.Page(QUrl(path).path(), PlayerPage(elements), kNoCache);
+    OpenLoginWindow();
+    WaitForAutomation();
+    QSignalSpy shown(m_dialog->GetWebForm(), &WebFormLogin::PageShown);
+    QSignalSpy playerData(m_dialog->GetWebForm(), &WebFormLogin::PlayerDataRead);
+    Evaluate(Page(), QStringLiteral("location.href = '%1'; 0").arg(path));
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageTimeoutMs);
+    if (read)
+        QTRY_COMPARE_WITH_TIMEOUT(playerData.count(), 1, kPageTimeoutMs);
+    else
+        LetPendingCallsArrive(Page());
+    QCOMPARE(playerData.count(), read ? 1 : 0);
+    QCOMPARE(
+        (QStringList{GetUserCode(), GetZorbiLevel(), GetBalance(), GetIsMobile(), GetUserId()}),
+        expected);
+    QCOMPARE(WebFormLogin::GetBalance(), expected.at(2));
+}
+
+void LoginWindowTest::aGameAddressEndsTheWindowWithoutOpeningIt()
+{
+    m_server.Page(QStringLiteral("/client_server/version/2/"), PlayerPage(kAllPlayerFields),
+                  kNoCache);
+    OpenLoginWindow();
+    WaitForAutomation();
+    QSignalSpy playerData(m_dialog->GetWebForm(), &WebFormLogin::PlayerDataRead);
+    Evaluate(Page(), QStringLiteral("location.href = '/client_server/version/2/'; 0"));
+    QTRY_COMPARE_WITH_TIMEOUT(playerData.count(), 1, kPageTimeoutMs);
+    QSignalSpy finished(m_dialog.get(), &QDialog::finished);
+    Evaluate(Page(), QStringLiteral("document.getElementById('play').click(); 0"));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kPageTimeoutMs);
+
+    const QString game = m_server.Url(QStringLiteral("/play_gamecode/kt/clientsid/kt7/?from=test"));
+    QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(m_dialog->GetGameUrl(), game);
+    QCOMPARE(TheLoginState().loginNavigationAddress, game);
+    QVERIFY(!m_dialog->isVisible());
+    QVERIFY(!m_server.WasRequested(QStringLiteral("/play_gamecode/kt/clientsid/kt7/")));
+    QCOMPARE(GetUserCode(), QStringLiteral("kestrane"));
+    QCOMPARE(GetBalance(), QStringLiteral("128.50"));
+    QCOMPARE(GetUserId(), QStringLiteral("10001"));
+}
+
+void LoginWindowTest::theQuitQuestionKeepsEverythingOnNo()
+{
+    QVERIFY(WriteSettingsFile("[Info]\ncode=" + Encoded(QStringLiteral("kestrane")) + "\nrem=1\n"));
+    OpenLoginWindow();
+    WaitForAutomation();
+    Evaluate(Page(), QStringLiteral("document.getElementById('password').value = 'typed'; 0"));
+    const QByteArray settings = ReadAll(SettingsFilePath());
+    const QUrl address = Page()->url();
+
+    QuitQuestion byButton;
+    AnswerNextQuestion(QMessageBox::No, &byButton);
+    QTest::mouseClick(m_dialog->findChild<CTouchButton*>(QStringLiteral("closeButton")),
+                      Qt::LeftButton);
+    QCOMPARE(byButton.title, QStringLiteral("关闭提示"));
+    QCOMPARE(byButton.text, QString::fromUtf8("是否退出Kestrane极速登录器？"));
+
+    // Alt+F4 and the task bar's close arrive as a close request: the same question.
+    QuitQuestion byClose;
+    AnswerNextQuestion(QMessageBox::No, &byClose);
+    m_dialog->close();
+    QCOMPARE(byClose.text, byButton.text);
+
+    QVERIFY(m_dialog->isVisible());
+    QCOMPARE(Page()->url(), address);
+    QCOMPARE(
+        Evaluate(Page(), QStringLiteral("document.getElementById('password').value")).toString(),
+        QStringLiteral("typed"));
+    QCOMPARE(ReadAll(SettingsFilePath()), settings);
+}
+
+void LoginWindowTest::anUnreachableLoginPageCanBeTriedAgain()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close(); // nothing listens there any more
+    qputenv("KESTRANE_HOST_MAIN_WEB", QStringLiteral("http://127.0.0.1:%1").arg(port).toUtf8());
+
+    OpenLoginWindow();
+    auto* panel = m_dialog->findChild<PageProblemPanel*>();
+    QVERIFY(panel);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), kPageTimeoutMs);
+    QCOMPARE(panel->geometry(), QRect(16, 18, 619, 380));
+    QVERIFY(!panel->Reason().isEmpty());
+    QVERIFY(!m_dialog->GetWebForm()->GetView()->isVisible());
+
+    qputenv("KESTRANE_HOST_MAIN_WEB", m_server.Url(QString()).toUtf8());
+    QTest::mouseClick(panel->RetryButton(), Qt::LeftButton);
+    WaitForAutomation();
+    QVERIFY(m_dialog->GetWebForm()->GetView()->isVisible());
+    QVERIFY(!panel->isVisible());
+}
+
+void LoginWindowTest::theTopStripAndTheBackgroundDragTheWindow()
+{
+    OpenLoginWindow();
+    WaitForAutomation();
+    QWidget* page = PageInput();
+    // The pointer moves over the screen; the widget under it may move along.
+    const auto drag = [&](QWidget* target, const QPoint& inDialog, const QPoint& by) {
+        const QPoint screenStart = m_dialog->mapToGlobal(inDialog);
+        QTest::mousePress(target, Qt::LeftButton, {}, target->mapFromGlobal(screenStart));
+        QTest::mouseMove(target, target->mapFromGlobal(screenStart + by / 2));
+        QTest::mouseMove(target, target->mapFromGlobal(screenStart + by));
+        QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFromGlobal(screenStart + by));
+    };
+    const QPoint start = m_dialog->pos();
+
+    // Lower down on the page and on a button: no drag.
+    drag(page, QPoint(320, 300), QPoint(40, 30));
+    drag(m_dialog->findChild<CTouchButton*>(QStringLiteral("minimizeButton")), QPoint(598, 28),
+         QPoint(40, 30));
+    QCOMPARE(m_dialog->pos(), start);
+    QVERIFY(!m_dialog->isMinimized());
+
+    // In the top strip over the page: the window follows.
+    drag(page, QPoint(320, 40), QPoint(40, 30));
+    QTRY_COMPARE(m_dialog->pos(), start + QPoint(40, 30));
+    // The bare background further down drags too.
+    drag(m_dialog.get(), QPoint(6, 300), QPoint(-20, 10));
+    QTRY_COMPARE(m_dialog->pos(), start + QPoint(20, 40));
+}
+
+KESTRANE_WEB_TEST_MAIN(LoginWindowTest)
+#include "login_window_test.moc"
