@@ -1,0 +1,4 @@
+#include "game/game_logging.h"
+
+Q_LOGGING_CATEGORY(lcGame, "kestrane.game", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcGameTrace, "kestrane.game.trace", QtWarningMsg)

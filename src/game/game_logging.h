@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The game window's own account of what it does (layouts, server number,
+// completed documents, hotkeys); silent unless enabled with
+// QT_LOGGING_RULES="kestrane.game.debug=true".
+Q_DECLARE_LOGGING_CATEGORY(lcGame)
+
+// The game page's click trace, one line per link clicked; silent unless
+// enabled with QT_LOGGING_RULES="kestrane.game.trace.debug=true".
+Q_DECLARE_LOGGING_CATEGORY(lcGameTrace)

@@ -1,0 +1,163 @@
+#include "game/game_placement.h"
+
+#include "app/statistics.h"
+
+using Visibility = PlacementStep::Visibility;
+
+GameLayout GamePlacement::CurrentLayout() const
+{
+    if (m_fullScreen)
+        return GameLayout::FullScreen;
+    return m_maximized ? GameLayout::WorkArea : GameLayout::Restored;
+}
+
+PlacementStep GamePlacement::StartUp()
+{
+    m_maximized = true;
+    PlacementStep step;
+    step.layout = GameLayout::WorkArea;
+    step.focusView = true;
+    return step;
+}
+
+PlacementStep GamePlacement::MaximizeSteps()
+{
+    m_minimizedByButton = false;
+    m_maximized = true;
+    PlacementStep step;
+    step.layout = GameLayout::WorkArea;
+    return step;
+}
+
+PlacementStep GamePlacement::RestoreSteps()
+{
+    m_minimizedByButton = false;
+    m_maximized = false;
+    PlacementStep step;
+    step.hidePopup = true;
+    step.layout = GameLayout::Restored;
+    return step;
+}
+
+PlacementStep GamePlacement::Maximize()
+{
+    return MaximizeSteps();
+}
+
+PlacementStep GamePlacement::Restore()
+{
+    return RestoreSteps();
+}
+
+PlacementStep GamePlacement::MinimizeButton()
+{
+    m_minimizedByButton = true;
+    PlacementStep step;
+    step.hidePopup = true;
+    step.focusView = true;
+    step.minimize = true;
+    return step;
+}
+
+PlacementStep GamePlacement::DoubleClickBand(bool zoomed)
+{
+    // Unlike the buttons, the double click leaves the popup and the
+    // minimized-by-button flag alone.
+    m_maximized = !zoomed;
+    PlacementStep step;
+    step.focusView = true;
+    step.layout = zoomed ? GameLayout::Restored : GameLayout::WorkArea;
+    return step;
+}
+
+PlacementStep GamePlacement::EnterFullScreen(bool fromButton)
+{
+    PlacementStep step;
+    if (fromButton) {
+        step.hidePopup = true;
+        m_minimizedByButton = false;
+    }
+    m_fullScreen = true;
+    step.ping = STAT_FULL_SCREEN;
+    step.layout = GameLayout::FullScreen;
+    step.showAllButtons = false;
+    return step;
+}
+
+PlacementStep GamePlacement::LeaveFullScreen()
+{
+    PlacementStep step;
+    step.hidePopup = true;
+    if (!m_fullScreen)
+        return step;
+    m_fullScreen = false;
+    m_maximized = true;
+    step.layout = GameLayout::WorkArea;
+    step.showAllButtons = true;
+    return step;
+}
+
+PlacementStep GamePlacement::Cancel()
+{
+    return LeaveFullScreen();
+}
+
+PlacementStep GamePlacement::FullScreenHotKey(bool inForeground)
+{
+    if (!inForeground) {
+        PlacementStep step;
+        step.ignored = true;
+        return step;
+    }
+    PlacementStep step = m_fullScreen ? LeaveFullScreen() : EnterFullScreen(false);
+    step.hidePopup = true;
+    return step;
+}
+
+PlacementStep GamePlacement::BossKey(bool visible)
+{
+    if (m_minimizedByButton) {
+        PlacementStep step = m_maximized ? MaximizeSteps() : RestoreSteps();
+        step.hidePopup = true;
+        step.visibility = Visibility::Show;
+        step.bringToFront = true;
+        return step;
+    }
+    PlacementStep step;
+    step.hidePopup = true;
+    step.visibility = visible ? Visibility::Hide : Visibility::Show;
+    return step;
+}
+
+PlacementStep GamePlacement::HideGame()
+{
+    PlacementStep step;
+    step.hidePopup = true;
+    step.ping = STAT_HIDE;
+    step.visibility = Visibility::Hide;
+    return step;
+}
+
+PlacementStep GamePlacement::ToggleVisibility(bool visible)
+{
+    PlacementStep step;
+    step.visibility = visible ? Visibility::Hide : Visibility::Show;
+    return step;
+}
+
+PlacementStep GamePlacement::TrayIconPressed()
+{
+    PlacementStep step;
+    step.focusView = true;
+    step.visibility = Visibility::Show;
+    step.bringToFront = true;
+    return step;
+}
+
+PlacementStep GamePlacement::SystemRestore()
+{
+    PlacementStep step;
+    step.startFitTimer = m_maximized;
+    step.ignored = !m_maximized;
+    return step;
+}

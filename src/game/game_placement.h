@@ -1,0 +1,70 @@
+#pragma once
+
+#include <optional>
+
+// The three layouts of the game window.
+enum class GameLayout {
+    Restored, // 1000 x 700 where the player left it, movable by the band
+    WorkArea, // the whole work area, band and buttons across its width
+    FullScreen, // the game view over the whole screen, no band, no buttons
+};
+
+// What the game window does for one event, in this order: close the popup,
+// send the ping, show, take the layout, show or hide all buttons, minimize,
+// hide, come to the front. An ignored event does nothing at all.
+struct PlacementStep
+{
+    enum class Visibility { Keep, Show, Hide };
+
+    bool ignored = false;
+    bool hidePopup = false;
+    int ping = 0; // statistics event code, 0 for none
+    Visibility visibility = Visibility::Keep;
+    std::optional<GameLayout> layout;
+    std::optional<bool> showAllButtons;
+    bool minimize = false;
+    bool bringToFront = false;
+    bool focusView = false;
+    bool startFitTimer = false; // the work-area layout again, 10 ms later
+};
+
+// The placement state of the game window and the rules that move it between
+// its layouts, hidden, minimized by the button and full screen. It keeps the
+// three flags; the window keeps the geometry and carries the steps out.
+class GamePlacement
+{
+public:
+    bool MaximizedFlag() const { return m_maximized; }
+    bool FullScreenFlag() const { return m_fullScreen; }
+    bool MinimizedByButtonFlag() const { return m_minimizedByButton; }
+
+    // The layout the flags name.
+    GameLayout CurrentLayout() const;
+
+    PlacementStep StartUp();
+    PlacementStep Maximize();       // command 1010
+    PlacementStep Restore();        // command 1004
+    PlacementStep MinimizeButton(); // command 1005
+    // Double click on the band; `zoomed` is what the window system reports.
+    PlacementStep DoubleClickBand(bool zoomed);
+    // Command 1006 (`fromButton`) or the full-screen hotkey.
+    PlacementStep EnterFullScreen(bool fromButton);
+    PlacementStep LeaveFullScreen();
+    PlacementStep Cancel(); // command 2: Escape, the end of a system close
+    // Hotkey 3; ignored unless the game window is in the foreground.
+    PlacementStep FullScreenHotKey(bool inForeground);
+    PlacementStep BossKey(bool visible); // hotkey 2
+    PlacementStep HideGame();            // command 1007
+    PlacementStep ToggleVisibility(bool visible); // tray command 32775
+    PlacementStep TrayIconPressed();     // left button on the tray icon
+    // The window system restored the window (taskbar); the flags stay.
+    PlacementStep SystemRestore();
+
+private:
+    PlacementStep MaximizeSteps();
+    PlacementStep RestoreSteps();
+
+    bool m_maximized = false;
+    bool m_fullScreen = false;
+    bool m_minimizedByButton = false;
+};

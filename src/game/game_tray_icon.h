@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+
+// The game window's icon in the notification area and its menu: hide/show,
+// clean the cache and quit, whose choices arrive as the game window's
+// commands 32775, 32776 and 32777. The menu opens with its left edge 130
+// pixels left of the pointer.
+class GameTrayIcon : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kMenuOffsetX = 130;
+    // The tip holds at most this many characters, as the system's record does.
+    static constexpr int kMaxTipLength = 127;
+
+    explicit GameTrayIcon(QObject* parent = nullptr);
+    ~GameTrayIcon() override;
+
+    // Shows the icon with the product's name as its tip. The icon counts as
+    // added from then on, whether or not a notification area took it.
+    void Add();
+    // Takes the icon away again.
+    void Remove();
+    bool IsAdded() const { return m_added; }
+
+    // Opens the menu for a pointer at `cursor` (screen coordinates).
+    void ShowMenuAt(const QPoint& cursor);
+
+    QMenu* Menu() const { return m_menu.get(); }
+    QSystemTrayIcon* Icon() const { return m_icon; }
+
+signals:
+    // A choice of the menu: 32775, 32776 or 32777.
+    void command(int id);
+    // The left button on the icon.
+    void iconPressed();
+    // The right button on the icon, with the pointer's place.
+    void menuRequested(const QPoint& cursor);
+
+private:
+    QSystemTrayIcon* m_icon;
+    std::unique_ptr<QMenu> m_menu;
+    bool m_added = false;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+// Where hotkeys are registered: the system-wide grabs in the program, a
+// recorder in tests.
+class HotKeyTarget
+{
+public:
+    virtual ~HotKeyTarget() = default;
+    virtual void UnregisterHotKey(int id) = 0;
+    // The outcome is not looked at: a key that another program holds is
+    // simply not a hotkey of ours.
+    virtual void RegisterHotKey(int id, std::uint32_t modifiers, std::uint32_t keyCode) = 0;
+};
+
+// The three hotkeys of the game window, read from the settings file's
+// "Setting" section: screenshot (4), boss key (2) and full screen (3). A
+// snapshot of the texts taken when the settings window opens lets
+// RegisterHotKeys touch only the hotkeys whose text has changed since.
+class HotKeyRegistry
+{
+public:
+    struct Entry
+    {
+        const char* settingsKey;
+        int id;
+    };
+    // In the order both routines walk them.
+    static const std::array<Entry, 3>& Entries();
+
+    explicit HotKeyRegistry(HotKeyTarget& target);
+
+    // Keeps the current texts of the three keys.
+    void SnapshotHotKeys();
+
+    // Registers again every hotkey whose text differs from its snapshot
+    // (case-sensitive); the snapshots stay as they are. At start-up they are
+    // all empty, so every hotkey is registered.
+    void RegisterHotKeys();
+
+    const std::array<QString, 3>& Snapshots() const { return m_snapshots; }
+
+    // The text of a hotkey's key: "0" when the settings file has none.
+    static QString ReadHotKeyText(const char* settingsKey);
+
+private:
+    HotKeyTarget& m_target;
+    std::array<QString, 3> m_snapshots;
+};

@@ -1,0 +1,80 @@
+#include "game/title_band.h"
+
+#include "ui/resource_ids.h"
+#include "ui/resource_pictures.h"
+#include "ui/skin_font.h"
+
+#include <QBrush>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPixmap>
+
+namespace TitleBand {
+
+Pictures Pictures::Load()
+{
+    return {LoadPngImage(IDP_TITLE_LEFT), LoadPngImage(IDP_TITLE_NAME), LoadPngImage(IDP_TITLE_JOIN),
+            LoadPngImage(IDP_TITLE_FILL), LoadPngImage(IDP_TITLE_RIGHT)};
+}
+
+std::array<Piece, 5> LayPieces(const Pictures& pictures, int width)
+{
+    const int leftWidth = pictures.left.width();
+    const int joinWidth = pictures.join.width();
+    const int rightWidth = pictures.right.width();
+    const int joinX = leftWidth + kNamePieceWidth;
+    const int fillX = joinX + joinWidth;
+    // The fill runs on under the right-hand piece, which is drawn over it.
+    const int fillWidth = width - rightWidth - leftWidth - kNamePieceWidth;
+    return {{
+        {&pictures.left, QRect(0, 0, leftWidth, pictures.left.height())},
+        {&pictures.name, QRect(leftWidth, 0, kNamePieceWidth, pictures.name.height())},
+        {&pictures.join, QRect(joinX, 0, joinWidth, pictures.join.height())},
+        {&pictures.fill, QRect(fillX, 0, qMax(0, fillWidth), pictures.fill.height())},
+        {&pictures.right, QRect(width - rightWidth, 0, rightWidth, pictures.right.height())},
+    }};
+}
+
+QString TitleText(const QString& gameName, const QString& serverNumber)
+{
+    return QStringLiteral("%1 - %2服").arg(gameName, serverNumber);
+}
+
+std::array<Text, 4> LayTexts(const QString& title, const QString& userCode, const QString& balance)
+{
+    const QColor light = QColor::fromRgba(0xFFFFF5BE);
+    const QColor brown = QColor::fromRgba(0xFF793B00);
+    return {{
+        {title, QRect(120, 7, 250, 31), 14, false, light},
+        {userCode, QRect(325, 7, 110, 18), 14, false, brown},
+        {QStringLiteral("Tasso:"), QRect(440, 7, 37, 31), 12, true, brown},
+        {balance, QRect(480, 7, 50, 15), 12, true, brown},
+    }};
+}
+
+void Paint(QPainter& painter, int width, const Pictures& pictures, const std::array<Text, 4>& texts)
+{
+    for (const Piece& piece : LayPieces(pictures, width)) {
+        if (piece.picture->isNull() || piece.rect.isEmpty())
+            continue;
+        // The brush's origin at the piece's left edge starts the picture at
+        // its own first column there.
+        painter.setBrushOrigin(piece.rect.topLeft());
+        painter.fillRect(piece.rect, QBrush(QPixmap::fromImage(*piece.picture)));
+    }
+    painter.setBrushOrigin(0, 0);
+
+    for (const Text& text : texts) {
+        const QFont font = ArialFont(text.pixelSize, text.bold);
+        painter.setFont(font);
+        painter.setPen(text.colour);
+        // Near alignment, cut by character with an ellipsis when too long.
+        const QString shown = QFontMetrics(font).elidedText(text.text, Qt::ElideRight, text.rect.width());
+        painter.save();
+        painter.setClipRect(text.rect);
+        painter.drawText(text.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
+        painter.restore();
+    }
+}
+
+} // namespace TitleBand

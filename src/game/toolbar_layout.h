@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+#include <array>
+
+// One image button of the title band: its command, its three pictures
+// (normal, hover, pressed), its tooltip and where it sits for a client
+// width W: x = W + xFromRight, or x = fixedX when it does not follow the
+// right edge.
+struct ToolbarButtonSpec
+{
+    int command;
+    int normalPicture;
+    int hoverPicture;
+    int pressedPicture;
+    const char16_t* toolTip; // null for none
+    bool followsRightEdge;
+    int x; // offset from W when followsRightEdge, else the x itself
+    int y;
+    int width;
+    int height;
+};
+
+inline constexpr int kToolbarButtonCount = 10;
+
+// The ten buttons in the order LayoutToolbar moves them: 1001, 1010, 1004,
+// 1005, 1006, 1014, 1015, 1007, 1020, 1009.
+const std::array<ToolbarButtonSpec, kToolbarButtonCount>& ToolbarButtons();
+
+// The order ShowAllButtons shows or hides them: 1001, 1010, 1004, 1005, 1009,
+// 1015, 1007, 1006, 1014, 1020.
+const std::array<int, kToolbarButtonCount>& ToolbarShowOrder();
+
+// The button's rectangle in client coordinates for client width `clientWidth`.
+QRect ToolbarButtonRect(const ToolbarButtonSpec& button, int clientWidth);
+
+// The spec of the button with `command`, or null.
+const ToolbarButtonSpec* FindToolbarButton(int command);

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <functional>
+#include <mutex>
+#include <ostream>
+
+// Readable failures for the Qt values the tests compare.
+inline std::ostream& operator<<(std::ostream& out, const QString& text)
+{
+    return out << text.toStdString();
+}
+inline std::ostream& operator<<(std::ostream& out, const QPoint& p)
+{
+    return out << "(" << p.x() << ", " << p.y() << ")";
+}
+inline std::ostream& operator<<(std::ostream& out, const QSize& s)
+{
+    return out << s.width() << "x" << s.height();
+}
+inline std::ostream& operator<<(std::ostream& out, const QRect& r)
+{
+    return out << r.topLeft() << " " << r.size();
+}
+
+// Page loads under a software-rendered display on a busy machine take a while.
+inline constexpr int kPageTimeoutMs = 30000;
+
+// Waits, with events running, until `condition` holds or `timeoutMs` passed.
+inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kPageTimeoutMs)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+// Real input through the X server, as a player's keys and clicks arrive.
+inline bool Xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// Answers the next message box that opens with `button`; returns its text
+// through `text` when given.
+inline void AnswerNextMessageBox(QMessageBox::StandardButton button, QString* text = nullptr,
+                                 QString* caption = nullptr)
+{
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, button, text, caption] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (text)
+            *text = box->text();
+        if (caption)
+            *caption = box->windowTitle();
+        poll->deleteLater();
+        poll->stop();
+        box->button(button)->click();
+    });
+    poll->start(20);
+}
+
+// Counts the mouse releases a widget has seen: real input has been handled
+// once its release has arrived.
+class ReleaseCounter : public QObject
+{
+public:
+    int releases = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            ++releases;
+        return false;
+    }
+};
+
+// Collects the lines of the game window's logging categories
+// ("kestrane.game" and "kestrane.game.trace") while it lives.
+class LogCapture
+{
+public:
+    LogCapture();
+    ~LogCapture();
+    QStringList Lines(const char* category = "kestrane.game") const;
+    bool WaitForLine(const QString& line, const char* category = "kestrane.game",
+                     int timeoutMs = kPageTimeoutMs) const;
+    void Clear();
+
+private:
+    static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& message);
+    QtMessageHandler m_previous;
+};

@@ -1,0 +1,750 @@
+// The game window under Xvfb with a real browser engine and game pages on
+// loopback: start-up, the placement states, hotkeys pressed through the X
+// server, the title band's pixels, the game view's page contract, the tray
+// menu and the quit.
+#include "game_test_support.h"
+#include "loopback_server.h"
+#include "temp_home.h"
+
+#include "app/settings_store.h"
+#include "app/statistics.h"
+#include "app/update_log.h"
+#include "game/command_ids.h"
+#include "game/game_tray_icon.h"
+#include "game/game_wnd.h"
+#include "game/my_html_view.h"
+#include "game/title_band.h"
+#include "game/toolbar_layout.h"
+#include "ui/resource_ids.h"
+#include "ui/resource_pictures.h"
+#include "ui/touch_button.h"
+#include "update/update_process.h"
+#include "web/web_profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QToolTip>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString GamePage(const QString& server)
+{
+    return QStringLiteral(
+               "<!doctype html><html><head><title>game %1</title></head>"
+               "<body style=\"margin:0;background:#203040\">"
+               "<p><a id=\"link\" href=\"/trace/target\"><img id=\"pic\" width=\"20\" height=\"20\" "
+               "src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\"></a>"
+               " <span id=\"plain\">plain</span> <abbr id=\"abbr\">abbr</abbr></p>"
+               "<svg width=\"60\" height=\"20\"><a id=\"svglink\" href=\"/svg/target\">"
+               "<text id=\"svgtext\" x=\"0\" y=\"15\">svg</text></a></svg>"
+               "<p><input id=\"field\" style=\"width:300px\"></p>"
+               "<script>"
+               "document.addEventListener('click', function (e) { e.preventDefault(); });"
+               "document.getElementById('field').addEventListener('keydown', function (e) {"
+               "  if (e.key === 'Enter') document.body.dataset.enters = String(+(document.body.dataset.enters || 0) + 1);"
+               "});"
+               "</script></body></html>")
+        .arg(server);
+}
+
+QVariant RunScript(QWebEnginePage* page, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    WaitFor([&] { return done; });
+    return result;
+}
+
+// A program that appends its arguments, one run per line, to the file
+// named by KESTRANE_RECORDER_OUT: the stand-in for the update process.
+QString RecorderRuns(const QString& file)
+{
+    QFile recorded(file);
+    if (!recorded.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(recorded.readAll());
+}
+
+class GameWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_server.IsRunning());
+        m_server.Page(QStringLiteral("/play_gamecode/kt/clientsid/kt12/"), GamePage(QStringLiteral("12")));
+        m_server.Page(QStringLiteral("/play_gamecode/kt/clientsid/kt7/"), GamePage(QStringLiteral("7")));
+        const QByteArray host = m_server.Url(QString()).toUtf8();
+        for (const char* name : {"KESTRANE_HOST_MAIN_WEB", "KESTRANE_HOST_ACCOUNT", "KESTRANE_HOST_STATISTICS",
+                                 "KESTRANE_HOST_GAME_WEB"})
+            qputenv(name, host);
+        QDir().mkpath(GetUserDataDir() + QStringLiteral("res"));
+        WriteSetting(QStringLiteral("Setting"), QStringLiteral("screenshots"), QStringLiteral("Ctrl+Shift+A"));
+        WriteSetting(QStringLiteral("Setting"), QStringLiteral("screentoggle"), QStringLiteral("F10"));
+        WriteSetting(QStringLiteral("Setting"), QStringLiteral("fullscreen"), QStringLiteral("F11"));
+        m_recorderOut = m_home.path() + QStringLiteral("/update-starts.txt");
+        qputenv("KESTRANE_RECORDER_OUT", m_recorderOut.toUtf8());
+        m_pings = std::make_unique<QSignalSpy>(&m_statistics, &StatisticsReporter::finished);
+    }
+
+    void TearDown() override { m_window.reset(); }
+
+    QString GameUrl(const QString& server) const
+    {
+        return m_server.Url(QStringLiteral("/play_gamecode/kt/clientsid/kt%1/").arg(server));
+    }
+
+    // The window after its start-up, with the login's game page loaded.
+    CGameWnd* Start(const QString& gameUrl)
+    {
+        CGameWnd::Services services;
+        services.runLogin = [gameUrl] {
+            return LoginOutcome{gameUrl, QStringLiteral("player-7"), QStringLiteral("345"), QStringLiteral("128.50")};
+        };
+        services.startUpdateProcess = [] { StartUpdateProcessFrom(QStringLiteral(START_RECORDER)); };
+        m_window = std::make_unique<CGameWnd>(services);
+        m_runEnded = std::make_unique<QSignalSpy>(m_window.get(), &CGameWnd::runEnded);
+        m_window->OnInitDialog();
+        m_completed = std::make_unique<QSignalSpy>(m_window->GameView(), &CMyHtmlView::documentComplete);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        if (!gameUrl.isEmpty()) {
+            EXPECT_TRUE(WaitFor([&] { return m_completed->count() > 0; }));
+        }
+        return m_window.get();
+    }
+
+    // Makes the window the one that takes the keys, as a click would.
+    void Activate()
+    {
+        m_window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    }
+
+    QList<int> PingCodes() const
+    {
+        QList<int> codes;
+        for (const QList<QVariant>& ping : *m_pings)
+            codes.append(ping.at(0).toInt());
+        return codes;
+    }
+
+    bool WaitForPings(int count) { return WaitFor([&] { return m_pings->count() >= count; }); }
+
+    QRect WorkArea() const
+    {
+        return QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->availableGeometry().size());
+    }
+
+    void ExpectButtonsAt(int width)
+    {
+        for (const ToolbarButtonSpec& spec : ToolbarButtons())
+            EXPECT_EQ(m_window->Button(spec.command)->geometry(), ToolbarButtonRect(spec, width)) << spec.command;
+    }
+
+    void ExpectWorkAreaLayout()
+    {
+        const QRect work = WorkArea();
+        EXPECT_TRUE(WaitFor([&] { return m_window->geometry() == work; }, 5000)) << m_window->geometry();
+        EXPECT_EQ(m_window->GameView()->geometry(), QRect(0, 31, work.width(), work.height() - 31));
+        EXPECT_TRUE(m_window->Placement().MaximizedFlag());
+        EXPECT_FALSE(m_window->Button(IDC_BTN_MAXIMIZE)->isVisible());
+        EXPECT_TRUE(m_window->Button(IDC_BTN_RESTORE)->isVisible());
+        ExpectButtonsAt(work.width());
+    }
+
+    void ExpectRestoredLayout(const QPoint& topLeft)
+    {
+        EXPECT_TRUE(WaitFor([&] { return m_window->geometry() == QRect(topLeft, QSize(1000, 700)); }, 5000))
+            << m_window->geometry();
+        EXPECT_EQ(m_window->GameView()->geometry(), QRect(0, 31, 1000, 669));
+        EXPECT_FALSE(m_window->Placement().MaximizedFlag());
+        EXPECT_TRUE(m_window->Button(IDC_BTN_MAXIMIZE)->isVisible());
+        EXPECT_FALSE(m_window->Button(IDC_BTN_RESTORE)->isVisible());
+        ExpectButtonsAt(1000);
+    }
+
+    QPoint CentredTopLeft() const
+    {
+        QRect restored(QPoint(0, 0), QSize(1000, 700));
+        restored.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
+        return restored.topLeft();
+    }
+
+    QPoint OnScreen(const QPoint& clientPoint) const { return m_window->mapToGlobal(clientPoint); }
+
+    bool ClickAt(const QPoint& screenPoint, const QString& button = QStringLiteral("1"))
+    {
+        return Xdotool({QStringLiteral("mousemove"), QString::number(screenPoint.x()), QString::number(screenPoint.y()),
+                        QStringLiteral("click"), button});
+    }
+
+    TempHome m_home;
+    LoopbackServer m_server;
+    StatisticsReporter m_statistics;
+    std::unique_ptr<QSignalSpy> m_pings;
+    std::unique_ptr<CGameWnd> m_window;
+    std::unique_ptr<QSignalSpy> m_completed;
+    std::unique_ptr<QSignalSpy> m_runEnded;
+    QString m_recorderOut;
+};
+
+TEST_F(GameWindowTest, StartUpShowsTheGameInTheWorkAreaWithThePlayersTitle)
+{
+    LogCapture log;
+    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Kestrane极速登录器"));
+    ExpectWorkAreaLayout();
+    EXPECT_EQ(window->RestoredGeometry(), QRect(CentredTopLeft(), QSize(1000, 700)));
+    EXPECT_EQ(window->ServerNumber(), QStringLiteral("12"));
+    EXPECT_EQ(window->UserCode(), QStringLiteral("player-7"));
+    EXPECT_EQ(window->Balance(), QStringLiteral("128.50"));
+    EXPECT_TRUE(window->TrayIcon()->IsAdded());
+    EXPECT_EQ(window->Button(IDC_BTN_FULL_SCREEN)->ToolTipText(), QStringLiteral("全屏/取消全屏（快捷键F11）"));
+    EXPECT_TRUE(window->Button(IDC_BTN_FULL_SCREEN)->IsToolTipActive());
+    // Every hotkey of the settings file was registered.
+    for (const char* id : {"4", "2", "3"})
+        EXPECT_TRUE(log.Lines().contains(QStringLiteral("hotkey %1 registered").arg(QLatin1StringView(id))));
+
+    // The game page sees the launcher through window.external, synchronously.
+    QWebEnginePage* page = window->GameView()->page();
+    EXPECT_EQ(RunScript(page, QStringLiteral("window.external.GetVersion()")).toInt(), 1);
+    EXPECT_EQ(RunScript(page, QStringLiteral("window.external.IsUserLoginClient()")), QVariant(true));
+    // The view shares the launcher's one profile with the login.
+    EXPECT_EQ(page->profile(), SharedWebProfile());
+    EXPECT_EQ(page->profile()->storageName(), QStringLiteral("kestrane"));
+    // The rounded window region.
+    EXPECT_FALSE(window->mask().contains(QPoint(0, 0)));
+    EXPECT_TRUE(window->mask().contains(QPoint(8, 8)));
+}
+
+TEST_F(GameWindowTest, WithoutAGameAddressTheViewStaysBlankAndTheTitleHasNoServer)
+{
+    CGameWnd* window = Start(QString());
+    EXPECT_TRUE(window->ServerNumber().isEmpty());
+    EXPECT_TRUE(window->GameView()->url().isEmpty());
+    ExpectWorkAreaLayout();
+}
+
+TEST_F(GameWindowTest, RestoreMaximizeAndDoubleClickMoveBetweenTheTwoLayouts)
+{
+    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    window->OnCommand(IDC_BTN_RESTORE);
+    ExpectRestoredLayout(CentredTopLeft());
+    EXPECT_TRUE(window->mask().contains(QPoint(500, 350)));
+    EXPECT_FALSE(window->mask().contains(QPoint(999, 699)));
+
+    window->OnCommand(IDC_BTN_MAXIMIZE);
+    ExpectWorkAreaLayout();
+    EXPECT_TRUE(m_pings->isEmpty()); // neither pings
+
+    // A double click on the band (away from the buttons and texts).
+    const QPoint band = OnScreen(QPoint(600, 28));
+    ASSERT_TRUE(Xdotool({QStringLiteral("mousemove"), QString::number(band.x()), QString::number(band.y()),
+                         QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
+    ExpectRestoredLayout(CentredTopLeft());
+    const QPoint bandAgain = OnScreen(QPoint(600, 28));
+    ASSERT_TRUE(Xdotool({QStringLiteral("mousemove"), QString::number(bandAgain.x()), QString::number(bandAgain.y()),
+                         QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
+    ExpectWorkAreaLayout();
+}
+
+TEST_F(GameWindowTest, TheBandDragsTheWindowOnlyInTheRestoredLayout)
+{
+    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    const auto drag = [&](const QPoint& from, const QPoint& by) {
+        const QPoint to = from + by;
+        return Xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                        QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                        QString::number(from.x() + by.x() / 2), QString::number(from.y() + by.y() / 2),
+                        QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()),
+                        QStringLiteral("mouseup"), QStringLiteral("1")});
+    };
+    // Work-area layout: the window stays.
+    ReleaseCounter released;
+    window->installEventFilter(&released);
+    ASSERT_TRUE(drag(OnScreen(QPoint(600, 28)), QPoint(40, 30)));
+    ASSERT_TRUE(WaitFor([&] { return released.releases == 1; }, 5000));
+    EXPECT_EQ(window->geometry(), WorkArea());
+
+    window->OnCommand(IDC_BTN_RESTORE);
+    ExpectRestoredLayout(CentredTopLeft());
+    ASSERT_TRUE(drag(OnScreen(QPoint(600, 28)), QPoint(40, 30)));
+    const QPoint moved = CentredTopLeft() + QPoint(40, 30);
+    EXPECT_TRUE(WaitFor([&] { return window->pos() == moved; }, 5000)) << window->pos();
+    // Restored again later, it comes back where the player left it.
+    window->OnCommand(IDC_BTN_MAXIMIZE);
+    ExpectWorkAreaLayout();
+    window->OnCommand(IDC_BTN_RESTORE);
+    ExpectRestoredLayout(moved);
+}
+
+TEST_F(GameWindowTest, FullScreenByKeyAndButtonAndEscapeOnlyLeavesIt)
+{
+    LogCapture log;
+    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    Activate();
+    // Escape outside full screen changes nothing.
+    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    window->OnCommand(IDC_BTN_RESTORE);
+    ExpectRestoredLayout(CentredTopLeft());
+    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(WaitFor([&] { return log.Lines().count(QStringLiteral("command: 2")) == 2; }, 5000));
+    ExpectRestoredLayout(CentredTopLeft());
+
+    // F11 from the restored layout, with the window in the foreground.
+    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("F11")}));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    ASSERT_TRUE(WaitFor([&] { return window->Placement().FullScreenFlag(); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return window->geometry() == screen; }, 5000)) << window->geometry();
+    EXPECT_EQ(window->GameView()->geometry(), QRect(QPoint(0, 0), screen.size()));
+    for (const ToolbarButtonSpec& spec : ToolbarButtons())
+        EXPECT_FALSE(window->Button(spec.command)->isVisible()) << spec.command;
+    EXPECT_TRUE(window->mask().isEmpty() || window->mask().contains(QPoint(0, 0))); // plain rectangle
+    EXPECT_EQ(PingCodes().value(0, STAT_FULL_SCREEN), STAT_FULL_SCREEN);
+
+    // Escape leaves it, into the work area whatever the layout was before.
+    Activate();
+    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(WaitFor([&] { return !window->Placement().FullScreenFlag(); }, 5000));
+    ExpectWorkAreaLayout();
+    for (const ToolbarButtonSpec& spec : ToolbarButtons())
+        EXPECT_EQ(window->Button(spec.command)->isVisible(), spec.command != IDC_BTN_MAXIMIZE) << spec.command;
+
+    // The button, then F11 again to leave.
+    window->OnCommand(IDC_BTN_FULL_SCREEN);
+    EXPECT_TRUE(window->Placement().FullScreenFlag());
+    Activate();
+    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("F11")}));
+    ASSERT_TRUE(WaitFor([&] { return !window->Placement().FullScreenFlag(); }, 5000));
+    ExpectWorkAreaLayout();
+    ASSERT_TRUE(WaitForPings(2));
+    EXPECT_EQ(PingCodes(), (QList<int>{STAT_FULL_SCREEN, STAT_FULL_SCREEN}));
+}
+
+TEST_F(GameWindowTest, TheFullScreenHotkeyIsIgnoredWhileAnotherWindowHasTheForeground)
+{
+    LogCapture log;
+    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another program"));
+    other.setGeometry(100, 100, 200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("F11")}));
+    ASSERT_TRUE(log.WaitForLine(QStringLiteral("hotkey pressed: 3"), "kestrane.game", 5000));
+    EXPECT_FALSE(window->Placement().FullScreenFlag());
+    ExpectWorkAreaLayout();
+    // The button always works.
+    window->OnCommand(IDC_BTN_FULL_SCREEN);
+    EXPECT_TRUE(window->Placement().FullScreenFlag());
+}
+
+TEST_F(GameWindowTest, TheBossKeyHidesAndShowsTheWindowInItsLayout)
+{
+    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    window->OnCommand(IDC_BTN_RESTORE);
+    ExpectRestoredLayout(CentredTopLeft());
+    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
+    ASSERT_TRUE(WaitFor([&] { return !window->isVisible(); }, 5000));
+    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
+    ASSERT_TRUE(WaitFor([&] { return window->isVisible(); }, 5000));
+    ExpectRestoredLayout(CentredTopLeft());
+    EXPECT_TRUE(m_pings->isEmpty());
+}
+
+TEST_F(GameWindowTest, AfterTheMinimizeButtonAndATaskbarRestoreTheBossKeyShowsBeforeItHides)
+{
+    LogCapture log;
+    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    window->OnCommand(IDC_BTN_MINIMIZE);
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_TRUE(window->Placement().MinimizedByButtonFlag());
+
+    // The taskbar gives it back (the window system clears the minimized
+    // state), and shortly after it takes the work area again.
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->setGeometry(100, 100, 640, 480); // what a window system might leave
+    ExpectWorkAreaLayout();
+    EXPECT_TRUE(window->Placement().MinimizedByButtonFlag());
+
+    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
+    ASSERT_TRUE(log.WaitForLine(QStringLiteral("hotkey pressed: 2"), "kestrane.game", 5000));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->Placement().MinimizedByButtonFlag());
+    ExpectWorkAreaLayout();
+
+    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
+    ASSERT_TRUE(WaitFor([&] { return !window->isVisible(); }, 5000));
+}
+
+TEST_F(GameWindowTest, HideGameAndTheTrayBringTheWindowBack)
+{
+    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    window->OnCommand(IDC_BTN_HIDE_GAME);
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_TRUE(WaitForPings(1));
+    EXPECT_EQ(PingCodes(), QList<int>{STAT_HIDE});
+
+    // The tray menu's first item toggles without a ping.
+    QMenu* menu = window->TrayIcon()->Menu();
+    menu->actions().at(0)->trigger();
+    EXPECT_TRUE(window->isVisible());
+    menu->actions().at(0)->trigger();
+    EXPECT_FALSE(window->isVisible());
+    // A left press on the icon shows it again.
+    window->OnTrayIconPressed();
+    EXPECT_TRUE(window->isVisible());
+    ExpectWorkAreaLayout();
+    EXPECT_EQ(m_pings->count(), 1);
+}
+
+TEST_F(GameWindowTest, RefreshReloadsThePageAndPingsOnceForEachWay)
+{
+    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    const int loads = m_completed->count();
+    const QPoint refresh = OnScreen(window->Button(IDC_BTN_REFRESH)->geometry().center());
+    ASSERT_TRUE(ClickAt(refresh));
+    ASSERT_TRUE(WaitFor([&] { return m_completed->count() > loads; }));
+    ASSERT_TRUE(WaitForPings(1));
+    EXPECT_EQ(PingCodes(), QList<int>{STAT_REFRESH});
+
+    // F5 in the page.
+    Activate();
+    window->GameView()->setFocus();
+    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("F5")}));
+    ASSERT_TRUE(WaitFor([&] { return m_completed->count() > loads + 1; }));
+    ASSERT_TRUE(WaitForPings(2));
+    EXPECT_EQ(PingCodes(), (QList<int>{STAT_REFRESH, STAT_REFRESH}));
+}
+
+TEST_F(GameWindowTest, EnterReachesThePageAndNeverClosesTheWindow)
+{
+    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    Activate();
+    const QPoint field = OnScreen(window->GameView()->geometry().topLeft() + QPoint(60, 60));
+    QWebEnginePage* page = window->GameView()->page();
+    const QVariant fieldBox = RunScript(page, QStringLiteral(
+        "(function(){var r=document.getElementById('field').getBoundingClientRect();return [r.left+10,r.top+5];})()"));
+    const QVariantList box = fieldBox.toList();
+    ASSERT_EQ(box.size(), 2);
+    const QPoint inField = window->GameView()->mapToGlobal(QPoint(box[0].toInt(), box[1].toInt()));
+    Q_UNUSED(field);
+    ASSERT_TRUE(ClickAt(inField));
+    ASSERT_TRUE(WaitFor([&] {
+        return RunScript(page, QStringLiteral("document.activeElement && document.activeElement.id")).toString()
+               == QStringLiteral("field");
+    }, 10000));
+    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    EXPECT_TRUE(WaitFor([&] { return RunScript(page, QStringLiteral("document.body.dataset.enters")).toString() == u"1"; }, 10000));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(m_runEnded->count(), 0);
+}
+
+TEST_F(GameWindowTest, ClickTraceNamesTheNearestLink)
+{
+    LogCapture log;
+    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    QWebEnginePage* page = window->GameView()->page();
+    const auto click = [&](const char* id) {
+        RunScript(page, QStringLiteral("document.getElementById('%1').dispatchEvent(new MouseEvent('click', {bubbles: true}))")
+                            .arg(QLatin1StringView(id)));
+    };
+    click("pic");     // an image inside a link: the link's address
+    click("plain");   // no link: nothing
+    click("abbr");    // a tag that starts with "a" is not a link
+    click("svgtext"); // an SVG link's tag is "a" in lower case
+    click("link");
+    const QStringList expected{QStringLiteral("单击事件:/trace/target"), QStringLiteral("单击事件:/svg/target"),
+                               QStringLiteral("单击事件:/trace/target")};
+    // The last click's line comes last: every earlier one has arrived by then.
+    EXPECT_TRUE(WaitFor([&] { return log.Lines("kestrane.game.trace").size() >= 3; }, 10000));
+    EXPECT_EQ(log.Lines("kestrane.game.trace"), expected);
+}
+
+TEST_F(GameWindowTest, ALeftPressInThePageReleasesTheMoreButton)
+{
+    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    window->OnCommand(IDC_BTN_MORE);
+    EXPECT_TRUE(window->Button(IDC_BTN_MORE)->IsHeldPressed());
+    ASSERT_TRUE(WaitForPings(1));
+    EXPECT_EQ(PingCodes(), QList<int>{STAT_MORE});
+    ASSERT_TRUE(ClickAt(OnScreen(QPoint(600, 400))));
+    EXPECT_TRUE(WaitFor([&] { return !window->Button(IDC_BTN_MORE)->IsHeldPressed(); }, 5000));
+}
+
+TEST_F(GameWindowTest, TheTitleBandIsDrawnFromItsPiecesAndTexts)
+{
+    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    const int width = window->width();
+    const QImage band = window->grab(QRect(0, 0, width, 31)).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(band.size(), QSize(width, 31));
+    // A picture pixel over the window's own background, as the band shows it.
+    const auto expectPiece = [&](int pictureId, const QPoint& inPicture, const QPoint& inBand) {
+        const QImage picture = LoadPngImage(pictureId).convertToFormat(QImage::Format_ARGB32);
+        const QColor expected = picture.pixelColor(inPicture);
+        const QColor got = band.pixelColor(inBand);
+        ASSERT_EQ(expected.alpha(), 255) << pictureId;
+        EXPECT_EQ(got.rgb(), expected.rgb()) << pictureId << " at " << inBand;
+    };
+    expectPiece(IDP_TITLE_LEFT, QPoint(10, 2), QPoint(10, 2));
+    expectPiece(IDP_TITLE_NAME, QPoint(5, 2), QPoint(115 + 5, 2));
+    expectPiece(IDP_TITLE_NAME, QPoint(5, 2), QPoint(115 + 66 + 5, 2));   // repeated from its own left edge
+    expectPiece(IDP_TITLE_JOIN, QPoint(3, 2), QPoint(295 + 3, 2));
+    expectPiece(IDP_TITLE_FILL, QPoint(10, 2), QPoint(338 + 10, 2));
+    expectPiece(IDP_TITLE_FILL, QPoint(10, 2), QPoint(338 + 108 + 10, 2)); // tiled
+    expectPiece(IDP_TITLE_RIGHT, QPoint(40, 30), QPoint(width - 49 + 40, 30));
+
+    // The texts in their colours, each inside its own rectangle.
+    const auto countNear = [&](const QRect& rect, QRgb colour) {
+        int count = 0;
+        for (int y = rect.top(); y <= rect.bottom() && y < 31; ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QColor c = band.pixelColor(x, y);
+                const QColor want = QColor::fromRgb(colour);
+                if (qAbs(c.red() - want.red()) < 24 && qAbs(c.green() - want.green()) < 24 && qAbs(c.blue() - want.blue()) < 24)
+                    ++count;
+            }
+        return count;
+    };
+    EXPECT_GT(countNear(QRect(120, 7, 250, 24), qRgb(0xFF, 0xF5, 0xBE)), 20); // title
+    EXPECT_GT(countNear(QRect(325, 7, 110, 18), qRgb(0x79, 0x3B, 0x00)), 10); // user code
+    EXPECT_GT(countNear(QRect(480, 7, 50, 15), qRgb(0x79, 0x3B, 0x00)), 10);  // balance
+    // Nothing of the title is drawn above its rectangle: the picture shows there.
+    const QImage name = LoadPngImage(IDP_TITLE_NAME).convertToFormat(QImage::Format_ARGB32);
+    const QRect selectServer = ToolbarButtonRect(*FindToolbarButton(IDC_BTN_SELECT_SERVER), width);
+    for (int y = 0; y < 7; ++y) {
+        for (int x = 120; x < 295; ++x) {
+            const QRgb picture = name.pixel((x - 115) % name.width(), y);
+            if (qAlpha(picture) == 255 && !selectServer.contains(x, y)) {
+                ASSERT_EQ(band.pixel(x, y), picture) << QPoint(x, y);
+            }
+        }
+    }
+}
+
+TEST_F(GameWindowTest, TheUserCodeTooltipShowsOnlyOverTheUserCode)
+{
+    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    Activate();
+    window->OnCommand(IDC_BTN_MORE);
+    QTest::mouseMove(window, QPoint(330, 12));
+    EXPECT_TRUE(WaitFor([&] { return window->IsUserCodeTipActive(); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return QToolTip::isVisible() && QToolTip::text() == u"player-7"; }, 5000));
+    // Moving over the band elsewhere hides it, and the popup's button lets go.
+    QTest::mouseMove(window, QPoint(600, 20));
+    EXPECT_TRUE(WaitFor([&] { return !window->IsUserCodeTipActive(); }, 5000));
+    EXPECT_FALSE(window->Button(IDC_BTN_MORE)->IsHeldPressed());
+}
+
+// Paint regions of one widget, as they arrive.
+class PaintRecorder : public QObject
+{
+public:
+    QList<QRegion> regions;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions.append(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+};
+
+TEST_F(GameWindowTest, AServerChangeShowsInTheTitleOnlyOnceTheNewPageCompletes)
+{
+    m_server.Page(QStringLiteral("/client/version/2/gamecode/kt/list/1/"),
+                  QStringLiteral("<!doctype html><html><body>"
+                                 "<button id=\"closebtn\">x</button>"
+                                 "<a id=\"s7\" href=\"%1\">7</a></body></html>")
+                      .arg(GameUrl(QStringLiteral("7"))));
+    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    // Choose server 7 on the page as soon as the server window has it.
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->inherits("CSelectServer") && top->isVisible()) {
+                auto* view = top->findChild<QWebEngineView*>();
+                if (view && view->isVisible()) {
+                    view->page()->runJavaScript(QStringLiteral("document.getElementById('s7').click()"));
+                    chooser.stop();
+                }
+            }
+        }
+    });
+    chooser.start(100);
+    const int completed = m_completed->count();
+    window->OnCommand(IDC_BTN_SELECT_SERVER);
+    // The server window has ended; the new page is on its way, the title waits.
+    EXPECT_EQ(window->ServerNumber(), QStringLiteral("12"));
+    EXPECT_EQ(window->PendingGameUrl(), GameUrl(QStringLiteral("7")));
+    PaintRecorder paints;
+    window->installEventFilter(&paints);
+    ASSERT_TRUE(WaitFor([&] { return m_completed->count() > completed; }));
+    EXPECT_EQ(window->ServerNumber(), QStringLiteral("7"));
+    EXPECT_TRUE(window->PendingGameUrl().isEmpty());
+    ASSERT_TRUE(WaitFor([&] { return !paints.regions.isEmpty(); }, 5000));
+    for (const QRegion& region : paints.regions)
+        EXPECT_TRUE(QRegion(TitleBand::kTitleTextArea).contains(region.boundingRect())) << region.boundingRect();
+    window->removeEventFilter(&paints);
+
+    // A reload completes again: nothing is pending, nothing changes.
+    window->OnCommand(IDC_BTN_REFRESH);
+    ASSERT_TRUE(WaitFor([&] { return m_completed->count() > completed + 1; }));
+    EXPECT_EQ(window->ServerNumber(), QStringLiteral("7"));
+    ASSERT_TRUE(WaitForPings(2));
+    EXPECT_EQ(PingCodes(), (QList<int>{STAT_SELECT_SERVER, STAT_REFRESH}));
+}
+
+TEST_F(GameWindowTest, RechargeOpensTheAddressInTheSystemBrowser)
+{
+    // A recording stand-in for xdg-open, first on the PATH.
+    const QString bin = m_home.path() + QStringLiteral("/bin");
+    QDir().mkpath(bin);
+    ASSERT_TRUE(QFile::link(QStringLiteral(START_RECORDER), bin + QStringLiteral("/xdg-open")));
+    qputenv("PATH", (bin + u':' + qEnvironmentVariable("PATH")).toUtf8());
+    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    window->OnCommand(IDC_BTN_CHARGE);
+    EXPECT_TRUE(WaitFor([&] { return !RecorderRuns(m_recorderOut).isEmpty(); }, 10000));
+    EXPECT_EQ(RecorderRuns(m_recorderOut),
+              QStringLiteral("xdg-open\t%1\n").arg(m_server.Url(QStringLiteral("/pay/g/kt/s/12/u/345/"))));
+    ASSERT_TRUE(WaitForPings(1));
+    EXPECT_EQ(PingCodes(), QList<int>{STAT_RECHARGE});
+}
+
+TEST_F(GameWindowTest, ARechargeWithoutAnyBrowserIsLogged)
+{
+    const QString empty = m_home.path() + QStringLiteral("/nothing");
+    QDir().mkpath(empty);
+    qputenv("PATH", empty.toUtf8());
+    qunsetenv("BROWSER");
+    qunsetenv("DEFAULT_BROWSER");
+    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    window->OnCommand(IDC_BTN_CHARGE);
+    QFile log(UpdateLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(log.readAll().constData()),
+                                            log.size() / 2);
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << text.toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\tTry OnBnClickedBtnCharge Exception")));
+    EXPECT_TRUE(lines[1].contains(m_server.Url(QStringLiteral("/pay/g/kt/s/12/u/345/"))));
+}
+
+TEST_F(GameWindowTest, TheTrayMenuOpensLeftOfThePointerWithItsThreeItems)
+{
+    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    QMenu* menu = window->TrayIcon()->Menu();
+    QStringList texts;
+    QList<int> commands;
+    for (QAction* action : menu->actions()) {
+        texts << action->text();
+        commands << action->data().toInt();
+    }
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("隐藏/显示(F10)"), QStringLiteral("清理缓存"), QStringLiteral("退出")}));
+    EXPECT_EQ(commands, (QList<int>{32775, 32776, 32777}));
+    window->OnTrayMenuRequested(QPoint(700, 500));
+    ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }, 5000));
+    EXPECT_EQ(menu->pos(), QPoint(570, 500));
+    menu->hide();
+    // "清理缓存" pings the cache cleaning.
+    menu->actions().at(1)->trigger();
+    ASSERT_TRUE(WaitForPings(1));
+    EXPECT_EQ(PingCodes(), QList<int>{STAT_CLEAN_CACHE});
+}
+
+TEST_F(GameWindowTest, QuitFromTheTrayAnsweredNoChangesNothing)
+{
+    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    QString question, caption;
+    AnswerNextMessageBox(QMessageBox::No, &question, &caption);
+    window->TrayIcon()->Menu()->actions().at(2)->trigger();
+    EXPECT_EQ(question, QStringLiteral("是否退出Kestrane极速登录器？"));
+    EXPECT_EQ(caption, QStringLiteral("关闭提示"));
+    EXPECT_TRUE(window->TrayIcon()->IsAdded());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(m_runEnded->count(), 0);
+    EXPECT_TRUE(RecorderRuns(m_recorderOut).isEmpty());
+    ASSERT_TRUE(WaitForPings(1));
+    EXPECT_EQ(PingCodes(), QList<int>{STAT_QUIT});
+}
+
+TEST_F(GameWindowTest, QuitFromTheTrayAnsweredYesStartsOneUpdateProcess)
+{
+    // An update log past its limit is deleted before the run is logged.
+    QFile big(UpdateLogPath());
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(kUpdateLogSizeLimit + 2));
+    big.close();
+
+    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    AnswerNextMessageBox(QMessageBox::Yes);
+    window->TrayIcon()->Menu()->actions().at(2)->trigger();
+    EXPECT_EQ(m_runEnded->count(), 1);
+    EXPECT_FALSE(window->TrayIcon()->IsAdded());
+    EXPECT_TRUE(WaitFor([&] { return !RecorderRuns(m_recorderOut).isEmpty(); }, 10000));
+    EXPECT_EQ(RecorderRuns(m_recorderOut), QStringLiteral("-d\n"));
+    QFile log(UpdateLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_LT(log.size(), 1000);
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(log.readAll().constData()),
+                                            log.size() / 2);
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\t=====================")));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("\tBegin Update：-d")));
+}
+
+TEST_F(GameWindowTest, TheCloseButtonAndTheSystemCloseAskTheSameQuestion)
+{
+    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    // The system close answered No, in full screen: it then leaves full
+    // screen, like Escape, and the window stays.
+    window->OnCommand(IDC_BTN_FULL_SCREEN);
+    AnswerNextMessageBox(QMessageBox::No);
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->Placement().FullScreenFlag());
+    ExpectWorkAreaLayout();
+    EXPECT_TRUE(RecorderRuns(m_recorderOut).isEmpty());
+
+    // The close button answered Yes.
+    const int pings = m_pings->count();
+    AnswerNextMessageBox(QMessageBox::Yes);
+    window->Button(IDC_BTN_CLOSE)->click();
+    EXPECT_EQ(m_runEnded->count(), 1);
+    EXPECT_TRUE(WaitFor([&] { return RecorderRuns(m_recorderOut) == u"-d\n"; }, 10000));
+    // The close button does not ping.
+    EXPECT_TRUE(m_statistics.idle());
+    EXPECT_EQ(m_pings->count(), pings);
+}
+
+TEST_F(GameWindowTest, ScreenshotAndSettingsEntryPointsPingAndReleaseTheMoreButton)
+{
+    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    window->OnCommand(IDC_BTN_MORE);
+    window->OpenScreenshot();
+    EXPECT_FALSE(window->Button(IDC_BTN_MORE)->IsHeldPressed());
+    window->OnCommand(IDC_BTN_MORE);
+    window->OpenSettings();
+    EXPECT_FALSE(window->Button(IDC_BTN_MORE)->IsHeldPressed());
+    EXPECT_EQ(window->HotKeys().Snapshots()[1], QStringLiteral("F10"));
+    ASSERT_TRUE(WaitForPings(4));
+    EXPECT_EQ(PingCodes(), (QList<int>{STAT_MORE, STAT_SCREENSHOT, STAT_MORE, STAT_SETTINGS}));
+}
+
+} // namespace
