@@ -3,23 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QThread>
-
-namespace {
-QByteArray WaitForFile(const QString& path)
-{
-    QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        const QByteArray bytes = ReadAll(path);
-        if (bytes.endsWith('\n'))
-            return bytes;
-        QThread::msleep(20);
-    }
-    return {};
-}
-} // namespace
 
 TEST(ProcessStart, TheWholeCommandLineIsTheOnlyArgument)
 {
@@ -30,7 +14,7 @@ TEST(ProcessStart, TheWholeCommandLineIsTheOnlyArgument)
     for (const QString& line : lines) {
         QFile::remove(out);
         ASSERT_TRUE(StartProcess(ARGV_RECORDER, line));
-        EXPECT_EQ(QString::fromUtf8(WaitForFile(out)), line + "\n");
+        EXPECT_EQ(QString::fromUtf8(WaitForCompleteFile(out)), line + "\n");
     }
     EXPECT_FALSE(StartProcess(home.path() + "/missing-program", "-d"));
 }

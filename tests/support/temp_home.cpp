@@ -1,8 +1,10 @@
 #include "temp_home.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <optional>
 
@@ -45,4 +47,16 @@ bool WriteAll(const QString& path, const QByteArray& bytes)
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray WaitForCompleteFile(const QString& path, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        const QByteArray bytes = ReadAll(path);
+        if (bytes.endsWith('\n'))
+            return bytes;
+        QThread::msleep(20);
+    }
+    return {};
 }

@@ -8,25 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
-
-namespace {
-QByteArray WaitForFile(const QString& path)
-{
-    QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        const QByteArray bytes = ReadAll(path);
-        if (bytes.endsWith('\n'))
-            return bytes;
-        QThread::msleep(20);
-    }
-    return {};
-}
-} // namespace
 
 TEST(StartUpdateProcess, LogsTheRunAndStartsTheUpdateModeCommandLine)
 {
@@ -35,7 +19,7 @@ TEST(StartUpdateProcess, LogsTheRunAndStartsTheUpdateModeCommandLine)
     const QString out = home.path() + "/argv.txt";
     qputenv("ARGV_RECORDER_OUT", QFile::encodeName(out));
     ASSERT_TRUE(StartUpdateProcessFrom(ARGV_RECORDER));
-    EXPECT_EQ(WaitForFile(out), "-d\n"); // the whole command line, nothing in front
+    EXPECT_EQ(WaitForCompleteFile(out), "-d\n"); // the whole command line, nothing in front
     EXPECT_EQ(ReadUpdateLogTexts(),
               (QStringList{kLogSeparator, QString::fromUtf16(UpdateLogText::kBeginUpdate)}));
     qunsetenv("ARGV_RECORDER_OUT");
