@@ -52,6 +52,17 @@ std::array<Text, 4> LayTexts(const QString& title, const QString& userCode, cons
     }};
 }
 
+QString FittedText(const Text& text)
+{
+    const QFontMetrics metrics(ArialFont(text.pixelSize, text.bold));
+    // Measured by what the glyphs cover, not by their advances: the advance
+    // of a last character can run past its ink, as the colon's does, and
+    // "Tasso:" in its 37 pixels would otherwise be cut to "Tas…".
+    if (metrics.boundingRect(text.text).right() < text.rect.width())
+        return text.text;
+    return metrics.elidedText(text.text, Qt::ElideRight, text.rect.width());
+}
+
 void Paint(QPainter& painter, int width, const Pictures& pictures, const std::array<Text, 4>& texts)
 {
     for (const Piece& piece : LayPieces(pictures, width)) {
@@ -68,11 +79,10 @@ void Paint(QPainter& painter, int width, const Pictures& pictures, const std::ar
         const QFont font = ArialFont(text.pixelSize, text.bold);
         painter.setFont(font);
         painter.setPen(text.colour);
-        // Near alignment, cut by character with an ellipsis when too long.
-        const QString shown = QFontMetrics(font).elidedText(text.text, Qt::ElideRight, text.rect.width());
         painter.save();
         painter.setClipRect(text.rect);
-        painter.drawText(text.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
+        painter.drawText(text.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                         FittedText(text));
         painter.restore();
     }
 }

@@ -57,6 +57,10 @@ QString TitleText(const QString& gameName, const QString& serverNumber);
 // The four texts, in drawing order: title, user code, "Tasso:", balance.
 std::array<Text, 4> LayTexts(const QString& title, const QString& userCode, const QString& balance);
 
+// The text as the band shows it in its rectangle: whole when its glyphs fit,
+// otherwise cut by character with an ellipsis.
+QString FittedText(const Text& text);
+
 // Draws the whole band, `width` pixels wide, at the painter's origin.
 void Paint(QPainter& painter, int width, const Pictures& pictures, const std::array<Text, 4>& texts);
 

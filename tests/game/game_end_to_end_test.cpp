@@ -1,10 +1,16 @@
-// The whole launcher against the demo platform under Xvfb: a demo player
-// logs in with real keys, plays in the game window, refreshes, changes the
-// server, hides and shows the window with the boss key, goes full screen,
-// recharges through the system browser and quits into the update process.
+// The whole launcher against the demo platform under Xvfb, driven as a
+// player drives it: a demo player logs in by keyboard, plays, refreshes,
+// changes the server, hides and shows the game with the boss key, goes full
+// screen, recharges through the system browser and quits from the tray menu
+// into the update process. What counts is what only the real program shows:
+// the login handing over to the game page, the shipped hotkeys, the
+// platform's records, the browser and update processes it starts, and the
+// update log. The window's own rules are tested in game_window_test.
 #include "game_test_support.h"
+#include "status_notifier_host.h"
 
 #include "demo_platform_harness.h"
+#include "launcher_run.h"
 #include "private_keyring.h"
 #include "temp_home.h"
 
@@ -13,289 +19,325 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr const char* kWindowName = "Kestrane极速登录器";
+const QString kGameLine = QStringLiteral("kestrane.game: ");
 
-// Visible windows of the launcher, as X knows them: id and geometry.
-struct XWindow
+// The launcher's own account of the game window, one line each.
+QStringList GameLines(const LauncherRun& run)
 {
-    QString id;
-    QRect geometry;
-};
-
-QList<XWindow> VisibleLauncherWindows()
-{
-    QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--name"), QString::fromUtf8(kWindowName)});
-    search.waitForFinished(10000);
-    QList<XWindow> windows;
-    for (const QString& id : QString::fromUtf8(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
-        QProcess geometry;
-        geometry.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
-        geometry.waitForFinished(10000);
-        QMap<QString, int> values;
-        for (const QString& line : QString::fromUtf8(geometry.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
-            const QStringList pair = line.split(u'=');
-            if (pair.size() == 2)
-                values.insert(pair[0], pair[1].toInt());
-        }
-        windows.append({id, QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
-                                  values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")))});
-    }
-    return windows;
+    QStringList lines;
+    for (const QString& line : run.ErrorOutput().split(u'\n'))
+        if (line.startsWith(kGameLine))
+            lines.append(line.mid(kGameLine.size()));
+    return lines;
 }
 
-std::optional<XWindow> WaitForWindowOfSize(const QSize& size, int timeoutMs = kPageTimeoutMs)
+// Waits until the launcher has told of the game window's line starting
+// with `start`, `times` times in all.
+bool WaitForGameLine(LauncherRun& run, const QString& start, int times = 1,
+                     int timeoutMs = kPageTimeoutMs)
 {
-    std::optional<XWindow> found;
-    WaitFor([&] {
-        for (const XWindow& window : VisibleLauncherWindows())
-            if (window.geometry.size() == size)
-                found = window;
-        return found.has_value();
-    }, timeoutMs);
-    return found;
+    const QString once =
+        QStringLiteral("^kestrane\\.game: %1.*$[\\s\\S]*?").arg(QRegularExpression::escape(start));
+    const QRegularExpression pattern(QStringLiteral("(?:%1){%2}").arg(once).arg(times),
+                                     QRegularExpression::MultilineOption);
+    return run.WaitFor(pattern, true, timeoutMs);
+}
+
+// Presses the full-screen hotkey F11 until the launcher has told of
+// `layout` `times` times in all. The launcher takes the keyboard focus a
+// moment after the X server hands it over, and until then it rightly
+// ignores the key; every press is told of, and a press it acts on is told
+// of together with the new layout.
+bool PressFullScreenKeyUntil(LauncherRun& run, const QString& layout, int times)
+{
+    const QString pressed = QStringLiteral("hotkey pressed: 3");
+    for (int press = 1; press <= 10; ++press) {
+        const int before = GameLines(run).count(pressed);
+        Xdotool({QStringLiteral("key"), QStringLiteral("F11")});
+        if (!WaitForGameLine(run, pressed, before + 1))
+            return false;
+        if (WaitForGameLine(run, layout, times, 2000))
+            return true;
+    }
+    return false;
+}
+
+// The X windows of the launcher that are visible now.
+QStringList VisibleLauncherWindows()
+{
+    QString ids;
+    Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+             LauncherRun::WindowTitle()},
+            &ids);
+    return ids.split(u'\n', Qt::SkipEmptyParts);
 }
 
 // The colour of one pixel of the screen.
 QColor ScreenPixel(const QPoint& at)
 {
     QProcess grab;
-    grab.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
-                                          QStringLiteral("1x1+%1+%2").arg(at.x()).arg(at.y()), QStringLiteral("txt:-")});
+    grab.start(QStringLiteral("import"),
+               {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                QStringLiteral("1x1+%1+%2").arg(at.x()).arg(at.y()), QStringLiteral("txt:-")});
     grab.waitForFinished(10000);
+    static const QRegularExpression hex(QStringLiteral("#([0-9A-Fa-f]{6})"));
     const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("#([0-9A-Fa-f]{6})")).match(QString::fromUtf8(grab.readAllStandardOutput()));
+        hex.match(QString::fromUtf8(grab.readAllStandardOutput()));
     return match.hasMatch() ? QColor(u'#' + match.captured(1)) : QColor();
 }
 
-// Types plain letters and digits key by key, as the keyboard sends them.
-bool TypeKeys(const QString& text)
-{
-    QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")};
-    for (const QChar c : text)
-        arguments << QString(c);
-    return Xdotool(arguments);
-}
-
-// Whether a screen area shows anything dark (typed text in a white field).
-bool AreaHasDarkPixels(const QRect& area)
-{
-    QProcess grab;
-    grab.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
-                                          QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y()),
-                                          QStringLiteral("txt:-")});
-    grab.waitForFinished(10000);
-    const QString text = QString::fromUtf8(grab.readAllStandardOutput());
-    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("#([0-9A-Fa-f]{6})")).globalMatch(text);
-    while (it.hasNext()) {
-        const QColor colour(u'#' + it.next().captured(1));
-        if (colour.lightness() < 100)
-            return true;
-    }
-    return false;
-}
-
-bool Click(const QPoint& at)
-{
-    return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())})
-           && Xdotool({QStringLiteral("click"), QStringLiteral("1")});
-}
-
-QStringList UpdateLogLines()
+// The texts of the update log, without their dates and module tags.
+QStringList UpdateLogTexts()
 {
     QFile log(UpdateLogPath());
     if (!log.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = log.readAll();
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-    QStringList lines;
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    QStringList texts;
     // "date time : \tUpdateModule\t<text>"
     for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-        lines.append(line.section(u'\t', 2));
-    return lines;
+        texts.append(line.section(u'\t', 2));
+    return texts;
 }
 
-int StatisticsCount(const DemoPlatform& platform, int code)
+int PingsOf(const DemoPlatform& platform, int code)
 {
     int count = 0;
     for (const QJsonValue& record : platform.records(QStringLiteral("statistics")))
-        if (record.toObject().value(QStringLiteral("code")).toVariant().toInt() == code)
-            ++count;
+        count += record.toObject().value(QStringLiteral("code")).toInt() == code ? 1 : 0;
     return count;
 }
 
-// The launcher's account of itself on its error output.
-class LauncherOutput
+bool WaitForPing(const DemoPlatform& platform, int code)
 {
-public:
-    explicit LauncherOutput(QProcess& process) : m_process(process) {}
-    QStringList Lines()
-    {
-        m_text += QString::fromUtf8(m_process.readAllStandardError());
-        return m_text.split(u'\n');
-    }
-    bool WaitFor(const QString& line, int timeoutMs = kPageTimeoutMs)
-    {
-        return ::WaitFor([&] { return Lines().contains(QStringLiteral("kestrane.game: ") + line); }, timeoutMs);
-    }
-    qsizetype IndexOf(const QString& line) { return Lines().indexOf(QStringLiteral("kestrane.game: ") + line); }
-    QString Text() { Lines(); return m_text; }
+    return !platform
+                .waitForRecord(QStringLiteral("statistics"),
+                               [code](const QJsonObject& record) {
+                                   return record.value(QStringLiteral("code")).toInt() == code;
+                               })
+                .isEmpty();
+}
 
-private:
-    QProcess& m_process;
-    QString m_text;
+// What the game page of `server` found of the launcher and the player, as
+// it reported it to the platform; empty when it never did.
+QJsonObject GamePageReport(const DemoPlatform& platform, const QString& server)
+{
+    return platform.waitForRecord(QStringLiteral("external"), [&](const QJsonObject& record) {
+        return record.value(QStringLiteral("server")).toString() == server;
+    });
+}
+
+QString Records(const DemoPlatform& platform, const QString& kind)
+{
+    return QString::fromUtf8(QJsonDocument(platform.records(kind)).toJson(QJsonDocument::Compact));
+}
+
+// The visible windows of process `pid`, where they are on the screen.
+QList<QRect> VisibleWindowsOf(qint64 pid)
+{
+    QString ids;
+    Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+             QString::number(pid)},
+            &ids);
+    QList<QRect> windows;
+    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts))
+        windows.append(XWindowGeometry(id));
+    return windows;
+}
+
+bool PointerTo(const QPoint& at)
+{
+    return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                    QString::number(at.y())});
+}
+
+// Title band places of the game window `width` pixels wide (the middle of
+// each button).
+QPoint RefreshButton(int width)
+{
+    return {width - 380 + 29, 15};
+}
+QPoint RechargeButton(int width)
+{
+    return {width - 264 + 29, 15};
+}
+const QPoint kSelectServerButton{250 + 21, 5 + 9};
+// The middle of the demo server list's link to server 7, in the server window.
+const QPoint kServer7OnServerList{300, 142};
+
+class GameEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_platform.isRunning()) << m_platform.errorString().toStdString();
+        ASSERT_TRUE(m_tray.IsRunning());
+        ASSERT_TRUE(StartPrivateKeyring());
+        // The system browser is a recording stand-in, first on the PATH.
+        const QString bin = QDir::homePath() + QStringLiteral("/bin");
+        ASSERT_TRUE(QDir().mkpath(bin));
+        ASSERT_TRUE(QFile::link(QStringLiteral(START_RECORDER), bin + QStringLiteral("/xdg-open")));
+        m_browserRuns = QDir::homePath() + QStringLiteral("/browser-runs.txt");
+        m_environment.insert(QStringLiteral("PATH"),
+                             bin + u':' + m_environment.value(QStringLiteral("PATH")));
+        m_environment.insert(QStringLiteral("KESTRANE_RECORDER_OUT"), m_browserRuns);
+    }
+
+    QString BrowserRuns() const { return QString::fromUtf8(ReadAll(m_browserRuns)); }
+
+    DemoPlatform m_platform;
+    StatusNotifierHost m_tray;
+    QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
+    QString m_browserRuns;
 };
 
-// Not yet passing: driven from this test's process, the keys and clicks
-// never reach the login page (the same steps by hand work), so the run
-// stops at the login. Enable with --gtest_also_run_disabled_tests.
-TEST(GameEndToEnd, DISABLED_ADemoPlayerLogsInPlaysAndQuitsIntoTheUpdate)
+} // namespace
+
+TEST_F(GameEndToEnd, ADemoPlayerLogsInPlaysAndQuitsIntoTheUpdate)
 {
-    ASSERT_TRUE(StartPrivateKeyring());
-    DemoPlatform platform;
-    ASSERT_TRUE(platform.isRunning()) << platform.errorString().toStdString();
+    LauncherRun run(QStringLiteral(KESTRANE_EXECUTABLE), m_platform, m_environment);
+    ASSERT_TRUE(run.Started());
 
-    // The system browser is a recording stand-in.
-    const QString bin = QDir::homePath() + QStringLiteral("/bin");
-    QDir().mkpath(bin);
-    ASSERT_TRUE(QFile::link(QStringLiteral(START_RECORDER), bin + QStringLiteral("/xdg-open")));
-    const QString browserRuns = QDir::homePath() + QStringLiteral("/browser.txt");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    platform.addHostVariables(environment);
-    environment.insert(QStringLiteral("PATH"), bin + u':' + environment.value(QStringLiteral("PATH")));
-    environment.insert(QStringLiteral("KESTRANE_RECORDER_OUT"), browserRuns);
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kestrane.game.debug=true"));
+    // The login, by keyboard.
+    ASSERT_TRUE(run.FindWindow(QSize(640, 414)));
+    ASSERT_TRUE(run.WaitFor(QRegularExpression(QStringLiteral("login page filled")), true))
+        << run.ErrorOutput().toStdString();
+    TypeLogin(run, QStringLiteral("kestrane"), QStringLiteral("kt123456"));
 
-    QProcess launcher;
-    launcher.setProcessEnvironment(environment);
-    launcher.start(QStringLiteral(KESTRANE_EXECUTABLE), {});
-    ASSERT_TRUE(launcher.waitForStarted(10000));
-    LauncherOutput output(launcher);
-
-    // The login window: account and password typed, Enter.
-    const std::optional<XWindow> login = WaitForWindowOfSize(QSize(640, 414));
-    ASSERT_TRUE(login.has_value());
-    ASSERT_TRUE(platform.waitForRecord(QStringLiteral("page"), [](const QJsonObject& r) {
-        return r.value(QStringLiteral("path")).toString().endsWith(QStringLiteral("/gamecode/kt/"));
-    }).size() > 0);
-    // The page shows once it has loaded: the account field is white.
-    const QPoint accountField = login->geometry.topLeft() + QPoint(320, 88);
-    ASSERT_TRUE(WaitFor([&] { return ScreenPixel(accountField) == QColor(Qt::white); }));
-    // A page just shown may not take input at once: the account is typed
-    // until it shows in its field.
-    // Without a window manager the window takes the keyboard focus by hand.
-    ASSERT_TRUE(Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), login->id}));
-    ASSERT_TRUE(WaitFor([&] {
-        Click(accountField);
-        TypeKeys(QStringLiteral("kestrane"));
-        return WaitFor([&] { return AreaHasDarkPixels(QRect(accountField - QPoint(150, 8), QSize(120, 16))); }, 2000);
-    }, 60000));
-    ASSERT_TRUE(Click(login->geometry.topLeft() + QPoint(320, 145)));
-    ASSERT_TRUE(TypeKeys(QStringLiteral("kt123456")));
-    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-
-    // The game window: the last played server's page, its number in the title.
-    const QString game12 = platform.url(QStringLiteral("/play_gamecode/kt/clientsid/kt12/"));
-    ASSERT_TRUE(output.WaitFor(QStringLiteral("server number: 12"), 60000)) << output.Text().toStdString();
-    ASSERT_TRUE(output.WaitFor(QStringLiteral("document complete: ") + game12));
-    // The game page found the launcher and showed the player.
-    const QJsonObject external = platform.waitForRecord(QStringLiteral("external"));
-    ASSERT_FALSE(external.isEmpty());
-    EXPECT_EQ(external.value(QStringLiteral("is_user_login_client")).toString(), QStringLiteral("true"));
+    // The game window takes the work area with the last played server's page;
+    // the page has the login's session and shows the player.
+    const QString game12 = m_platform.url(QStringLiteral("/play_gamecode/kt/clientsid/kt12/"));
+    ASSERT_TRUE(WaitForGameLine(run, QStringLiteral("document complete: ") + game12, 1,
+                                LauncherRun::kLoginTimeoutMs))
+        << run.ErrorOutput().toStdString();
+    EXPECT_TRUE(GameLines(run).contains(QStringLiteral("server number: 12")));
+    const QJsonObject external = GamePageReport(m_platform, QStringLiteral("kt12"));
+    EXPECT_EQ(external.value(QStringLiteral("account")).toString(), QStringLiteral("kestrane"));
+    EXPECT_EQ(external.value(QStringLiteral("is_user_login_client")).toString(),
+              QStringLiteral("true"));
     EXPECT_EQ(external.value(QStringLiteral("version")).toString(), QStringLiteral("1"));
-    const QList<XWindow> windows = VisibleLauncherWindows();
-    ASSERT_EQ(windows.size(), 1);
-    const XWindow game = windows.first();
-    const int width = game.geometry.width();
-    const auto onBand = [&](int x, int y) { return game.geometry.topLeft() + QPoint(x, y); };
+    const QSize workArea = QGuiApplication::primaryScreen()->availableGeometry().size();
+    ASSERT_TRUE(run.FindWindow(workArea));
+    const int width = run.WindowGeometry().width();
+    const QString gameWindow = run.WindowId();
 
-    // Refresh: one ping, one reload.
-    ASSERT_TRUE(Click(onBand(width - 380 + 29, 15)));
-    ASSERT_TRUE(WaitFor([&] { return output.Lines().count(QStringLiteral("kestrane.game: document complete: ") + game12) == 2; }));
-    ASSERT_FALSE(platform.waitForRecord(QStringLiteral("statistics"), [](const QJsonObject& r) {
-        return r.value(QStringLiteral("code")).toVariant().toInt() == 200000;
-    }).isEmpty());
-    EXPECT_EQ(StatisticsCount(platform, 200000), 1);
+    // Refresh: the page loads again, and the platform hears of it once.
+    run.Click(RefreshButton(width));
+    ASSERT_TRUE(WaitForGameLine(run, QStringLiteral("document complete: ") + game12, 2));
+    ASSERT_TRUE(WaitForPing(m_platform, 200000));
+    EXPECT_EQ(PingsOf(m_platform, 200000), 1) << Records(m_platform, QStringLiteral("statistics"));
 
-    // Another server: the title follows once the new page has completed.
-    ASSERT_TRUE(Click(onBand(250 + 21, 5 + 9)));
-    const std::optional<XWindow> servers = WaitForWindowOfSize(QSize(430, 414));
-    ASSERT_TRUE(servers.has_value());
-    ASSERT_TRUE(platform.waitForRecord(QStringLiteral("page"), [](const QJsonObject& r) {
-        return r.value(QStringLiteral("path")).toString().endsWith(QStringLiteral("/list/1/"));
-    }).size() > 0);
-    ASSERT_TRUE(WaitFor([&] { return VisibleLauncherWindows().size() == 2; }));
-    // Into the page, then to its third control: the close button, server 12, server 7.
-    ASSERT_TRUE(Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), servers->id}));
-    ASSERT_TRUE(Click(servers->geometry.topLeft() + QPoint(215, 395)));
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("Tab")}));
-    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-    const QString game7 = platform.url(QStringLiteral("/play_gamecode/kt/clientsid/kt7/"));
-    ASSERT_TRUE(output.WaitFor(QStringLiteral("server chosen: ") + game7)) << output.Text().toStdString();
-    ASSERT_TRUE(output.WaitFor(QStringLiteral("server number: 7")));
-    EXPECT_LT(output.IndexOf(QStringLiteral("server chosen: ") + game7),
-              output.IndexOf(QStringLiteral("document complete: ") + game7));
-    EXPECT_LT(output.IndexOf(QStringLiteral("document complete: ") + game7),
-              output.IndexOf(QStringLiteral("server number: 7")));
-    EXPECT_EQ(StatisticsCount(platform, 200006), 1);
-
-    // The boss key hides the window and shows it again.
-    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
-    ASSERT_TRUE(WaitFor([&] { return VisibleLauncherWindows().isEmpty(); }, 10000));
-    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
-    ASSERT_TRUE(WaitFor([&] { return VisibleLauncherWindows().size() == 1; }, 10000));
-
-    // F11 in the foreground: full screen, and back into the work area.
-    ASSERT_TRUE(Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), VisibleLauncherWindows().first().id}));
-    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("F11")}));
-    ASSERT_TRUE(WaitFor([&] { return output.Text().contains(QStringLiteral("layout: full screen")); }, 10000));
-    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("F11")}));
-    ASSERT_TRUE(WaitFor([&] { return output.Text().count(QStringLiteral("layout: work area")) == 2; }, 10000));
-    EXPECT_EQ(StatisticsCount(platform, 200007), 1);
-
-    // Recharge: the address of server 7 and the player's id, in the system browser.
-    ASSERT_TRUE(Click(onBand(width - 264 + 29, 15)));
-    const QString recharge = platform.url(QStringLiteral("/pay/g/kt/s/7/u/10001/"));
+    // Another server on the platform's server list: the title follows only
+    // once the new page has completed.
+    run.Click(kSelectServerButton);
+    ASSERT_TRUE(run.FindWindow(QSize(430, 414)));
+    const QRect servers = run.WindowGeometry();
+    ASSERT_FALSE(m_platform
+                     .waitForRecord(QStringLiteral("page"),
+                                    [](const QJsonObject& record) {
+                                        return record.value(QStringLiteral("page")).toString() ==
+                                               QStringLiteral("server_list");
+                                    })
+                     .isEmpty());
+    // The page shows once it has loaded, and is drawn a moment later: its
+    // cream body (not the blank white of a page not drawn yet) covers the
+    // dark background.
     ASSERT_TRUE(WaitFor([&] {
-        QFile runs(browserRuns);
-        return runs.open(QIODevice::ReadOnly) && QString::fromUtf8(runs.readAll()) == QStringLiteral("xdg-open\t") + recharge + u'\n';
-    }, 10000));
+        const QColor body = ScreenPixel(servers.topLeft() + QPoint(215, 200));
+        return body.lightness() > 128 && body != QColor(Qt::white);
+    }));
+    // Server 7, the second of the player's servers (right of server 12).
+    run.Click(kServer7OnServerList);
+    const QString game7 = m_platform.url(QStringLiteral("/play_gamecode/kt/clientsid/kt7/"));
+    ASSERT_TRUE(WaitForGameLine(run, QStringLiteral("server number: 7")))
+        << run.ErrorOutput().toStdString();
+    const QStringList lines = GameLines(run);
+    const qsizetype chosen = lines.indexOf(QStringLiteral("server chosen: ") + game7);
+    const qsizetype completed = lines.indexOf(QStringLiteral("document complete: ") + game7);
+    ASSERT_GE(chosen, 0);
+    EXPECT_LT(chosen, completed);
+    EXPECT_LT(completed, lines.indexOf(QStringLiteral("server number: 7")));
+    EXPECT_EQ(PingsOf(m_platform, 200006), 1);
+    EXPECT_EQ(GamePageReport(m_platform, QStringLiteral("kt7"))
+                  .value(QStringLiteral("account"))
+                  .toString(),
+              QStringLiteral("kestrane"))
+        << Records(m_platform, QStringLiteral("external"));
 
-    // Quit, answered Yes with Enter: the launcher ends and one update process runs.
-    ASSERT_TRUE(Click(onBand(width - 31 + 11, 15)));
-    QString question;
-    ASSERT_TRUE(WaitFor([&] {
-        QProcess search;
-        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                 QStringLiteral("--name"), QStringLiteral("关闭提示")});
-        search.waitForFinished(10000);
-        question = QString::fromUtf8(search.readAllStandardOutput()).section(u'\n', 0, 0);
-        return !question.isEmpty();
-    }, 10000));
-    ASSERT_TRUE(Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question}));
-    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-    ASSERT_TRUE(launcher.waitForFinished(30000));
-    EXPECT_EQ(launcher.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(launcher.exitCode(), 0);
-    ASSERT_TRUE(WaitFor([&] { return UpdateLogLines().contains(QStringLiteral("Finish Update.")); }, 30000))
-        << UpdateLogLines().join(u'\n').toStdString();
-    const QStringList log = UpdateLogLines();
+    // The shipped hotkeys. The boss key F10 hides the game and shows it again.
+    const auto gameVisible = [&] { return VisibleLauncherWindows().contains(gameWindow); };
+    Xdotool({QStringLiteral("key"), QStringLiteral("F10")});
+    ASSERT_TRUE(WaitFor([&] { return !gameVisible(); }, 10000));
+    Xdotool({QStringLiteral("key"), QStringLiteral("F10")});
+    ASSERT_TRUE(WaitFor(gameVisible, 10000));
+    EXPECT_EQ(XWindowGeometry(gameWindow).size(), workArea);
+    // F11, with the game in the foreground, enters full screen and leaves it
+    // into the work area.
+    ASSERT_TRUE(run.FindWindow(workArea));
+    ASSERT_TRUE(PressFullScreenKeyUntil(run, QStringLiteral("layout: full screen"), 1))
+        << GameLines(run).join(u'\n').toStdString();
+    ASSERT_TRUE(PressFullScreenKeyUntil(run, QStringLiteral("layout: work area"), 2))
+        << GameLines(run).join(u'\n').toStdString();
+    ASSERT_TRUE(WaitForPing(m_platform, 200007));
+    EXPECT_EQ(PingsOf(m_platform, 200007), 1);
+
+    // Recharge: the system browser gets the new server's and the player's address.
+    run.Click(RechargeButton(width));
+    const QString recharge = m_platform.url(QStringLiteral("/pay/g/kt/s/7/u/10001/"));
+    ASSERT_TRUE(WaitFor([&] { return !BrowserRuns().isEmpty(); }, 10000));
+    EXPECT_EQ(BrowserRuns(), QStringLiteral("xdg-open\t") + recharge + u'\n');
+    EXPECT_TRUE(WaitForPing(m_platform, 200010));
+
+    // The tray: a right click on the icon opens the menu 130 pixels left of
+    // the pointer; its last item quits, answered Yes.
+    ASSERT_TRUE(WaitFor([&] { return !m_tray.Items().isEmpty(); }, 10000));
+    ASSERT_EQ(m_tray.Items().size(), 1);
+    const QPoint pointer(1000, 600);
+    ASSERT_TRUE(PointerTo(pointer));
+    const qsizetype windows = VisibleWindowsOf(run.ProcessId()).size();
+    ASSERT_TRUE(m_tray.ContextMenu(m_tray.Items().first(), pointer));
+    QRect menu;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const QList<QRect> now = VisibleWindowsOf(run.ProcessId());
+            for (const QRect& window : now)
+                if (window.topLeft() == pointer - QPoint(130, 0))
+                    menu = window;
+            return now.size() > windows && !menu.isEmpty();
+        },
+        10000));
+    ASSERT_TRUE(PointerTo(QPoint(menu.center().x(), menu.bottom() - menu.height() / 6)));
+    Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    AnswerQuitQuestion(QStringLiteral("Return"));
+    ASSERT_TRUE(run.WaitForExit(30000));
+    EXPECT_EQ(run.ExitCode(), 0);
+    ASSERT_TRUE(WaitForPing(m_platform, 200012));
+    EXPECT_EQ(PingsOf(m_platform, 200012), 1);
+
+    // One update process ran: it asked the version service once and logged
+    // its run after the separator and "Begin Update：-d".
+    ASSERT_TRUE(
+        WaitFor([&] { return UpdateLogTexts().contains(QStringLiteral("Finish Update.")); }, 30000))
+        << UpdateLogTexts().join(u'\n').toStdString();
+    const QStringList log = UpdateLogTexts();
     ASSERT_GE(log.size(), 3);
     EXPECT_EQ(log[0], QStringLiteral("====================="));
     EXPECT_EQ(log[1], QStringLiteral("Begin Update：-d"));
     EXPECT_EQ(log.last(), QStringLiteral("====================="));
     EXPECT_EQ(log.count(QStringLiteral("Begin Update：-d")), 1);
-    EXPECT_EQ(platform.records(QStringLiteral("version")).size(), 1);
+    EXPECT_EQ(m_platform.records(QStringLiteral("version")).size(), 1);
 }
-
-} // namespace

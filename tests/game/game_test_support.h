@@ -1,5 +1,7 @@
 #pragma once
 
+#include "xdotool.h" // real input through the X server, as a player's keys and clicks arrive
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -42,12 +44,6 @@ inline constexpr int kPageTimeoutMs = 30000;
 inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kPageTimeoutMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
-}
-
-// Real input through the X server, as a player's keys and clicks arrive.
-inline bool Xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
 // Answers the next message box that opens with `button`; returns its text

@@ -525,6 +525,18 @@ TEST_F(GameWindowTest, TheTitleBandIsDrawnFromItsPiecesAndTexts)
     EXPECT_GT(countNear(QRect(120, 7, 250, 24), qRgb(0xFF, 0xF5, 0xBE)), 20); // title
     EXPECT_GT(countNear(QRect(325, 7, 110, 18), qRgb(0x79, 0x3B, 0x00)), 10); // user code
     EXPECT_GT(countNear(QRect(480, 7, 50, 15), qRgb(0x79, 0x3B, 0x00)), 10);  // balance
+    // "Tasso:" shows whole in its 37 pixels, colon included (the colon's
+    // upper dot stands where a cut label has nothing).
+    const std::array<TitleBand::Text, 4> texts =
+        TitleBand::LayTexts(QString(), QString(), QString());
+    EXPECT_EQ(TitleBand::FittedText(texts[2]), QStringLiteral("Tasso:"));
+    EXPECT_GT(countNear(QRect(472, 8, 5, 5), qRgb(0x79, 0x3B, 0x00)), 0);
+    // A user code too long for its place is cut with an ellipsis.
+    TitleBand::Text longCode = texts[1];
+    longCode.text = QStringLiteral("a-player-code-far-too-long-for-the-band");
+    const QString fitted = TitleBand::FittedText(longCode);
+    EXPECT_TRUE(fitted.endsWith(QChar(0x2026))) << fitted;
+    EXPECT_TRUE(longCode.text.startsWith(fitted.chopped(1))) << fitted;
     // Nothing of the title is drawn above its rectangle: the picture shows there.
     const QImage name = LoadPngImage(IDP_TITLE_NAME).convertToFormat(QImage::Format_ARGB32);
     const QRect selectServer = ToolbarButtonRect(*FindToolbarButton(IDC_BTN_SELECT_SERVER), width);
@@ -608,6 +620,68 @@ TEST_F(GameWindowTest, AServerChangeShowsInTheTitleOnlyOnceTheNewPageCompletes)
     EXPECT_EQ(window->ServerNumber(), QStringLiteral("7"));
     ASSERT_TRUE(WaitForPings(2));
     EXPECT_EQ(PingCodes(), (QList<int>{STAT_SELECT_SERVER, STAT_REFRESH}));
+}
+
+// Runs `act` on the server selection window once it shows its page.
+class ServerWindowDriver : public QObject
+{
+public:
+    explicit ServerWindowDriver(std::function<void(QWidget*, QWebEnginePage*)> act)
+        : m_act(std::move(act))
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!top->inherits("CSelectServer") || !top->isVisible())
+                    continue;
+                auto* view = top->findChild<QWebEngineView*>();
+                if (view && view->isVisible()) {
+                    m_poll.stop();
+                    m_act(top, view->page());
+                    return;
+                }
+            }
+        });
+        m_poll.start(100);
+    }
+
+private:
+    std::function<void(QWidget*, QWebEnginePage*)> m_act;
+    QTimer m_poll;
+};
+
+TEST_F(GameWindowTest, TheServerWindowEndedWithoutAChoiceKeepsTheGameAndItsQuitEndsTheRun)
+{
+    m_server.Page(QStringLiteral("/client/version/2/gamecode/kt/list/1/"),
+                  QStringLiteral("<!doctype html><html><body>"
+                                 "<button id=\"closebtn\">x</button></body></html>"));
+    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    {
+        // The page's close button: no choice, the game stays as it is.
+        ServerWindowDriver driver([](QWidget*, QWebEnginePage* page) {
+            page->runJavaScript(QStringLiteral("document.getElementById('closebtn').click()"));
+        });
+        window->OnCommand(IDC_BTN_SELECT_SERVER);
+    }
+    EXPECT_EQ(m_runEnded->count(), 0);
+    EXPECT_TRUE(window->PendingGameUrl().isEmpty());
+    EXPECT_EQ(window->GameView()->url(), QUrl(GameUrl(QStringLiteral("12"))));
+    EXPECT_EQ(window->ServerNumber(), QStringLiteral("12"));
+
+    {
+        // The window system's close answered Yes ends the launcher's run at
+        // once, without an update.
+        ServerWindowDriver driver([](QWidget* serverWindow, QWebEnginePage*) {
+            AnswerNextMessageBox(QMessageBox::Yes);
+            serverWindow->close();
+        });
+        window->OnCommand(IDC_BTN_SELECT_SERVER);
+    }
+    EXPECT_EQ(m_runEnded->count(), 1);
+    QFile log(UpdateLogPath());
+    EXPECT_FALSE(log.exists() && log.size() > 0) << "the update log was written";
+    EXPECT_TRUE(RecorderRuns(m_recorderOut).isEmpty());
+    ASSERT_TRUE(WaitForPings(2));
+    EXPECT_EQ(PingCodes(), (QList<int>{STAT_SELECT_SERVER, STAT_SELECT_SERVER}));
 }
 
 TEST_F(GameWindowTest, RechargeOpensTheAddressInTheSystemBrowser)

@@ -1,0 +1,130 @@
+#include "launcher_run.h"
+
+#include "demo_platform_harness.h"
+#include "xdotool.h"
+
+#include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QTest>
+
+LauncherRun::LauncherRun(const QString& executable, const DemoPlatform& platform,
+                         QProcessEnvironment environment)
+{
+    platform.addHostVariables(environment);
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                       QStringLiteral("kestrane.login.debug=true;kestrane.game.debug=true"));
+    m_process.setProcessEnvironment(environment);
+    m_process.start(executable, {});
+}
+
+LauncherRun::~LauncherRun()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(15000)) {
+        m_process.kill();
+        m_process.waitForFinished(15000);
+    }
+}
+
+bool LauncherRun::Started()
+{
+    return m_process.waitForStarted(30000);
+}
+
+bool LauncherRun::WaitFor(const QRegularExpression& pattern, bool onErrorOutput, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        Collect();
+        if (pattern.match(QString::fromUtf8(onErrorOutput ? m_error : m_output)).hasMatch())
+            return true;
+        if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+            return false;
+        m_process.waitForReadyRead(100);
+    }
+}
+
+bool LauncherRun::FindWindow(const QSize& size, int timeoutMs)
+{
+    const auto found = [&] {
+        QString ids;
+        Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                 QStringLiteral("--name"), WindowTitle()},
+                &ids);
+        for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
+            const QRect geometry = XWindowGeometry(id);
+            if (size.isEmpty() || geometry.size() == size) {
+                m_window = id;
+                m_geometry = geometry;
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!QTest::qWaitFor(found, timeoutMs))
+        return false;
+    // Without a window manager a window takes the keyboard only when told to.
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
+    return true;
+}
+
+void LauncherRun::Click(const QPoint& inWindow)
+{
+    const QPoint at = m_geometry.topLeft() + inWindow;
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+             QString::number(at.y())});
+    Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool LauncherRun::WaitForExit(int timeoutMs)
+{
+    const bool ended = m_process.waitForFinished(timeoutMs);
+    Collect();
+    return ended;
+}
+
+int LauncherRun::ExitCode() const
+{
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+QJsonObject LauncherRun::PlayerData() const
+{
+    static const QRegularExpression line(QStringLiteral("player data: (\\{.*\\})"));
+    return QJsonDocument::fromJson(line.match(Output()).captured(1).toUtf8()).object();
+}
+
+QString LauncherRun::WindowTitle()
+{
+    return QString::fromUtf8("Kestrane极速登录器");
+}
+
+void LauncherRun::Collect()
+{
+    m_output += m_process.readAllStandardOutput();
+    m_error += m_process.readAllStandardError();
+}
+
+void TypeLogin(LauncherRun& run, const QString& account, const QString& password)
+{
+    run.Click(kLoginBlankOfPage);
+    Xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), account});
+    Xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), password});
+    Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+}
+
+void AnswerQuitQuestion(const QString& key)
+{
+    QString boxes;
+    Xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+             QStringLiteral("--name"), QStringLiteral("关闭提示")},
+            &boxes);
+    const QString box = boxes.split(u'\n').value(0);
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    Xdotool({QStringLiteral("key"), key});
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QPoint>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QRegularExpression>
+#include <QSize>
+#include <QString>
+
+class DemoPlatform;
+
+// One run of the real kestrane in normal mode, pointed at the demo platform,
+// with the login's and the game window's trace lines on its error output.
+// The end-to-end tests drive it as a player would, through xdotool under
+// the test's own display. A run still going when the object goes is
+// terminated, then killed.
+class LauncherRun
+{
+public:
+    static constexpr int kLoginTimeoutMs = 90000; // a whole page load and login on a busy machine
+
+    // `environment` is what the launcher starts with; the demo platform's
+    // hosts and the trace rules are added to it.
+    LauncherRun(const QString& executable, const DemoPlatform& platform,
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment());
+    ~LauncherRun();
+    LauncherRun(const LauncherRun&) = delete;
+    LauncherRun& operator=(const LauncherRun&) = delete;
+
+    bool Started();
+    qint64 ProcessId() const { return m_process.processId(); }
+
+    // Waits until the program has written `pattern` to standard output or
+    // standard error, or has ended, or the time is up.
+    bool WaitFor(const QRegularExpression& pattern, bool onErrorOutput,
+                 int timeoutMs = kLoginTimeoutMs);
+
+    // A visible window of the launcher (titled with the product's name), of
+    // `size` when one is given: found, focused, and its place on the screen
+    // known. The login window and the game window are found this way.
+    bool FindWindow(const QSize& size = {}, int timeoutMs = 30000);
+    QString WindowId() const { return m_window; }
+    QRect WindowGeometry() const { return m_geometry; }
+
+    // A click at a point of the window last found.
+    void Click(const QPoint& inWindow);
+
+    bool WaitForExit(int timeoutMs = kLoginTimeoutMs);
+    int ExitCode() const;
+    QString Output() const { return QString::fromUtf8(m_output); }
+    QString ErrorOutput() const { return QString::fromUtf8(m_error); }
+
+    // The line "player data: {...}" as an object.
+    QJsonObject PlayerData() const;
+
+    // The product's name: the title of every window of the launcher.
+    static QString WindowTitle();
+
+private:
+    void Collect();
+
+    QProcess m_process;
+    QByteArray m_output;
+    QByteArray m_error;
+    QString m_window;
+    QRect m_geometry;
+};
+
+// Places in the login window: a blank spot of the demo login page, below its
+// panel and above the top strip's reach, and the close button.
+inline constexpr QPoint kLoginBlankOfPage{320, 385};
+inline constexpr QPoint kLoginCloseButton{623, 29};
+
+// The player clicks into the login page, tabs to the account field, types
+// the account and the password and presses Enter; an Esc slips in before
+// Enter (the login window never lets it reach the page). The login window
+// must have been found.
+void TypeLogin(LauncherRun& run, const QString& account, const QString& password);
+
+// Answers the quit question ("关闭提示"), once it is on the screen, with `key`.
+void AnswerQuitQuestion(const QString& key);
