@@ -4,6 +4,8 @@
 #include "app/mode_guard.h"
 #include "app/statistics.h"
 #include "game/game_wnd.h"
+#include "uninstall/removal.h"
+#include "uninstall/uninstall_prompt.h"
 #include "update/replacement.h"
 #include "update/update_process.h"
 
@@ -44,15 +46,21 @@ int RunUninstallPromptMode(int& argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     NameApplication();
+    // The closing window must not end the wait for the statistics below.
+    QApplication::setQuitOnLastWindowClosed(false);
     StatisticsReporter statistics;
+    // On a confirmation the removal process is already on its way while the
+    // event still leaves.
+    RunUninstallPrompt();
     statistics.flush(kStatisticsFlushMs);
     return 0;
 }
 
-int RunRemovalMode(const QString& /*target*/, int& argc, char** argv)
+int RunRemovalMode(const QString& target, int& argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     NameApplication();
+    RemoveInstallation(target);
     return 0;
 }
 

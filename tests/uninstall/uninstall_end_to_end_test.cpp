@@ -1,0 +1,164 @@
+// The real kestrane, installed in a temporary HOME whose data folder has a
+// blank in its path, started the way the start-menu uninstall entry starts
+// it and pointed at the demo platform: the player clicks "确认卸载" on the
+// uninstall page and the installation is gone.
+#include "demo_platform_harness.h"
+#include "temp_home.h"
+#include "xdotool.h"
+
+#include "app/install.h"
+#include "app/settings_store.h"
+#include "app/shortcuts.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <optional>
+
+namespace {
+
+constexpr int kPageTimeoutMs = 90000; // a page load on a busy machine
+const QSize kWindowSize(530, 422);
+
+// Where the middle of element `id` is when `url` is shown at `size`: the
+// uninstall window shows its page over its whole client area, so this is
+// where the player clicks in the window.
+std::optional<QPoint> ElementCentre(const QString& url, const QString& id, const QSize& size)
+{
+    QWebEngineView view;
+    view.resize(size);
+    view.show();
+    QSignalSpy loaded(view.page(), &QWebEnginePage::loadFinished);
+    view.load(QUrl(url));
+    if (!loaded.wait(kPageTimeoutMs) || !loaded.first().first().toBool())
+        return std::nullopt;
+    std::optional<QVariant> centre;
+    view.page()->runJavaScript(
+        QStringLiteral(
+            "(function () { var r = document.getElementById('%1').getBoundingClientRect();"
+            "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]; })()")
+            .arg(id),
+        [&](const QVariant& value) { centre = value; });
+    if (!QTest::qWaitFor([&] { return centre.has_value(); }, kPageTimeoutMs))
+        return std::nullopt;
+    const QVariantList xy = centre->toList();
+    if (xy.size() != 2)
+        return std::nullopt;
+    return QPoint(xy[0].toInt(), xy[1].toInt());
+}
+
+// Reads the program's error output until `text` shows up, the program ends
+// or the time is up.
+bool WaitForErrorOutput(QProcess& process, const QByteArray& text, QByteArray* seen, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        *seen += process.readAllStandardError();
+        if (seen->contains(text))
+            return true;
+        if (deadline.hasExpired() || process.state() == QProcess::NotRunning)
+            return false;
+        process.waitForReadyRead(100);
+    }
+}
+
+QString FindVisibleWindow(const QString& title)
+{
+    QString found;
+    const bool seen = QTest::qWaitFor(
+        [&] {
+            QString ids;
+            Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--name"), title},
+                    &ids);
+            found = ids.split(u'\n', Qt::SkipEmptyParts).value(0);
+            return !found.isEmpty();
+        },
+        30000);
+    return seen ? found : QString();
+}
+
+} // namespace
+
+TEST(UninstallEndToEnd, ThePlayerConfirmsAndTheInstallationIsRemoved)
+{
+    TempHome home;
+    // The removal process gets the executable's path unquoted, blank and all.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data home")));
+    DemoPlatform platform;
+    ASSERT_TRUE(platform.isRunning()) << platform.errorString().toStdString();
+
+    // The installation as the launcher leaves it.
+    const QString userData = GetUserDataDir();
+    const QString installed = userData + QStringLiteral("kestrane");
+    const QString desktopEntry = DesktopFolder() + QStringLiteral("/Kestrane.desktop");
+    const QString platformMenu = ProgramsFolder() + QStringLiteral("/Velkar");
+    const QString gameMenu = platformMenu + QStringLiteral("/Kestrane");
+    ASSERT_TRUE(QDir().mkpath(userData + QStringLiteral("res")));
+    ASSERT_TRUE(QDir().mkpath(DesktopFolder()));
+    ASSERT_TRUE(QDir().mkpath(gameMenu));
+    ASSERT_TRUE(CopyFileSafely(QStringLiteral(KESTRANE_EXECUTABLE), installed));
+    ASSERT_TRUE(WriteAll(SettingsFilePath(), "[Setting]\r\nautologin=0\r\n"));
+    ASSERT_TRUE(CreateShortcut(DesktopFolder(), installed, QStringLiteral("1"),
+                               QStringLiteral("Kestrane.desktop"), false));
+    ASSERT_TRUE(CreateShortcut(gameMenu, installed, QStringLiteral("1"),
+                               QStringLiteral("Kestrane.desktop"), false));
+    ASSERT_TRUE(CreateShortcut(gameMenu, installed, QStringLiteral("-u"),
+                               QString::fromUtf8("卸载-Kestrane.desktop"), true));
+
+    const QString pageUrl = platform.url(QStringLiteral("/feedback/g/kt/type/unload/"));
+    const std::optional<QPoint> confirm =
+        ElementCentre(pageUrl, QStringLiteral("formsave"), kWindowSize);
+    ASSERT_TRUE(confirm.has_value());
+    ASSERT_TRUE(QRect(QPoint(0, 0), kWindowSize).contains(*confirm));
+
+    // As the uninstall entry starts it: the installed executable with "-u".
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    platform.addHostVariables(environment);
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                       QStringLiteral("kestrane.uninstall.debug=true"));
+    QProcess prompt;
+    prompt.setProcessEnvironment(environment);
+    prompt.start(installed, {QStringLiteral("-u")});
+    ASSERT_TRUE(prompt.waitForStarted(30000));
+    QByteArray trace;
+    ASSERT_TRUE(WaitForErrorOutput(prompt, "uninstall page ready", &trace, kPageTimeoutMs))
+        << trace.toStdString();
+
+    const QString window = FindVisibleWindow(QString::fromUtf8("Kestrane卸载"));
+    ASSERT_FALSE(window.isEmpty());
+    const QRect geometry = XWindowGeometry(window);
+    ASSERT_EQ(geometry.size(), kWindowSize);
+    const QPoint at = geometry.topLeft() + *confirm;
+    ASSERT_TRUE(Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                         QString::number(at.x()), QString::number(at.y())}));
+    ASSERT_TRUE(Xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+
+    ASSERT_TRUE(prompt.waitForFinished(30000)) << trace.toStdString();
+    EXPECT_EQ(prompt.exitStatus(), QProcess::NormalExit);
+    const auto uninstallEvent = [](const QJsonObject& record) {
+        return record.value(QStringLiteral("code")).toInt() == 200016;
+    };
+    EXPECT_FALSE(platform.waitForRecord(QStringLiteral("statistics"), uninstallEvent).isEmpty());
+
+    // The removal process's last step takes the emptied start-menu folders.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(platformMenu); }, 30000));
+    EXPECT_FALSE(QFileInfo::exists(installed));
+    EXPECT_FALSE(QFileInfo::exists(desktopEntry));
+    EXPECT_FALSE(QFileInfo::exists(userData + QStringLiteral("res")));
+    EXPECT_EQ(ReadAll(GetAppDataDir() + QStringLiteral("/Trash/files/res/systemset.ini")),
+              "[Setting]\r\nautologin=0\r\n");
+    // The removal copy stays behind in the cache folder.
+    EXPECT_EQ(ReadAll(GetAppDataDir() + QStringLiteral("/cache/qytmpu20.exe")),
+              ReadAll(QStringLiteral(KESTRANE_EXECUTABLE)));
+}

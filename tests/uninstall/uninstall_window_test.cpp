@@ -1,0 +1,311 @@
+// The uninstall window with a real browser engine under Xvfb, against the
+// demo platform's uninstall page and statistics service: its look, the ways
+// out, what a confirmation sets off and the calls that key releases make.
+// The removal copy is start_recorder, which writes down how it was started.
+#include "loopback_server.h"
+#include "web_test_main.h"
+
+#include "demo_platform_harness.h"
+#include "private_sound_server.h"
+#include "temp_home.h"
+
+#include "app/settings_store.h"
+#include "app/statistics.h"
+#include "app/string_table.h"
+#include "uninstall/removal.h"
+#include "uninstall/uninst.h"
+#include "uninstall/uninstall_prompt.h"
+#include "uninstall/web_form_uninst.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString kUninstallPath = QStringLiteral("/feedback/g/kt/type/unload/");
+
+// Runs `script` in the page's main world and waits for its result.
+QVariant Evaluate(QWebEnginePage* page, const QString& script)
+{
+    std::optional<QVariant> result;
+    page->runJavaScript(script, QWebEngineScript::MainWorld,
+                        [&](const QVariant& value) { result = value; });
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, kPageTimeoutMs))
+        return QStringLiteral("<no answer>");
+    return *result;
+}
+
+// What the launcher still has on its way to the page takes a few round trips
+// at most; these let it arrive before a test looks for its absence.
+void LetPendingCallsArrive(QWebEnginePage* page)
+{
+    for (int i = 0; i < 8; ++i)
+        Evaluate(page, QStringLiteral("0"));
+    QCoreApplication::processEvents();
+}
+
+void ClickElement(QWebEnginePage* page, const QString& id)
+{
+    Evaluate(page, QStringLiteral("document.getElementById('%1').click(); 0").arg(id));
+}
+
+// Waits for the form's buttons to be in place; the spy must have been made
+// before the page could have got there.
+void WaitForPageReady(QSignalSpy& ready)
+{
+    QVERIFY(ready.count() > 0 || ready.wait(kPageTimeoutMs));
+}
+
+CUninst* VisibleUninstallWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<CUninst*>(widget); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+} // namespace
+
+class UninstallWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void theWindowHasItsLook();
+    void cancellingRemovesNothingAndSendsNothing_data();
+    void cancellingRemovesNothingAndSendsNothing();
+    void confirmingSendsTheEventUnmutesAndStartsOneRemoval();
+    void everyKeyReleaseCallsCheckedOnce();
+    void aPageUnderAnotherAddressCannotEndTheWindow();
+
+private:
+    void OpenWindow();
+    // Runs the uninstall prompt as its mode does, with `act` playing the
+    // player once the window is up (`ready` tells when its page is). A
+    // window `act` left open is closed, so a failed check never leaves the
+    // run waiting.
+    int RunPrompt(const std::function<void(CUninst& window, QSignalSpy& ready)>& act);
+    void PointMainWebAt(const QString& base);
+
+    TempHome m_home;
+    DemoPlatform m_platform;
+    PrivateSoundServer m_sound;
+    StatisticsReporter m_statistics;
+    QString m_recorderOut;
+    QString m_removalCopy;
+    std::unique_ptr<CUninst> m_window;
+    std::unique_ptr<QSignalSpy> m_ready;
+};
+
+void UninstallWindowTest::initTestCase()
+{
+    QVERIFY2(m_platform.isRunning(), qPrintable(m_platform.errorString()));
+    QVERIFY(m_sound.ready());
+    for (const QString& variable : m_platform.hostVariables()) {
+        const qsizetype equals = variable.indexOf(u'=');
+        qputenv(variable.left(equals).toUtf8(), variable.mid(equals + 1).toUtf8());
+    }
+    QCOMPARE(LoadString(IDS_UNINSTALL_PAGE), m_platform.url(kUninstallPath));
+    m_recorderOut = m_home.path() + QStringLiteral("/removal-starts.txt");
+    qputenv("KESTRANE_RECORDER_OUT", QFile::encodeName(m_recorderOut));
+    m_removalCopy = GetAppDataDir() + QStringLiteral("/cache/qytmpu20.exe");
+}
+
+void UninstallWindowTest::init()
+{
+    QFile::remove(m_recorderOut);
+    QFile::remove(m_removalCopy);
+    QVERIFY(QDir().mkpath(GetUserDataDir() + QStringLiteral("res")));
+    // The player had the sound off: the speakers are muted.
+    QVERIFY(WriteAll(SettingsFilePath(), "[Setting]\r\nsoundoff=1\r\n"));
+    QVERIFY(m_sound.setMute(true));
+    QVERIFY(m_platform.clearRecords());
+}
+
+void UninstallWindowTest::cleanup()
+{
+    m_ready.reset();
+    m_window.reset();
+    PointMainWebAt(m_platform.baseUrl());
+}
+
+void UninstallWindowTest::PointMainWebAt(const QString& base)
+{
+    qputenv("KESTRANE_HOST_MAIN_WEB", base.toUtf8());
+}
+
+void UninstallWindowTest::OpenWindow()
+{
+    m_window = std::make_unique<CUninst>();
+    m_ready = std::make_unique<QSignalSpy>(m_window->GetWebForm(), &WebFormUninst::PageReady);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+int UninstallWindowTest::RunPrompt(
+    const std::function<void(CUninst& window, QSignalSpy& ready)>& act)
+{
+    QTimer::singleShot(0, this, [act] {
+        CUninst* window = nullptr;
+        const bool up =
+            QTest::qWaitFor([&] { return (window = VisibleUninstallWindow()); }, kPageTimeoutMs);
+        if (!up)
+            return; // nothing to close: the run ends by itself
+        QPointer<CUninst> guard(window);
+        QSignalSpy ready(window->GetWebForm(), &WebFormUninst::PageReady);
+        act(*window, ready);
+        if (guard && guard->isVisible())
+            guard->reject();
+    });
+    return RunUninstallPrompt([] { StartRemovalProcessFrom(QStringLiteral(START_RECORDER)); });
+}
+
+void UninstallWindowTest::theWindowHasItsLook()
+{
+    OpenWindow();
+    WaitForPageReady(*m_ready);
+    CUninst& window = *m_window;
+    QCOMPARE(window.windowTitle(), QString::fromUtf8("Kestrane卸载"));
+    QVERIFY(!window.windowIcon().isNull());
+    QCOMPARE(window.size(), QSize(530, 422));
+    QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(qRound(window.windowOpacity() * 255), 250);
+
+    // The page fills the whole window once it has completed.
+    QWebEngineView* view = window.GetWebForm()->GetView();
+    QVERIFY(view && view->isVisible());
+    QCOMPARE(view->geometry(), QRect(0, 0, 530, 422));
+    QCOMPARE(window.GetWebForm()->GetWebBrowser()->url().toString(),
+             m_platform.url(kUninstallPath));
+    const auto uninstallPage = [](const QJsonObject& record) {
+        return record.value(QStringLiteral("page")).toString() == u"uninstall";
+    };
+    QVERIFY(!m_platform.waitForRecord(QStringLiteral("page"), uninstallPage).isEmpty());
+}
+
+void UninstallWindowTest::cancellingRemovesNothingAndSendsNothing_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("cancel button") << QStringLiteral("formcancel");
+    QTest::newRow("close button") << QStringLiteral("closebtn");
+    QTest::newRow("window closed") << QString();
+}
+
+void UninstallWindowTest::cancellingRemovesNothingAndSendsNothing()
+{
+    QFETCH(QString, way);
+    QSignalSpy sent(&m_statistics, &StatisticsReporter::finished);
+    const int result = RunPrompt([way](CUninst& window, QSignalSpy& ready) {
+        WaitForPageReady(ready);
+        if (way.isEmpty())
+            window.close();
+        else
+            ClickElement(window.GetWebForm()->GetWebBrowser(), way);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kPageTimeoutMs);
+    });
+    QCOMPARE(result, int(CUninst::IDCANCEL));
+    // Nothing queued, nothing sent, nothing started, the speakers as they were.
+    QVERIFY(m_statistics.idle());
+    QCOMPARE(sent.count(), 0);
+    QVERIFY(!QFileInfo::exists(m_removalCopy));
+    QVERIFY(!QFileInfo::exists(m_recorderOut));
+    QCOMPARE(m_sound.muteState(), QStringLiteral("yes"));
+    QVERIFY(m_platform.records(QStringLiteral("statistics")).isEmpty());
+}
+
+void UninstallWindowTest::confirmingSendsTheEventUnmutesAndStartsOneRemoval()
+{
+    const int result = RunPrompt([](CUninst& window, QSignalSpy& ready) {
+        WaitForPageReady(ready);
+        ClickElement(window.GetWebForm()->GetWebBrowser(), QStringLiteral("formsave"));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kPageTimeoutMs);
+    });
+    QCOMPARE(result, int(CUninst::IDOK));
+
+    const QJsonObject event = m_platform.waitForRecord(QStringLiteral("statistics"));
+    QCOMPARE(event.value(QStringLiteral("code")).toInt(), 200016);
+    // Unmuted although the settings say sound off.
+    QCOMPARE(m_sound.muteState(), QStringLiteral("no"));
+
+    // One removal process: the copy of the running executable in the cache
+    // folder, told which executable to remove.
+    QCOMPARE(QString::fromUtf8(WaitForCompleteFile(m_recorderOut)),
+             QStringLiteral("-u " START_RECORDER "\n"));
+    QCOMPARE(ReadAll(m_removalCopy), ReadAll(QStringLiteral(START_RECORDER)));
+    m_statistics.flush(10000);
+    QCOMPARE(m_platform.records(QStringLiteral("statistics")).size(), 1);
+}
+
+void UninstallWindowTest::everyKeyReleaseCallsCheckedOnce()
+{
+    OpenWindow();
+    WebFormUninst* form = m_window->GetWebForm();
+    WaitForPageReady(*m_ready);
+    QWebEnginePage* page = form->GetWebBrowser();
+    // Every call the page's function gets, with its arguments.
+    Evaluate(page, QStringLiteral("window.calls = []; var pageChecked = window.checked;"
+                                  "window.checked = function () {"
+                                  "  calls.push(Array.from(arguments));"
+                                  "  return pageChecked.apply(this, arguments); }; 0"));
+    const auto calls = [page] {
+        return Evaluate(page, QStringLiteral("JSON.stringify(calls)")).toString();
+    };
+
+    QWindow* native = m_window->windowHandle();
+    QTest::keyClick(native, Qt::Key_A);
+    QTest::keyClick(native, Qt::Key_Shift);
+    QTRY_COMPARE_WITH_TIMEOUT(calls(), QStringLiteral(R"([["",""],["",""]])"), kPageTimeoutMs);
+
+    // A press alone calls nothing; its release does, once.
+    QTest::keyPress(native, Qt::Key_Right);
+    LetPendingCallsArrive(page);
+    QCOMPARE(calls(), QStringLiteral(R"([["",""],["",""]])"));
+    QTest::keyRelease(native, Qt::Key_Right);
+    QTRY_COMPARE_WITH_TIMEOUT(calls(), QStringLiteral(R"([["",""],["",""],["",""]])"),
+                              kPageTimeoutMs);
+    LetPendingCallsArrive(page);
+    QCOMPARE(calls(), QStringLiteral(R"([["",""],["",""],["",""]])"));
+    QVERIFY(m_window->isVisible());
+}
+
+void UninstallWindowTest::aPageUnderAnotherAddressCannotEndTheWindow()
+{
+    LoopbackServer server;
+    QVERIFY(server.IsRunning());
+    server.Redirect(kUninstallPath, server.Url(QStringLiteral("/moved/")));
+    server.Page(QStringLiteral("/moved/"),
+                QStringLiteral("<!doctype html><html><body>"
+                               "<button id=\"formsave\">ok</button>"
+                               "<button id=\"formcancel\">no</button></body></html>"));
+    PointMainWebAt(server.Url(QString()));
+
+    OpenWindow();
+    QSignalSpy finished(m_window.get(), &QDialog::finished);
+    WebFormUninst* form = m_window->GetWebForm();
+    QTRY_VERIFY_WITH_TIMEOUT(form->GetView()->isVisible(), kPageTimeoutMs); // completed and shown
+    QVERIFY(server.WasRequested(QStringLiteral("/moved/")));
+    ClickElement(form->GetWebBrowser(), QStringLiteral("formsave"));
+    ClickElement(form->GetWebBrowser(), QStringLiteral("formcancel"));
+    LetPendingCallsArrive(form->GetWebBrowser());
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(finished.count(), 0);
+}
+
+KESTRANE_WEB_TEST_MAIN(UninstallWindowTest)
+#include "uninstall_window_test.moc"
