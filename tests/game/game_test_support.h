@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QVariant>
+#include <QWebEnginePage>
 
 #include <QPoint>
 #include <QRect>
@@ -44,6 +46,19 @@ inline constexpr int kPageTimeoutMs = 30000;
 inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kPageTimeoutMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
+}
+
+// Runs a script in the page's main world and waits for its value.
+inline QVariant RunScript(QWebEnginePage* page, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    WaitFor([&] { return done; });
+    return result;
 }
 
 // Answers the next message box that opens with `button`; returns its text

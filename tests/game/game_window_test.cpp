@@ -59,18 +59,6 @@ QString GamePage(const QString& server)
         .arg(server);
 }
 
-QVariant RunScript(QWebEnginePage* page, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    WaitFor([&] { return done; });
-    return result;
-}
-
 // A program that appends its arguments, one run per line, to the file
 // named by KESTRANE_RECORDER_OUT: the stand-in for the update process.
 QString RecorderRuns(const QString& file)

@@ -42,18 +42,6 @@ QString ServerListPage(const QString& linkTarget)
         .arg(linkTarget);
 }
 
-QVariant RunScript(QWebEnginePage* page, const QString& script)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    WaitFor([&] { return done; });
-    return result;
-}
-
 // Counts the key presses a widget itself sees.
 class KeyCounter : public QObject
 {
