@@ -112,17 +112,6 @@ QByteArray Encoded(const QString& text)
     return EncodeCredential(text).toLatin1();
 }
 
-// Runs `script` in the page's main world and waits for its result.
-QVariant Evaluate(QWebEnginePage* page, const QString& script)
-{
-    std::optional<QVariant> result;
-    page->runJavaScript(script, QWebEngineScript::MainWorld,
-                        [&](const QVariant& value) { result = value; });
-    if (!QTest::qWaitFor([&] { return result.has_value(); }, kPageTimeoutMs))
-        return QStringLiteral("<no answer>");
-    return *result;
-}
-
 QStringList JsonTexts(QWebEnginePage* page, const QString& expression)
 {
     const QVariant json = Evaluate(page, QStringLiteral("JSON.stringify(%1)").arg(expression));

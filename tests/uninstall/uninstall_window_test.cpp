@@ -37,17 +37,6 @@ namespace {
 
 const QString kUninstallPath = QStringLiteral("/feedback/g/kt/type/unload/");
 
-// Runs `script` in the page's main world and waits for its result.
-QVariant Evaluate(QWebEnginePage* page, const QString& script)
-{
-    std::optional<QVariant> result;
-    page->runJavaScript(script, QWebEngineScript::MainWorld,
-                        [&](const QVariant& value) { result = value; });
-    if (!QTest::qWaitFor([&] { return result.has_value(); }, kPageTimeoutMs))
-        return QStringLiteral("<no answer>");
-    return *result;
-}
-
 // What the launcher still has on its way to the page takes a few round trips
 // at most; these let it arrive before a test looks for its absence.
 void LetPendingCallsArrive(QWebEnginePage* page)

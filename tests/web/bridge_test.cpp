@@ -48,16 +48,6 @@ const char kLoginPage[] = R"html(<!doctype html>
 
 const char kBarePage[] = R"html(<!doctype html><html><body><input id="code" value="kept"></body></html>)html";
 
-// Runs `script` in the page's main world and waits for its result.
-QVariant Evaluate(QWebEnginePage* page, const QString& script)
-{
-    std::optional<QVariant> result;
-    page->runJavaScript(script, QWebEngineScript::MainWorld, [&](const QVariant& value) { result = value; });
-    if (!QTest::qWaitFor([&] { return result.has_value(); }, kPageTimeoutMs))
-        return QStringLiteral("<no answer>");
-    return *result;
-}
-
 } // namespace
 
 class BridgeTest : public QObject
