@@ -1,4 +1,5 @@
 #include "app/default_files_archive.h"
+#include "app/save_file.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -115,7 +116,11 @@ bool MemoryZipArchive::extract(const QString& member, const QString& path) const
     }
     // A CRC mismatch is reported on close; the file is then not committed.
     ok = unzCloseCurrentFile(m_zip) == UNZ_OK && ok;
-    return ok && out.commit();
+    if (!ok) {
+        out.cancelWriting();
+        return false;
+    }
+    return CommitWhole(out);
 }
 
 QByteArray DefaultFilesArchiveBytes()

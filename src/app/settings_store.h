@@ -18,7 +18,10 @@ QString ReadSetting(const QString& section, const QString& key, const QString& f
 
 // Writes one value, keeping every other section, key and comment. The file is
 // replaced atomically, so a crash or a full disk never leaves half a file.
-// The folder is not created. Returns false when the file could not be written.
+// It keeps its encoding (UTF-8, or UTF-16 with a byte-order mark). A file
+// that cannot be read whole (a zero byte, bytes that are no text) is never
+// written over: the write is refused with a warning. The folder is not
+// created. Returns false when the file was not written.
 bool WriteSetting(const QString& section, const QString& key, const QString& value);
 
 // The same two operations on any profile file, for tools and tests.

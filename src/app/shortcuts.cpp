@@ -1,4 +1,5 @@
 #include "app/shortcuts.h"
+#include "app/save_file.h"
 
 #include "app/settings_store.h"
 
@@ -71,7 +72,7 @@ bool CreateShortcut(const QString& folder, const QString& target, const QString&
         file.cancelWriting();
         return false;
     }
-    if (!file.commit())
+    if (!CommitWhole(file))
         return false;
     // Desktops only start entries that are marked executable.
     QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser);

@@ -7,9 +7,30 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 
 namespace {
+// Collects the warnings written while it lives.
+class WarningCatcher
+{
+public:
+    WarningCatcher() { s_lines = &m_lines; m_old = qInstallMessageHandler(&WarningCatcher::handle); }
+    ~WarningCatcher() { qInstallMessageHandler(m_old); s_lines = nullptr; }
+    QString all() const { return m_lines.join('\n'); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtWarningMsg && s_lines)
+            s_lines->append(text);
+    }
+    static inline QStringList* s_lines = nullptr;
+    QStringList m_lines;
+    QtMessageHandler m_old = nullptr;
+};
+
 const QByteArray kDefaultFile = "[Info]\r\ncode=\r\npwd=\r\nrem=1\r\n[Setting]\r\nsoundoff=0\r\nautostart=0\r\n"
                                 "autologin=0\r\nscreenshots=Ctrl+Shift+A\r\nscreentoggle=F10\r\nfullscreen=F11\r\n";
 }
@@ -87,4 +108,70 @@ TEST(SettingsStore, LongValuesAreSeenUpTo259Characters)
     TempHome home;
     ASSERT_TRUE(WriteAll(GetUserDataDir() + "res/systemset.ini", "[Info]\r\ncode=" + QByteArray(300, 'Q') + "\r\n"));
     EXPECT_EQ(ReadSetting("Info", "code", "").size(), 259);
+}
+
+// The settings file is small, so the whole new text fits in the write buffer
+// and only the final flush meets the full disk.
+TEST(SettingsStore, AFullDiskLeavesASmallFileByteForByte)
+{
+    TempHome home;
+    const QString path = GetUserDataDir() + "res/systemset.ini";
+    ASSERT_TRUE(WriteAll(path, kDefaultFile));
+    {
+        FileSizeLimit fullDisk(64);
+        EXPECT_FALSE(WriteSetting("Setting", "start", "1001"));
+    }
+    EXPECT_EQ(ReadAll(path), kDefaultFile);
+    EXPECT_EQ(QDir(GetUserDataDir() + "res").entryList(QDir::Files | QDir::Hidden), QStringList{"systemset.ini"});
+}
+
+// A file the store cannot read whole is never written over; what it can read
+// is still read, and the refusal names the file.
+TEST(SettingsStore, AFileThatCannotBeReadWholeIsNeverWrittenOver)
+{
+    const QByteArray files[] = {
+        QByteArray("[Info]\r\ncode=abc\r\nrem=1") + '\0' + "\r\n[Setting]\r\nautologin=1\r\nfullscreen=F11\r\n",
+        QByteArray("[Info]\r\ncode=abc\r\nrem=\xB2\xE2\r\n[Setting]\r\nautologin=1\r\nfullscreen=F11\r\n"),
+    };
+    for (const QByteArray& bytes : files) {
+        TempHome home;
+        const QString path = GetUserDataDir() + "res/systemset.ini";
+        ASSERT_TRUE(WriteAll(path, bytes));
+        EXPECT_EQ(ReadSetting("Info", "code", ""), "abc");
+        EXPECT_EQ(ReadSetting("Setting", "fullscreen", ""), "F11");
+        WarningCatcher warnings;
+        EXPECT_FALSE(WriteSetting("Setting", "autologin", "0"));
+        EXPECT_EQ(ReadAll(path), bytes);
+        EXPECT_TRUE(warnings.all().contains(SettingsFilePath())) << warnings.all().toStdString();
+    }
+}
+
+TEST(SettingsStore, AUtf16FileWithByteOrderMarkIsReadAndWrittenBackAsUtf16)
+{
+    TempHome home;
+    const QString path = GetUserDataDir() + "res/systemset.ini";
+    const QString text = "[Info]\r\ncode=测试玩家\r\nrem=1\r\n[Setting]\r\nautologin=0\r\nfullscreen=F11\r\n";
+    QStringEncoder toUtf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    ASSERT_TRUE(WriteAll(path, toUtf16.encode(text)));
+    EXPECT_EQ(ReadSetting("Info", "code", ""), "测试玩家");
+    ASSERT_TRUE(WriteSetting("Setting", "autologin", "1"));
+
+    const QByteArray bytes = ReadAll(path);
+    ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+    QStringDecoder fromUtf16(QStringConverter::Utf16LE);
+    const QString written = fromUtf16.decode(bytes.mid(2));
+    EXPECT_FALSE(fromUtf16.hasError());
+    for (const char* line : {"code=测试玩家\r\n", "rem=1\r\n", "autologin=1\r\n", "fullscreen=F11\r\n"})
+        EXPECT_TRUE(written.contains(QString::fromUtf8(line))) << written.toStdString();
+}
+
+TEST(SettingsStore, CommentLinesAtTheEndOfTheFileAreKept)
+{
+    TempHome home;
+    const QString path = GetUserDataDir() + "res/systemset.ini";
+    ASSERT_TRUE(WriteAll(path, kDefaultFile + "; keep me\r\n# and me\r\n"));
+    ASSERT_TRUE(WriteSetting("Setting", "autologin", "1"));
+    const QByteArray text = ReadAll(path);
+    EXPECT_TRUE(text.endsWith("fullscreen=F11\r\n; keep me\r\n# and me\r\n")) << text.constData();
+    EXPECT_EQ(ReadSetting("Setting", "autologin", "0"), "1");
 }
