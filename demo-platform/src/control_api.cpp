@@ -27,6 +27,7 @@ POST /_demo/update                              change them (form fields):
        signature=good|wrong|missing  slow_ms=<milliseconds>
 POST /_demo/offer?name=<file name>              body: the file to offer (signed here)
 POST /_demo/offer/withdraw                      offer nothing any more
+POST /_demo/update/release                      let every held-back answer go now
 POST /_demo/reset                               start state: no offer, no faults, no records
 
 Every POST needs the header "X-Demo-Control: 1".
@@ -55,6 +56,7 @@ void ControlApi::registerRoutes(httplib::Server& server)
     server.Post("/_demo/update", bind(&ControlApi::changeUpdate));
     server.Post("/_demo/offer", bind(&ControlApi::offer));
     server.Post("/_demo/offer/withdraw", bind(&ControlApi::withdraw));
+    server.Post("/_demo/update/release", bind(&ControlApi::release));
     server.Post("/_demo/reset", bind(&ControlApi::reset));
 }
 
@@ -128,6 +130,13 @@ void ControlApi::withdraw(const httplib::Request&, httplib::Response& response)
 {
     m_updates.withdraw();
     LogLine("control: offer withdrawn");
+    SetJson(response, 200, m_updates.stateJson());
+}
+
+void ControlApi::release(const httplib::Request&, httplib::Response& response)
+{
+    m_updates.releaseHeldAnswers();
+    LogLine("control: held answers released");
     SetJson(response, 200, m_updates.stateJson());
 }
 

@@ -37,6 +37,7 @@ private:
     void changeUpdate(const httplib::Request& request, httplib::Response& response);
     void offer(const httplib::Request& request, httplib::Response& response);
     void withdraw(const httplib::Request& request, httplib::Response& response);
+    void release(const httplib::Request& request, httplib::Response& response);
     void reset(const httplib::Request& request, httplib::Response& response);
 
     RequestRecords& m_records;

@@ -11,11 +11,13 @@
 #include <httplib.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 
 namespace demo {
 namespace {
+constexpr std::size_t kHugeDownloadBytes = 100000000000;
 
 constexpr std::size_t kMaxVersionBytes = 64;
 constexpr std::size_t kMaxAnswerBytes = 4096;
@@ -33,12 +35,14 @@ constexpr NamedValue<AnswerMode> kAnswerNames[] = {
 constexpr NamedValue<VersionFault> kVersionFaultNames[] = {{VersionFault::None, "none"},
                                                            {VersionFault::NotFound, "404"},
                                                            {VersionFault::ServerError, "500"},
-                                                           {VersionFault::Slow, "slow"}};
+                                                           {VersionFault::Slow, "slow"},
+                                                           {VersionFault::Truncated, "truncated"},
+                                                           {VersionFault::Trickle, "trickle"}};
 constexpr NamedValue<DownloadFault> kDownloadFaultNames[] = {
     {DownloadFault::None, "none"},           {DownloadFault::NotFound, "404"},
     {DownloadFault::ServerError, "500"},     {DownloadFault::NoContentLength, "no_length"},
     {DownloadFault::Truncated, "truncated"}, {DownloadFault::Slow, "slow"},
-    {DownloadFault::Redirect, "redirect"}};
+    {DownloadFault::Redirect, "redirect"},   {DownloadFault::Huge, "huge"}};
 constexpr NamedValue<SignatureMode> kSignatureNames[] = {{SignatureMode::Good, "good"},
                                                          {SignatureMode::Wrong, "wrong"},
                                                          {SignatureMode::Missing, "missing"}};
@@ -266,6 +270,11 @@ void UpdateService::withdraw()
         m_settings.answer = AnswerMode::None;
 }
 
+void UpdateService::releaseHeldAnswers()
+{
+    ++m_releases;
+}
+
 void UpdateService::reset()
 {
     const std::lock_guard lock(m_mutex);
@@ -340,10 +349,18 @@ void UpdateService::versionCheck(const httplib::Request& request, httplib::Respo
         m_records.add(request, 500, "version", fields);
         return;
     case VersionFault::Slow:
+    case VersionFault::Truncated:
+    case VersionFault::Trickle:
     case VersionFault::None:
         break;
     }
     const std::string answer = currentAnswer(settings, offer);
+    if (settings.versionFault == VersionFault::Truncated ||
+        settings.versionFault == VersionFault::Trickle) {
+        m_records.add(request, 200, "version", fields.text("answer", answer));
+        versionAnswerFault(response, answer, settings);
+        return;
+    }
     // Recorded before any holding back, so that a client that gives up still shows.
     m_records.add(request, 200, "version", fields.text("answer", answer));
     if (settings.versionFault == VersionFault::Slow && !holdBack(request, settings.slowMs)) {
@@ -453,6 +470,18 @@ void UpdateService::download(const httplib::Request& request, httplib::Response&
             return;
         }
         break;
+    case DownloadFault::Huge: {
+        // A lying length far past any launcher, then zeros for as long as the client reads.
+        response.status = 200;
+        response.set_content_provider(
+            kHugeDownloadBytes, "application/octet-stream",
+            [](std::size_t offset, std::size_t size, httplib::DataSink& sink) {
+                static const std::string zeros(64 * 1024, '\0');
+                return sink.write(zeros.data(), std::min({size, zeros.size(), kHugeDownloadBytes - offset}));
+            });
+        m_records.add(request, 200, kind, fields);
+        return;
+    }
     case DownloadFault::Redirect:
     case DownloadFault::None:
         break;
@@ -485,11 +514,51 @@ void UpdateService::download(const httplib::Request& request, httplib::Response&
         m_records.add(request, response.status, kind, fields);
 }
 
+// Announces twice the answer's length; "truncated" sends the answer and drops
+// the connection, "trickle" sends one byte every slow_ms for as long as the
+// client stays.
+void UpdateService::versionAnswerFault(httplib::Response& response, const std::string& answer,
+                                       const UpdateSettings& settings) const
+{
+    const std::string body = answer + std::string(answer.size() + 1, '/');
+    const bool trickle = settings.versionFault == VersionFault::Trickle;
+    const std::size_t cut = answer.size();
+    const ShutdownSignal& shutdown = m_shutdown;
+    const int intervalMs = settings.slowMs;
+    response.status = 200;
+    response.set_content_provider(
+        body.size(), "text/plain",
+        [body, trickle, cut, &shutdown, intervalMs](std::size_t offset, std::size_t,
+                                                    httplib::DataSink& sink) {
+            if (!trickle) {
+                if (offset >= cut)
+                    return false;
+                return sink.write(body.data() + offset, cut - offset);
+            }
+            if (offset > 0 && !shutdown.waitFor(std::chrono::milliseconds(intervalMs)))
+                return false;
+            return sink.write(body.data() + offset, 1);
+        });
+}
+
 bool UpdateService::holdBack(const httplib::Request& request, int milliseconds) const
 {
     LogLine("holding back the answer to " + request.target + " for " +
             std::to_string(milliseconds) + " ms");
-    return m_shutdown.waitFor(std::chrono::milliseconds(milliseconds));
+    // In short steps, so that a release is noticed while the shutdown is awaited.
+    const std::uint64_t releases = m_releases.load();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (auto now = std::chrono::steady_clock::now(); now < end;
+         now = std::chrono::steady_clock::now()) {
+        const auto step = std::min<std::chrono::steady_clock::duration>(
+            end - now, std::chrono::milliseconds(20));
+        if (!m_shutdown.waitFor(std::chrono::duration_cast<std::chrono::milliseconds>(step) +
+                                std::chrono::milliseconds(1)))
+            return false;
+        if (m_releases.load() != releases)
+            return true;
+    }
+    return true;
 }
 
 } // namespace demo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,7 +34,9 @@ enum class VersionFault
     None,
     NotFound,
     ServerError,
-    Slow
+    Slow,
+    Truncated,
+    Trickle
 };
 enum class DownloadFault
 {
@@ -42,7 +46,8 @@ enum class DownloadFault
     NoContentLength,
     Truncated,
     Slow,
-    Redirect
+    Redirect,
+    Huge
 };
 enum class SignatureMode
 {
@@ -82,6 +87,9 @@ public:
     // version service answer with its address. Returns what was wrong, or an empty text.
     std::string offer(const std::string& name, std::string bytes);
     void withdraw();
+    // Lets every answer that the slow fault holds back go at once, so a test
+    // decides when a held client goes on.
+    void releaseHeldAnswers();
     void reset();
 
     // Settings, the offered file and the answer the version service gives now.
@@ -102,6 +110,8 @@ private:
     void download(const httplib::Request& request, httplib::Response& response);
     // Waits `milliseconds` before answering; false when the server is stopping.
     bool holdBack(const httplib::Request& request, int milliseconds) const;
+    void versionAnswerFault(httplib::Response& response, const std::string& answer,
+                            const UpdateSettings& settings) const;
     std::string address(std::string_view prefix, std::string_view name) const;
     std::string currentAnswer(const UpdateSettings& settings,
                               const std::optional<OfferedFile>& offer) const;
@@ -109,6 +119,7 @@ private:
     const UpdateSigner& m_signer;
     RequestRecords& m_records;
     const ShutdownSignal& m_shutdown;
+    std::atomic<std::uint64_t> m_releases{0};
     std::string m_baseUrl;
 
     mutable std::mutex m_mutex;

@@ -281,6 +281,11 @@ QString DemoPlatform::offerUpdateFile(const QString& path, const QString& fileNa
     return offerUpdate(file.readAll(), fileName.isEmpty() ? QFileInfo(path).fileName() : fileName);
 }
 
+bool DemoPlatform::releaseHeldAnswers()
+{
+    return control(QStringLiteral("/_demo/update/release"), {}).status == 200;
+}
+
 bool DemoPlatform::withdrawUpdate()
 {
     return control(QStringLiteral("/_demo/offer/withdraw"), {}).status == 200;

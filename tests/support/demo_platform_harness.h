@@ -88,6 +88,8 @@ public:
     // " -1", "0", any address), or with the offered file's address again.
     bool setVersionAnswer(const QString& text);
     bool answerWithOffer();
+    // Lets every answer held back by a "slow" fault go now.
+    bool releaseHeldAnswers();
 
     // Any settings of the update service at once, by their control names:
     // answer, text, version_fault, download_fault, signature, slow_ms.
