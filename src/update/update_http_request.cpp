@@ -7,11 +7,11 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 // A transfer that moves no byte for this long is given up.
 constexpr int kTransferTimeoutMs = 30000;
-// No single request of the update job may take longer than this in all.
-constexpr int kRequestLimitMs = 15 * 60 * 1000;
 // The reply holds at most this much unread body; the server waits meanwhile.
 constexpr qint64 kReadBufferBytes = 256 * 1024;
 constexpr int kMaxRedirects = 10;
@@ -43,8 +43,9 @@ void UpdateHttpRequest::ReplyDeleter::operator()(QNetworkReply* reply) const
     delete reply;
 }
 
-UpdateHttpRequest::UpdateHttpRequest(QNetworkAccessManager& network, const QString& address)
-    : m_network(network)
+UpdateHttpRequest::UpdateHttpRequest(QNetworkAccessManager& network, const QString& address,
+                                     std::chrono::milliseconds limit)
+    : m_network(network), m_deadline(limit)
 {
     send(QUrl(address));
 }
@@ -71,7 +72,9 @@ void UpdateHttpRequest::send(const QUrl& url)
     request.setTransferTimeout(kTransferTimeoutMs);
     m_reply.reset(m_network.get(request));
     m_reply->setReadBufferSize(kReadBufferBytes);
-    QTimer::singleShot(kRequestLimitMs, m_reply.get(), &QNetworkReply::abort);
+    // The limit covers the whole request, redirects included.
+    QTimer::singleShot(std::max<qint64>(m_deadline.remainingTime(), 0), m_reply.get(),
+                       &QNetworkReply::abort);
 }
 
 void UpdateHttpRequest::waitUntil(const std::function<bool()>& condition)
@@ -139,6 +142,11 @@ QByteArray UpdateHttpRequest::readBody(qint64 maxBytes)
         return {};
     waitUntil([this] { return m_reply->bytesAvailable() > 0 || m_reply->isFinished(); });
     return m_reply->read(maxBytes);
+}
+
+bool UpdateHttpRequest::bodyWasCut() const
+{
+    return m_reply && m_reply->isFinished() && m_reply->error() != QNetworkReply::NoError;
 }
 
 QString UpdateHttpRequest::errorString() const

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -17,7 +19,11 @@ class QNetworkReply;
 class UpdateHttpRequest
 {
 public:
-    UpdateHttpRequest(QNetworkAccessManager& network, const QString& address);
+    // No request may take longer than `limit` in all, however slowly its bytes come.
+    static constexpr std::chrono::milliseconds kDefaultLimit{15 * 60 * 1000};
+
+    UpdateHttpRequest(QNetworkAccessManager& network, const QString& address,
+                      std::chrono::milliseconds limit = kDefaultLimit);
     ~UpdateHttpRequest();
     UpdateHttpRequest(const UpdateHttpRequest&) = delete;
     UpdateHttpRequest& operator=(const UpdateHttpRequest&) = delete;
@@ -34,6 +40,10 @@ public:
     // the end of the body, including when the connection broke early.
     QByteArray readBody(qint64 maxBytes);
 
+    // True once the body has ended by an error (the connection broke, the
+    // time limit struck) rather than at its end.
+    bool bodyWasCut() const;
+
     QString errorString() const;
 
 private:
@@ -48,6 +58,7 @@ private:
     };
     QNetworkAccessManager& m_network;
     std::unique_ptr<QNetworkReply, ReplyDeleter> m_reply;
+    QDeadlineTimer m_deadline;
     QUrl m_url;
     QString m_refusal; // why no (further) request was sent
 };

@@ -57,4 +57,36 @@ QString SignatureFailure(const QString& reason)
     return QStringLiteral("Update signature check failed: ") + reason;
 }
 
+QString VersionAnswerIncomplete(qint64 received, qint64 announced, const QString& error)
+{
+    const QString size = announced >= 0 ? QStringLiteral("%1 of %2 bytes").arg(received).arg(announced)
+                                        : QStringLiteral("%1 bytes").arg(received);
+    return QStringLiteral("Version answer incomplete: %1 (%2)").arg(size, error);
+}
+
+QString DownloadLargerThanLimit(qint64 announced, qint64 limit)
+{
+    return QStringLiteral("Download refused: %1 bytes is larger than the limit of %2 bytes")
+        .arg(announced)
+        .arg(limit);
+}
+
+QString DownloadNoSpace(qint64 announced, qint64 freeBytes)
+{
+    return QStringLiteral("Download refused: no space left on device (%1 bytes announced, %2 bytes free)")
+        .arg(announced)
+        .arg(freeBytes);
+}
+
+QString DownloadFailed(const QString& cause)
+{
+    return QStringLiteral("Download failed: ") + cause;
+}
+
+QString NotNewer(const QString& offered, const QString& running)
+{
+    return QStringLiteral("Update refused: version %1 is not newer than the running version %2")
+        .arg(offered, running);
+}
+
 } // namespace UpdateLogText

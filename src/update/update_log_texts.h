@@ -26,4 +26,12 @@ QString UpdateSuccess(const QString& version);
 QString UpdateFailure(long errorCode);
 QString SignatureFailure(const QString& reason);
 
+// Refusals that keep a bad or hostile answer from doing harm.
+inline constexpr char16_t kAnotherUpdateRunning[] = u"Another update is running, exit";
+QString VersionAnswerIncomplete(qint64 received, qint64 announced, const QString& error);
+QString DownloadLargerThanLimit(qint64 announced, qint64 limit);
+QString DownloadNoSpace(qint64 announced, qint64 freeBytes);
+QString DownloadFailed(const QString& cause);
+QString NotNewer(const QString& offered, const QString& running);
+
 } // namespace UpdateLogText

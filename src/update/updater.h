@@ -4,7 +4,11 @@
 #include <QNetworkAccessManager>
 #include <QString>
 
+#include <chrono>
 #include <functional>
+#include <memory>
+
+class UpdateJobLock;
 
 // The update job of one update-mode process: asks the version service for a
 // newer executable, downloads it into the update cache folder, checks its
@@ -15,22 +19,30 @@ public:
     // Starts a complete, verified download. The default ends the process.
     using HandOver = std::function<void(const QString& downloadPath, const QString& installPath)>;
 
-    // Creates the update cache folder and deletes any earlier download, so
-    // every run starts from nothing. `downloadFileName` and `installSubfolder`
+    // Creates the update cache folder and takes the lock that allows one job
+    // per user; with the lock it deletes any earlier download (a link there
+    // as a link), so every run starts from nothing. `downloadFileName` and `installSubfolder`
     // are the string table's "/qytmp20.exe" and "/Velkar/kt/".
     CUpdater(const QString& downloadFileName, const QString& installSubfolder);
     CUpdater(const QString& downloadFileName, const QString& installSubfolder, QByteArray publicKey,
              HandOver handOver);
+    ~CUpdater();
 
     // Asks "<base>/<page><version>"; downloads when the answer is an address.
+    // Only a build newer than `version` is installed. Without the job lock it
+    // logs that another update is running and does nothing else.
     void CheckVersion(const QString& base, const QString& page, const QString& version);
 
     // The text of a GET's body up to its first zero byte; empty for a status
-    // of 400 or more and for any failure (which is logged).
+    // of 400 or more and for any failure (which is logged), a body cut short
+    // or slower than the version check's limit among them.
     QString HttpGetText(const QString& address);
 
-    // Downloads `address` to the download path; when the file is complete and
-    // its signature at "<address>.sig" is good, hands over.
+    // Downloads `address` to the download path; when the file is complete,
+    // its signature at "<address>.sig" is good and its version is newer than
+    // the running one, hands over. The download never grows past its
+    // announced size, the download limit or the free space; any failure
+    // deletes it and logs the cause.
     void ExcuUpdate(const QString& address);
 
     QString checkAddress() const { return m_checkAddress; }
@@ -38,12 +50,25 @@ public:
     QString installPath() const { return m_installPath; }
     QString installSubfolder() const { return m_installSubfolder; }
 
+    // The version an offered build must be newer than; by default the
+    // running executable's, and the one CheckVersion() sends.
+    void setRunningVersion(const QString& version) { m_runningVersion = version; }
+    // How long the whole version check may take, however slowly it answers.
+    void setVersionCheckLimit(std::chrono::milliseconds limit) { m_versionCheckLimit = limit; }
+
 private:
+    bool ownsTheJob();
+    bool download(const QString& address);
     bool hasGoodSignature(const QString& address);
+    bool isNewer();
 
     QNetworkAccessManager m_network;
     QByteArray m_publicKey;
     HandOver m_handOver;
+    std::unique_ptr<UpdateJobLock> m_lock;
+    std::chrono::milliseconds m_versionCheckLimit{60000};
+    QString m_runningVersion;
+    QString m_cacheFolder;
     QString m_checkAddress;
     QString m_downloadPath;
     QString m_installPath;

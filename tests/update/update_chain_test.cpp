@@ -204,6 +204,7 @@ protected:
     const QString installed = GetUserDataDir() + "kestrane";
     const QString newBuild = home.path() + "/kestrane-1.0.1.2";
     const QString download = GetAppDataDir() + "/cache/qytmp20.exe";
+    const QString outside = home.path() + "/outside-the-cache";
     QByteArray installedBytes;
     QByteArray newBuildBytes;
     QString offered;
@@ -261,6 +262,12 @@ TEST_F(UpdateChainTest, RedirectsAndLeftoverDownloadsStillInstall)
         // Half a download from an earlier run is deleted before the new one starts.
         {"leftover partial file",
          [&] { ASSERT_TRUE(WriteAll(download, newBuildBytes.left(1000))); }},
+        // A planted link is deleted as a link; nothing is written where it points.
+        {"dangling link at the download path",
+         [&] {
+             QFile::remove(download); // the build an earlier case installed from
+             ASSERT_TRUE(QFile::link(outside, download));
+         }},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(QFile::remove(installed) && QFile::copy(KESTRANE_EXECUTABLE, installed));
@@ -271,6 +278,7 @@ TEST_F(UpdateChainTest, RedirectsAndLeftoverDownloadsStillInstall)
         ExpectLog(ReadUpdateLogTexts(),
                   checkHead(offered) + downloadHead(offered) + installedTail(), c.what);
         EXPECT_EQ(ReadAll(installed), newBuildBytes) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(outside)) << c.what;
         ASSERT_TRUE(platform.setUpdateControl({{"download_fault", "none"}}));
     }
 }
@@ -292,6 +300,9 @@ TEST_F(UpdateChainTest, FaultsLogTheirCauseAndLeaveTheInstalledLauncherAlone)
     const Case cases[] = {
         {"version service 404", {{"version_fault", "404"}}, checkHead("", 404) + noUpdate},
         {"version service 500", {{"version_fault", "500"}}, checkHead("", 500) + noUpdate},
+        {"version answer cut short",
+         {{"version_fault", "truncated"}},
+         checkHead("").mid(0, 2) + QStringList{kAnyText, ServerResponse("")} + noUpdate},
         {"empty answer", {{"answer", "none"}}, checkHead("") + noUpdate},
         {"answer -1", {{"text", "-1"}}, checkHead("-1") + noUpdate},
         {"answer blank -1", {{"text", " -1"}}, checkHead(" -1") + noUpdate},
@@ -318,7 +329,13 @@ TEST_F(UpdateChainTest, FaultsLogTheirCauseAndLeaveTheInstalledLauncherAlone)
                                           ContentLength(0), QString::fromUtf16(kAlreadyComplete)}},
         {"body cut short",
          {{"download_fault", "truncated"}},
-         checkHead(offered) + downloadHead(offered)},
+         checkHead(offered) + downloadHead(offered) +
+             QStringList{kAnyText}}, // "Download failed: cut short after <n> of <total> bytes"
+        {"huge lying Content-Length",
+         {{"download_fault", "huge"}},
+         checkHead(offered) +
+             QStringList{DownloadAddress(offered), HttpStatus(200), ContentLength(100000000000),
+                         DownloadLargerThanLimit(100000000000, 512 * 1024 * 1024)}},
         {"wrong signature",
          {{"signature", "wrong"}},
          checkHead(offered) + downloadHead(offered) +
@@ -344,7 +361,60 @@ TEST_F(UpdateChainTest, FaultsLogTheirCauseAndLeaveTheInstalledLauncherAlone)
 
         ExpectLog(ReadUpdateLogTexts(), c.log, c.what);
         EXPECT_EQ(ReadAll(installed), installedBytes) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(download)) << c.what << ": nothing is left in the cache";
     }
+}
+
+// A signed older (or the same) build would bring back the faults it was
+// replaced for: it is downloaded and checked, then refused before it starts.
+TEST_F(UpdateChainTest, SignedBuildsThatAreNotNewerAreRefused)
+{
+    for (const QString version : {"1.0.1.1", "1.0.1.0", "0.0.0.1"}) {
+        const QString build = home.path() + "/kestrane-" + version;
+        QProcess stamp;
+        stamp.start(STAMP_VERSION_TOOL, {KESTRANE_EXECUTABLE, build, version});
+        ASSERT_TRUE(stamp.waitForFinished(30000) && stamp.exitCode() == 0);
+        const QByteArray bytes = ReadAll(build);
+        const QString address = platform.offerUpdateFile(build, "kestrane");
+        ASSERT_FALSE(address.isEmpty());
+        QFile::remove(UpdateLogPath());
+        runUpdateMode();
+        ExpectLog(ReadUpdateLogTexts(),
+                  checkHead(address) +
+                      QStringList{DownloadAddress(address), HttpStatus(200),
+                                  ContentLength(bytes.size()), FinishedSize(bytes.size()),
+                                  FinishedDigest(Md5(bytes)), NotNewer(version, "1.0.1.1")},
+                  version.toStdString());
+        EXPECT_EQ(ReadAll(installed), installedBytes) << version.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(download)) << version.toStdString();
+    }
+}
+
+// Two update processes at once: the second finds the first at work and ends
+// without touching its download; the first installs the update undisturbed.
+TEST_F(UpdateChainTest, ASecondUpdateProcessLeavesTheRunningOneAlone)
+{
+    ASSERT_TRUE(platform.setUpdateControl({{"version_fault", "slow"}, {"slow_ms", "120000"}}));
+    const pid_t first = Spawn(installed, "-d");
+    ASSERT_NE(first, 0);
+    ASSERT_FALSE(platform.waitForRecord("version").isEmpty()); // the first is held at its check
+    const pid_t second = Spawn(installed, "-d");
+    ASSERT_NE(second, 0);
+    EXPECT_TRUE(WaitForExit(second)) << logText();
+    const QString check = CheckAddress(platform.baseUrl(), kVersionPage, "1.0.1.1");
+    ExpectLog(ReadUpdateLogTexts(),
+              {check, check, QString::fromUtf16(kAnotherUpdateRunning), kLogSeparator},
+              "while the first is held");
+
+    ASSERT_TRUE(platform.releaseHeldAnswers());
+    EXPECT_TRUE(WaitForExit(first)) << logText();
+    ASSERT_TRUE(waitForReplacement()) << logText();
+    ExpectLog(ReadUpdateLogTexts(),
+              QStringList{check, check, QString::fromUtf16(kAnotherUpdateRunning), kLogSeparator} +
+                  checkHead(offered).mid(1) + downloadHead(offered) + installedTail(),
+              "after the release");
+    EXPECT_EQ(ReadAll(installed), newBuildBytes);
+    EXPECT_EQ(platform.records("download").size(), 1);
 }
 
 TEST_F(UpdateChainTest, ReplaceModeRefusesTargetsOutsideTheUserDataFolder)

@@ -7,6 +7,7 @@
 #include "app/digests.h"
 #include "app/settings_store.h"
 #include "app/update_log.h"
+#include "demo_platform_harness.h"
 #include "file_size_limit.h"
 #include "temp_home.h"
 
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTcpServer>
 
 #include <optional>
@@ -58,6 +60,17 @@ protected:
     LocalHttpServer server;
     std::optional<HandOverCall> handOver;
 };
+
+// The launcher executable stamped with `version`, as a release would be.
+QByteArray StampedBuild(const QString& folder, const QString& version)
+{
+    const QString path = folder + "/kestrane-" + version;
+    QProcess stamp;
+    stamp.start(STAMP_VERSION_TOOL, {KESTRANE_EXECUTABLE, path, version});
+    if (!stamp.waitForFinished(30000) || stamp.exitCode() != 0)
+        return {};
+    return ReadAll(path);
+}
 
 QString ClosedPortUrl()
 {
@@ -143,9 +156,11 @@ TEST_F(UpdaterTest, AddressesThatCannotBeFetchedAreLoggedAsExceptions)
 
 TEST_F(UpdaterTest, CompleteSignedDownloadIsHandedOverExecutable)
 {
-    const QByteArray build(300000, 'k');
+    const QByteArray build = StampedBuild(home.path(), "1.0.1.2");
+    ASSERT_FALSE(build.isEmpty());
     offer(build);
     const auto updater = makeUpdater();
+    updater->setRunningVersion("1.0.1.1");
     updater->ExcuUpdate(server.url("/kestrane"));
     ASSERT_TRUE(handOver);
     EXPECT_EQ(handOver->downloadPath, updater->downloadPath());
@@ -159,33 +174,54 @@ TEST_F(UpdaterTest, CompleteSignedDownloadIsHandedOverExecutable)
                            FinishedDigest(QString::fromLatin1(md5))}));
 }
 
-// The job deletes any earlier download when it starts; should that delete
-// have failed, the old bytes stay in front and the file can never be whole.
-TEST_F(UpdaterTest, BytesLeftInTheDownloadFileNeverLeadToAHandOver)
+// The download is created new and never through a link: a link planted
+// before the job is removed as a link, one planted during the job (or any
+// file the clean-up could not delete) makes the download fail untouched.
+TEST_F(UpdaterTest, APlantedLinkOrFileAtTheDownloadPathIsNeverWrittenThrough)
 {
-    const QByteArray build(5000, 'n');
+    const QByteArray build = StampedBuild(home.path(), "1.0.1.2");
+    ASSERT_FALSE(build.isEmpty());
     offer(build);
     const QString url = server.url("/kestrane");
+    const QString outside = home.path() + "/outside";
+    const QString download = GetAppDataDir() + "/cache/qytmp20.exe";
+    ASSERT_TRUE(QDir().mkpath(GetAppDataDir() + "/cache"));
     struct Case
     {
-        QByteArray leftover;
-        QStringList tail;
-        QByteArray fileAfter;
+        const char* what;
+        bool plantedBeforeTheJob;
+        bool asLink;
+        bool handedOver;
     };
     const Case cases[] = {
-        {QByteArray(100, 'o'), {}, QByteArray(100, 'o') + build},
-        {QByteArray(5000, 'o'), {QString::fromUtf16(kAlreadyComplete)}, QByteArray(5000, 'o')},
+        {"dangling link before the job", true, true, true},
+        {"dangling link during the job", false, true, false},
+        {"file during the job", false, false, false},
     };
     for (const Case& c : cases) {
         QFile::remove(UpdateLogPath());
+        QFile::remove(outside);
+        QFile::remove(download);
+        handOver.reset();
+        const auto plant = [&] {
+            return c.asLink ? QFile::link(outside, download) : WriteAll(download, "planted");
+        };
+        if (c.plantedBeforeTheJob)
+            ASSERT_TRUE(plant()) << c.what;
         const auto updater = makeUpdater();
-        ASSERT_TRUE(WriteAll(updater->downloadPath(), c.leftover));
+        updater->setRunningVersion("1.0.1.1");
+        if (!c.plantedBeforeTheJob)
+            ASSERT_TRUE(plant()) << c.what;
         updater->ExcuUpdate(url);
-        EXPECT_FALSE(handOver);
-        EXPECT_EQ(ReadUpdateLogTexts(), QStringList({DownloadAddress(url), HttpStatus(200),
-                                                     ContentLength(build.size())}) +
-                                            c.tail);
-        EXPECT_EQ(ReadAll(updater->downloadPath()), c.fileAfter);
+        EXPECT_FALSE(QFileInfo::exists(outside)) << c.what;
+        EXPECT_EQ(handOver.has_value(), c.handedOver) << c.what;
+        const QStringList head = {DownloadAddress(url), HttpStatus(200), ContentLength(build.size())};
+        const QStringList lines = ReadUpdateLogTexts();
+        EXPECT_EQ(lines.mid(0, 3), head) << c.what;
+        if (!c.handedOver) {
+            EXPECT_EQ(lines.mid(3), (QStringList{"Try Download File Exception", "File exists"})) << c.what;
+            EXPECT_EQ(QFileInfo(download).isSymLink(), c.asLink) << c.what;
+        }
     }
 }
 
@@ -199,10 +235,40 @@ TEST_F(UpdaterTest, AFullDiskDuringTheDownloadIsLoggedAndNothingStarts)
         updater->ExcuUpdate(server.url("/kestrane"));
     }
     EXPECT_FALSE(handOver);
-    const QStringList lines = ReadUpdateLogTexts();
-    ASSERT_EQ(lines.size(), 5) << lines.join("\n").toStdString();
-    EXPECT_EQ(lines.mid(0, 3), (QStringList{DownloadAddress(server.url("/kestrane")),
-                                            HttpStatus(200), ContentLength(build.size())}));
-    EXPECT_EQ(lines[3], "Try Download File Exception");
-    EXPECT_FALSE(lines[4].isEmpty());
+    EXPECT_EQ(ReadUpdateLogTexts(),
+              (QStringList{DownloadAddress(server.url("/kestrane")), HttpStatus(200),
+                           ContentLength(build.size()), DownloadFailed("no space left on device")}));
+    EXPECT_FALSE(QFileInfo::exists(updater->downloadPath())) << "the partial download is removed";
+}
+
+// A version answer counts only when it arrived whole: one cut short, or one
+// that trickles in past the version check's limit, could be a shortened
+// address and is taken as no answer.
+TEST_F(UpdaterTest, AVersionAnswerThatDoesNotArriveWholeIsNotUsed)
+{
+    DemoPlatform platform;
+    ASSERT_TRUE(platform.isRunning()) << platform.errorString().toStdString();
+    const QString answer = platform.url("/download/kt/kestrane");
+    const QString check = platform.url("/clientversion.php?g=kt&v=1.0.1.1");
+    struct Case
+    {
+        const char* fault;
+        const char* error;
+    };
+    const Case cases[] = {{"truncated", "closed"}, {"trickle", "cancel"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(platform.setUpdateControl(
+            {{"text", answer}, {"version_fault", c.fault}, {"slow_ms", "400"}}));
+        QFile::remove(UpdateLogPath());
+        const auto updater = makeUpdater();
+        updater->setVersionCheckLimit(std::chrono::milliseconds(2000));
+        EXPECT_EQ(updater->HttpGetText(check), "") << c.fault;
+        const QStringList lines = ReadUpdateLogTexts();
+        ASSERT_EQ(lines.size(), 2) << c.fault << "\n" << lines.join("\n").toStdString();
+        EXPECT_EQ(lines[0], HttpStatus(200));
+        EXPECT_TRUE(lines[1].startsWith("Version answer incomplete: ")) << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].contains(QStringLiteral(" of %1 bytes").arg(2 * answer.size() + 1)))
+            << lines[1].toStdString();
+        EXPECT_TRUE(lines[1].contains(c.error, Qt::CaseInsensitive)) << lines[1].toStdString();
+    }
 }
