@@ -38,13 +38,20 @@ private:
 
 quint64 AlignUp4(quint64 n) { return (n + 3) & ~quint64(3); }
 
+// The version note lives in a small section of its own, next to a few other
+// notes. These bounds keep the work small for any file: a crafted one with
+// thousands of huge note sections otherwise costs billions of steps.
+constexpr quint64 kMaxNoteAreaBytes = 64 * 1024;
+constexpr int kMaxNoteAreas = 64;
+constexpr int kMaxNotesPerArea = 256;
+
 std::optional<ElfNoteLocation> ScanNotes(const ElfReader& elf, quint64 offset, quint64 size)
 {
     if (!elf.has(offset, size))
         return std::nullopt;
     const quint64 end = offset + size;
     quint64 at = offset;
-    while (at + 12 <= end) {
+    for (int notes = 0; at + 12 <= end && notes < kMaxNotesPerArea; ++notes) {
         const quint64 nameSize = elf.read(at, 4);
         const quint64 descSize = elf.read(at + 4, 4);
         const quint64 type = elf.read(at + 8, 4);
@@ -84,7 +91,16 @@ std::optional<ElfNoteLocation> FindElfVersionNote(QByteArrayView file)
     const quint64 shentsize = elf.read(is64 ? 58 : 46, 2);
     const quint64 shnum = elf.read(is64 ? 60 : 48, 2);
 
-    for (quint64 i = 0; shoff != 0 && i < shnum; ++i) {
+    // Note areas scanned, sections and segments together; larger ones are
+    // skipped without a look, as the version note is never in one of them.
+    int areas = 0;
+    const auto scan = [&](quint64 offset, quint64 size) -> std::optional<ElfNoteLocation> {
+        if (size > kMaxNoteAreaBytes || areas >= kMaxNoteAreas)
+            return std::nullopt;
+        ++areas;
+        return ScanNotes(elf, offset, size);
+    };
+    for (quint64 i = 0; shoff != 0 && i < shnum && areas < kMaxNoteAreas; ++i) {
         const quint64 sh = shoff + i * shentsize;
         if (!elf.has(sh, is64 ? sizeof(Elf64_Shdr) : sizeof(Elf32_Shdr)))
             break;
@@ -92,10 +108,10 @@ std::optional<ElfNoteLocation> FindElfVersionNote(QByteArrayView file)
             continue;
         const quint64 offset = elf.read(sh + (is64 ? 24 : 16), word);
         const quint64 size = elf.read(sh + (is64 ? 32 : 20), word);
-        if (auto found = ScanNotes(elf, offset, size))
+        if (auto found = scan(offset, size))
             return found;
     }
-    for (quint64 i = 0; phoff != 0 && i < phnum; ++i) {
+    for (quint64 i = 0; phoff != 0 && i < phnum && areas < kMaxNoteAreas; ++i) {
         const quint64 ph = phoff + i * phentsize;
         if (!elf.has(ph, is64 ? sizeof(Elf64_Phdr) : sizeof(Elf32_Phdr)))
             break;
@@ -103,7 +119,7 @@ std::optional<ElfNoteLocation> FindElfVersionNote(QByteArrayView file)
             continue;
         const quint64 offset = elf.read(ph + (is64 ? 8 : 4), word);
         const quint64 size = elf.read(ph + (is64 ? 32 : 16), word);
-        if (auto found = ScanNotes(elf, offset, size))
+        if (auto found = scan(offset, size))
             return found;
     }
     return std::nullopt;

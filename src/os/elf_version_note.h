@@ -18,6 +18,8 @@ inline constexpr unsigned kVersionNoteType = 1;
 // Finds the version note in the bytes of an ELF file (32 or 64 bit, little or
 // big endian), through its note sections or, without sections, its note
 // segments. Empty when the bytes are no ELF file or carry no such note.
+// The work is bounded for any input: note areas above 64 KiB are skipped,
+// and at most 64 areas of at most 256 notes each are read.
 std::optional<ElfNoteLocation> FindElfVersionNote(QByteArrayView file);
 
 // The version text of the file's note, up to the first zero byte.

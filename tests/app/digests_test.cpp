@@ -3,6 +3,58 @@
 
 #include <gtest/gtest.h>
 
+#include <QtEndian>
+
+#include <chrono>
+#include <elf.h>
+#include <future>
+#include <thread>
+
+namespace {
+template <typename T>
+void Put(QByteArray& bytes, qsizetype at, T value)
+{
+    qToLittleEndian(value, bytes.data() + at);
+}
+
+// An executable whose section table holds 65,535 entries: all but two are
+// note sections over one shared megabyte of 87,000 empty notes, and the last
+// is a small section with the version note "9.9.9.9".
+QByteArray CraftedNoteFlood()
+{
+    constexpr qsizetype kEmptyNotes = 87000;
+    constexpr quint16 kSections = 65535;
+    const qsizetype floodAt = sizeof(Elf64_Ehdr);
+    const qsizetype floodSize = kEmptyNotes * 12;
+    const qsizetype noteAt = floodAt + floodSize;
+    const QByteArray note = QByteArray("\x07\0\0\0\x08\0\0\0\x01\0\0\0", 12)
+                            + QByteArray("Velkar\0\0", 8) + QByteArray("9.9.9.9\0", 8);
+    const qsizetype tableAt = noteAt + note.size();
+    QByteArray file(tableAt + qsizetype(kSections) * sizeof(Elf64_Shdr), '\0');
+    std::memcpy(file.data(), ELFMAG, SELFMAG);
+    file[EI_CLASS] = ELFCLASS64;
+    file[EI_DATA] = ELFDATA2LSB;
+    file[EI_VERSION] = EV_CURRENT;
+    Put<quint16>(file, offsetof(Elf64_Ehdr, e_type), ET_EXEC);
+    Put<quint16>(file, offsetof(Elf64_Ehdr, e_machine), EM_X86_64);
+    Put<quint32>(file, offsetof(Elf64_Ehdr, e_version), EV_CURRENT);
+    Put<quint64>(file, offsetof(Elf64_Ehdr, e_shoff), quint64(tableAt));
+    Put<quint16>(file, offsetof(Elf64_Ehdr, e_ehsize), sizeof(Elf64_Ehdr));
+    Put<quint16>(file, offsetof(Elf64_Ehdr, e_shentsize), sizeof(Elf64_Shdr));
+    Put<quint16>(file, offsetof(Elf64_Ehdr, e_shnum), kSections);
+    file.replace(noteAt, note.size(), note);
+    for (qsizetype i = 1; i < kSections; ++i) {
+        const qsizetype sh = tableAt + i * sizeof(Elf64_Shdr);
+        const bool last = i == kSections - 1;
+        Put<quint32>(file, sh + offsetof(Elf64_Shdr, sh_type), SHT_NOTE);
+        Put<quint64>(file, sh + offsetof(Elf64_Shdr, sh_offset), quint64(last ? noteAt : floodAt));
+        Put<quint64>(file, sh + offsetof(Elf64_Shdr, sh_size), quint64(last ? note.size() : floodSize));
+        Put<quint64>(file, sh + offsetof(Elf64_Shdr, sh_addralign), 4);
+    }
+    return file;
+}
+} // namespace
+
 TEST(Digests, Md5OfWholeFile)
 {
     TempHome home;
@@ -29,6 +81,22 @@ TEST(Digests, VersionTextOfFiles)
     QByteArray head = ReadAll(KESTRANE_EXECUTABLE).left(80);
     ASSERT_TRUE(WriteAll(home.path() + "/cut", head));
     EXPECT_EQ(GetFileVersionText(home.path() + "/cut"), kNoVersionText);
+}
+
+// The version of another executable is read on the window thread at start;
+// a crafted file must not hold it up. The bound below is a thousand times
+// what the read takes; unbounded, it takes the better part of a minute.
+TEST(Digests, ACraftedNoteFloodIsReadAtOnce)
+{
+    TempHome home;
+    const QString path = home.path() + "/kestrane";
+    ASSERT_TRUE(WriteAll(path, CraftedNoteFlood()));
+    auto result = std::make_shared<std::promise<QString>>();
+    std::future<QString> version = result->get_future();
+    std::thread([result, path] { result->set_value(GetFileVersionText(path)); }).detach();
+    ASSERT_EQ(version.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+        << "reading the version of a crafted file does not end";
+    EXPECT_EQ(version.get(), "9.9.9.9");
 }
 
 TEST(Base64, EncodesAndDecodesStandardAlphabet)
