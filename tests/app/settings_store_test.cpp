@@ -2,6 +2,7 @@
 #include "app/string_table.h"
 #include "temp_home.h"
 #include "file_size_limit.h"
+#include "private_tmpfs.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,23 @@ TEST(SettingsStore, AFullDiskLeavesASmallFileByteForByte)
     }
     EXPECT_EQ(ReadAll(path), kDefaultFile);
     EXPECT_EQ(QDir(GetUserDataDir() + "res").entryList(QDir::Files | QDir::Hidden), QStringList{"systemset.ini"});
+}
+
+// The same on a real file system that has no room left at all.
+TEST(SettingsStore, AFullFileSystemLeavesTheFileByteForByte)
+{
+    TempHome home;
+    const PrivateTmpfs disk(GetUserDataDir() + "res", 256 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNot().toStdString() << "; the file size limit test above covers this";
+    const QString path = GetUserDataDir() + "res/systemset.ini";
+    ASSERT_TRUE(WriteAll(path, kDefaultFile));
+    ASSERT_TRUE(disk.fill());
+    EXPECT_FALSE(WriteSetting("Setting", "start", "1001"));
+    EXPECT_FALSE(WriteSetting("Info", "code", "YWJj"));
+    EXPECT_EQ(ReadAll(path), kDefaultFile);
+    EXPECT_EQ(QDir(GetUserDataDir() + "res").entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"filler", "systemset.ini"}));
 }
 
 // A file the store cannot read whole is never written over; what it can read

@@ -9,6 +9,7 @@
 #include "app/update_log.h"
 #include "demo_platform_harness.h"
 #include "file_size_limit.h"
+#include "private_tmpfs.h"
 #include "temp_home.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +240,28 @@ TEST_F(UpdaterTest, AFullDiskDuringTheDownloadIsLoggedAndNothingStarts)
               (QStringList{DownloadAddress(server.url("/kestrane")), HttpStatus(200),
                            ContentLength(build.size()), DownloadFailed("no space left on device")}));
     EXPECT_FALSE(QFileInfo::exists(updater->downloadPath())) << "the partial download is removed";
+}
+
+// A download that would leave the disk (nearly) full is refused before its
+// first byte, so the settings and the log still have room afterwards.
+TEST_F(UpdaterTest, ADownloadThatWouldFillTheDiskIsRefusedUnwritten)
+{
+    const PrivateTmpfs disk(GetAppDataDir() + "/cache", 8 * 1024 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QByteArray build(1000000, 'b');
+    offer(build);
+    const auto updater = makeUpdater();
+    updater->ExcuUpdate(server.url("/kestrane"));
+    EXPECT_FALSE(handOver);
+    const QStringList lines = ReadUpdateLogTexts();
+    ASSERT_EQ(lines.size(), 4) << lines.join("\n").toStdString();
+    EXPECT_EQ(lines.mid(0, 3), (QStringList{DownloadAddress(server.url("/kestrane")),
+                                            HttpStatus(200), ContentLength(build.size())}));
+    EXPECT_TRUE(lines[3].startsWith(
+        "Download refused: no space left on device (1000000 bytes announced, "))
+        << lines[3].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(updater->downloadPath()));
 }
 
 // A version answer counts only when it arrived whole: one cut short, or one
