@@ -4,6 +4,7 @@
 #include "app/mode_guard.h"
 #include "app/statistics.h"
 #include "game/game_wnd.h"
+#include "ui/qt_translations.h"
 #include "uninstall/removal.h"
 #include "uninstall/uninstall_prompt.h"
 #include "update/replacement.h"
@@ -27,6 +28,7 @@ int RunNormalMode(int& argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     NameApplication();
+    InstallQtTranslations(app);
     // The run ends with the game window's run, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     StatisticsReporter statistics;
@@ -46,6 +48,7 @@ int RunUninstallPromptMode(int& argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     NameApplication();
+    InstallQtTranslations(app);
     // The closing window must not end the wait for the statistics below.
     QApplication::setQuitOnLastWindowClosed(false);
     StatisticsReporter statistics;
