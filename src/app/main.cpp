@@ -7,12 +7,12 @@
 
 int main(int argc, char** argv)
 {
-    // The raw command line is read before Qt sees argv, so that no option is
-    // taken out of it.
     // The web engine describes its GL set-up on every start; only someone
     // looking for it wants that. QT_LOGGING_RULES still overrides this.
     QLoggingCategory::setFilterRules(
         QStringLiteral("qt.webenginecontext.debug=false\nqt.webenginecontext.info=false"));
+    // The raw command line is read before Qt sees argv, so that no option is
+    // taken out of it.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -1,11 +1,7 @@
 #include "web/page_context_menu.h"
 
 #include <QAction>
-#include <QBrush>
-#include <QImage>
 #include <QMenu>
-#include <QPalette>
-#include <QPixmap>
 #include <QWebEngineView>
 #include <QWidget>
 
@@ -60,19 +56,4 @@ void UseWorkingContextMenu(QWebEngineView* view)
         }
         menu->popup(view->mapToGlobal(at));
     });
-}
-
-QColor WindowColourUnder(const QWidget& host, const QRect& area)
-{
-    const QBrush brush = host.palette().brush(host.backgroundRole());
-    const QImage texture = brush.textureImage().isNull() ? brush.texture().toImage() : brush.textureImage();
-    if (texture.isNull() || texture.width() == 0 || texture.height() == 0)
-        return brush.color();
-    // A texture brush is tiled from the widget's origin.
-    const QPoint centre = area.center();
-    const int x = ((centre.x() % texture.width()) + texture.width()) % texture.width();
-    const int y = ((centre.y() % texture.height()) + texture.height()) % texture.height();
-    QColor colour = texture.pixelColor(x, y);
-    colour.setAlpha(255);
-    return colour;
 }

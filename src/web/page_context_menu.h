@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QColor>
 #include <QList>
 #include <QWebEnginePage>
 
 class QMenu;
-class QRect;
 class QWebEngineView;
-class QWidget;
 
 // The engine's context menu offers actions that need a second browser window,
 // developer tools or a download handler, none of which the launcher has:
@@ -21,9 +18,3 @@ QMenu* BuildPageContextMenu(QWebEngineView* view);
 
 // Makes `view` open that menu on a right click.
 void UseWorkingContextMenu(QWebEngineView* view);
-
-// The colour `host` shows at the middle of `area` (its own coordinates):
-// its background picture's pixel there, else its plain background colour.
-// A page view takes it as its background so that nothing white flashes
-// before the page has painted.
-QColor WindowColourUnder(const QWidget& host, const QRect& area);

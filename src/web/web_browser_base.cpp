@@ -2,6 +2,7 @@
 
 #include "web/page_bridge.h"
 #include "web/page_context_menu.h"
+#include "web/view_background.h"
 #include "web/web_browser_page.h"
 #include "web/web_logging.h"
 #include "web/web_profile.h"
