@@ -121,7 +121,7 @@ TEST(UninstallEndToEnd, ThePlayerConfirmsAndTheInstallationIsRemoved)
     std::optional<PasswordVault::Outcome> stored;
     PasswordVault vault;
     vault.write(QStringLiteral("kestrane"), QStringLiteral("kt123456"),
-                          [&](PasswordVault::Outcome outcome) { stored = outcome; });
+                [&](PasswordVault::Outcome outcome) { stored = outcome; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return stored.has_value(); }, 30000));
     ASSERT_EQ(*stored, PasswordVault::Outcome::Done);
     ASSERT_EQ(LookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("kestrane")),
