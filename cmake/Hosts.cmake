@@ -13,3 +13,11 @@ set(KESTRANE_HOST_GAME_WEB        "${KESTRANE_DEMO_PLATFORM}" CACHE STRING "The 
 file(READ "${CMAKE_SOURCE_DIR}/demo-platform/test-keys/update-test.pub.hex" _kestrane_test_pub)
 string(STRIP "${_kestrane_test_pub}" _kestrane_test_pub)
 set(KESTRANE_UPDATE_PUBLIC_KEY "${_kestrane_test_pub}" CACHE STRING "Ed25519 public key (hex) of update signatures")
+
+option(KESTRANE_ALLOW_TEST_UPDATE_KEY
+       "Let a build for a platform other than the loopback demo one trust the test update key" OFF)
+include(${CMAKE_CURRENT_LIST_DIR}/UpdateKeyCheck.cmake)
+kestrane_update_key_problem("${_kestrane_test_pub}" _kestrane_key_problem)
+if(_kestrane_key_problem)
+  message(FATAL_ERROR "${_kestrane_key_problem}")
+endif()

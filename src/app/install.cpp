@@ -174,7 +174,9 @@ void PrepareInstall()
 
     const QString gameName = LoadString(IDS_GAME_NAME);
     const QString shortcut = gameName + QLatin1String(kShortcutSuffix);
-    QDir().mkpath(DesktopFolder());
+    // Entries name the icon; it is in place before them. A player without a
+    // desktop folder gets no desktop entry (the folder is not made for it).
+    InstallProgramIcon();
     CreateShortcut(DesktopFolder(), installed, QStringLiteral("1"), shortcut, false);
     const QString menu = ProgramsFolder() + u'/' + LoadString(IDS_PLATFORM_NAME) + u'/' + gameName;
     QDir().mkpath(menu);

@@ -4,10 +4,13 @@
 #include "app/mode_guard.h"
 #include "app/statistics.h"
 #include "game/game_wnd.h"
+#include "login/credential_store.h"
+#include "ui/qt_translations.h"
 #include "uninstall/removal.h"
 #include "uninstall/uninstall_prompt.h"
 #include "update/replacement.h"
 #include "update/update_process.h"
+#include "web/web_profile.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -15,6 +18,11 @@
 namespace {
 // Pings still on their way get this long to leave before the process ends.
 constexpr int kStatisticsFlushMs = 3000;
+// How long the removal waits for the secret store's answer, and for the
+// uninstall prompt (which still flushes its statistics) to let go of the
+// browser profile.
+constexpr int kSecretStoreAnswerMs = 10000;
+constexpr int kProfileReleaseMs = kStatisticsFlushMs + 10000;
 
 void NameApplication()
 {
@@ -27,6 +35,7 @@ int RunNormalMode(int& argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     NameApplication();
+    InstallQtTranslations(app);
     // The run ends with the game window's run, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     StatisticsReporter statistics;
@@ -46,6 +55,7 @@ int RunUninstallPromptMode(int& argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     NameApplication();
+    InstallQtTranslations(app);
     // The closing window must not end the wait for the statistics below.
     QApplication::setQuitOnLastWindowClosed(false);
     StatisticsReporter statistics;
@@ -60,7 +70,14 @@ int RunRemovalMode(const QString& target, int& argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     NameApplication();
-    RemoveInstallation(target);
+    // Read before the settings file goes with the res folder.
+    const QString account = RememberedAccount();
+    if (!RemoveInstallation(target))
+        return 0;
+    // What the launcher stored beyond the installation: a remembered
+    // password and a logged-in browser session must not outlive it.
+    ForgetStoredPassword(account, kSecretStoreAnswerMs);
+    RemoveWebProfileData(kProfileReleaseMs);
     return 0;
 }
 

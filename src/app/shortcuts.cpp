@@ -62,8 +62,9 @@ bool CreateShortcut(const QString& folder, const QString& target, const QString&
     QString displayName = name;
     if (displayName.endsWith(QLatin1String(kShortcutSuffix)))
         displayName.chop(int(qstrlen(kShortcutSuffix)));
-    const QString icon =
-        useUninstallIcon ? QFileInfo(target).path() + QStringLiteral("/res/uninstall.ico") : QString();
+    const QString icon = useUninstallIcon
+                             ? QFileInfo(target).path() + QStringLiteral("/res/uninstall.ico")
+                             : QString::fromLatin1(kProgramIconName);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -77,6 +78,33 @@ bool CreateShortcut(const QString& folder, const QString& target, const QString&
     // Desktops only start entries that are marked executable.
     QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeUser);
     return true;
+}
+
+QString ProgramIconPath()
+{
+    return GetAppDataDir() + QStringLiteral("/icons/hicolor/128x128/apps/")
+           + QLatin1String(kProgramIconName) + QStringLiteral(".png");
+}
+
+bool InstallProgramIcon()
+{
+    QFile source(QStringLiteral(":/icon/273.png"));
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray picture = source.readAll();
+    const QString path = ProgramIconPath();
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == picture)
+        return true;
+    existing.close();
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(picture) != picture.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 bool ShellDeleteItem(const QString& path)

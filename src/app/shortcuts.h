@@ -14,9 +14,22 @@ QString QuoteDesktopExecArgument(const QString& argument);
 QString DesktopEntryText(const QString& displayName, const QString& target, const QString& arguments,
                          const QString& iconPath);
 
+// The program's icon (273) as the desktop's icon theme knows it: the Icon=
+// of the program entries.
+inline constexpr char kProgramIconName[] = "velkar-kestrane";
+
+// Where the icon goes: the user's icon theme folder,
+// <data>/icons/hicolor/128x128/apps/velkar-kestrane.png.
+QString ProgramIconPath();
+
+// Puts the program's icon there, unless the same picture is there already.
+// True when the icon is in place afterwards.
+bool InstallProgramIcon();
+
 // Writes <folder>/<name> unless a file of that name exists (an existing
-// shortcut is never replaced). With useUninstallIcon the icon is
-// res/uninstall.ico in the target's folder. True when a new file was saved.
+// shortcut is never replaced), and only into an existing folder. With
+// useUninstallIcon the icon is res/uninstall.ico in the target's folder,
+// otherwise the program's icon by its theme name. True when a new file was saved.
 bool CreateShortcut(const QString& folder, const QString& target, const QString& arguments,
                     const QString& name, bool useUninstallIcon);
 

@@ -154,3 +154,29 @@ void CredentialStore::ReportStoreUnavailable()
     qCDebug(lcLogin) << "no secret store: the password cannot be remembered";
     emit SecretStoreUnavailable();
 }
+
+QString RememberedAccount()
+{
+    const QString account = ReadSetting(kInfoSection, kAccountKey, QString());
+    return account.isEmpty() ? QString() : DecodeCredential(account);
+}
+
+bool ForgetStoredPassword(const QString& account, int waitMs)
+{
+    if (account.isEmpty())
+        return true;
+    PasswordVault vault;
+    QEventLoop loop;
+    bool answered = false;
+    bool gone = false;
+    vault.remove(account, [&](PasswordVault::Outcome outcome) {
+        answered = true;
+        gone = outcome != PasswordVault::Outcome::Unavailable;
+        loop.quit();
+    });
+    if (!answered) {
+        QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return gone;
+}

@@ -68,3 +68,12 @@ private:
     int m_loadRound = 0;
     int m_pendingWrites = 0;
 };
+
+// Uninstall: the account the settings file remembers, the only one whose
+// password the secret store may hold (empty when there is none).
+QString RememberedAccount();
+
+// Uninstall: removes the password of `account` from the secret store and
+// waits for the store's answer, at most `waitMs`. True when the store has no
+// password of the account any more.
+bool ForgetStoredPassword(const QString& account, int waitMs);

@@ -5,10 +5,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cstdio>
+Q_LOGGING_CATEGORY(lcLoginOutcome, "kestrane.login.outcome", QtInfoMsg)
 
 void ReportLoginOutcome(const QString& gameUrl)
 {
+    if (!lcLoginOutcome().isDebugEnabled())
+        return;
     const PlayerData& data = ThePlayerData();
     const QJsonObject player{
         {QStringLiteral("userCode"), data.userCode},
@@ -17,7 +19,7 @@ void ReportLoginOutcome(const QString& gameUrl)
         {QStringLiteral("isMobile"), data.isMobile},
         {QStringLiteral("userId"), data.userId},
     };
-    std::printf("game address: %s\nplayer data: %s\n", gameUrl.toUtf8().constData(),
-                QJsonDocument(player).toJson(QJsonDocument::Compact).constData());
-    std::fflush(stdout);
+    qCDebug(lcLoginOutcome).noquote() << "game address:" << gameUrl;
+    qCDebug(lcLoginOutcome).noquote()
+        << "player data:" << QString::fromUtf8(QJsonDocument(player).toJson(QJsonDocument::Compact));
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
 
-// Writes the outcome of a finished login to standard output: the game
-// address and the player data, one line each. Until the game window takes
-// them over, this is what a normal-mode run produces.
+// The outcome of a login: silent unless asked for with
+// QT_LOGGING_RULES="kestrane.login.outcome.debug=true", because it names the
+// player (account, user id, balance). The tests read it from there.
+Q_DECLARE_LOGGING_CATEGORY(lcLoginOutcome)
+
+// Traces the outcome of a finished login: the game address and the player
+// data, one line each ("game address: ...", "player data: {...}").
 void ReportLoginOutcome(const QString& gameUrl);

@@ -84,6 +84,9 @@ bool RemoveInstallation(const QString& target)
         QFile::remove(executable);
     DeleteAndNotify(QFileInfo(executable).path() + QStringLiteral("/res"));
 
+    // The entries' icon in the icon theme is a copy of the program's own.
+    QFile::remove(ProgramIconPath());
+
     if (IsFolderEmpty(gameMenu))
         DeleteAndNotify(gameMenu);
     if (IsFolderEmpty(platformMenu))

@@ -14,7 +14,8 @@ void StartRemovalProcess();
 
 // Removal mode: deletes the desktop entry (named by [Setting] lnkDeskName),
 // the two start-menu entries, the executable `target` (for good) and its
-// res folder (to the trash), then the start-menu folders left empty.
+// res folder (to the trash), the program's icon in the icon theme, then the
+// start-menu folders left empty.
 // `target` comes from a command line: unless it names a file directly in the
 // user data folder, nothing at all is removed and false is returned.
 bool RemoveInstallation(const QString& target);

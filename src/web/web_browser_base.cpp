@@ -1,6 +1,8 @@
 #include "web/web_browser_base.h"
 
 #include "web/page_bridge.h"
+#include "web/page_context_menu.h"
+#include "web/view_background.h"
 #include "web/web_browser_page.h"
 #include "web/web_logging.h"
 #include "web/web_profile.h"
@@ -62,6 +64,9 @@ bool CWebBrowserBase::ActivateInPlace()
     if (!host)
         return false;
     m_view = new QWebEngineView(host);
+    UseWorkingContextMenu(m_view);
+    // Until the page paints, the view shows the window's own colour there.
+    m_page->setBackgroundColor(WindowColourUnder(*host, m_currentRect));
     // The view owns the page from now on, so both end with the host window.
     m_page->setParent(m_view);
     m_view->setPage(m_page);

@@ -1,13 +1,96 @@
 #include "web/web_profile.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
 #include <QWebEngineProfile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr const char* kStorageName = "kestrane";
+constexpr int kLockPollMs = 50;
+
+QString LauncherDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString LauncherCacheFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+}
+
+// Every process that uses the profile holds a shared lock on this file for
+// its whole life; the kernel drops it when the process ends, however it ends.
+QString InUseLockPath()
+{
+    return LauncherDataFolder() + QStringLiteral("/profile-in-use.lock");
+}
+
+int OpenLockFile()
+{
+    QDir().mkpath(LauncherDataFolder());
+    return ::open(QFile::encodeName(InUseLockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+}
+
+// Holds the shared lock while the profile lives.
+class ProfileInUse : public QObject
+{
+public:
+    explicit ProfileInUse(QObject* parent) : QObject(parent), m_fd(OpenLockFile())
+    {
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_SH | LOCK_NB);
+    }
+    ~ProfileInUse() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+private:
+    int m_fd;
+};
+
+// Waits until no process holds the profile, at most `waitMs`.
+void WaitUntilUnused(int waitMs)
+{
+    if (!QFileInfo::exists(InUseLockPath()))
+        return;
+    const int fd = ::open(QFile::encodeName(InUseLockPath()).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const QDeadlineTimer deadline(waitMs);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0 && !deadline.hasExpired())
+        QThread::msleep(kLockPollMs);
+    ::close(fd);
+}
+
+bool RemoveFolder(const QString& path)
+{
+    QDir dir(path);
+    return !dir.exists() || dir.removeRecursively();
+}
 
 } // namespace
+
+QString WebProfileStoragePath()
+{
+    return LauncherDataFolder() + QStringLiteral("/QtWebEngine/") + QLatin1String(kStorageName);
+}
+
+QString WebProfileCachePath()
+{
+    return LauncherCacheFolder() + QStringLiteral("/QtWebEngine/") + QLatin1String(kStorageName);
+}
 
 QWebEngineProfile* SharedWebProfile()
 {
@@ -21,5 +104,24 @@ QWebEngineProfile* SharedWebProfile()
         return existing;
     auto* profile = new QWebEngineProfile(QString::fromLatin1(kStorageName), app);
     profile->setObjectName(objectName);
+    // Qt's own defaults, set explicitly so that the uninstall removes exactly these.
+    profile->setPersistentStoragePath(WebProfileStoragePath());
+    profile->setCachePath(WebProfileCachePath());
+    // Created after the profile, so that it is let go only after the profile.
+    new ProfileInUse(app);
     return profile;
+}
+
+bool RemoveWebProfileData(int waitMs)
+{
+    // Without the application's names the folders would be the organisation's or the user's own.
+    if (QCoreApplication::organizationName().isEmpty() || QCoreApplication::applicationName().isEmpty())
+        return false;
+    WaitUntilUnused(waitMs);
+    const bool cache = RemoveFolder(LauncherCacheFolder());
+    // The organisation's cache folder holds nothing else of ours.
+    QDir().rmdir(QFileInfo(LauncherCacheFolder()).path());
+    // Last, with the lock file in it.
+    const bool data = RemoveFolder(LauncherDataFolder());
+    return cache && data;
 }

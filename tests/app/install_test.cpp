@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -160,4 +161,19 @@ TEST(Install, PrepareInstallBuildsTheUserFolderAndShortcuts)
     const QByteArray uninstall = ReadAll(menu + QString::fromUtf8("/卸载-Kestrane.desktop"));
     EXPECT_TRUE(uninstall.contains("Exec=\"" + QFile::encodeName(installed) + "\" -u\n")) << uninstall.constData();
     EXPECT_TRUE(uninstall.contains("Icon=" + QFile::encodeName(UserFolder()) + "/res/uninstall.ico\n"));
+    // The program entries show the program's icon, installed into the user's icon theme.
+    for (const QString& entry : {home.desktop() + "/Kestrane.desktop", menu + "/Kestrane.desktop"})
+        EXPECT_TRUE(ReadAll(entry).contains("\nIcon=velkar-kestrane\n")) << entry.toStdString();
+    const QString icon = home.dataHome() + "/icons/hicolor/128x128/apps/velkar-kestrane.png";
+    EXPECT_EQ(QImage(icon).size(), QSize(128, 128));
+    EXPECT_EQ(ReadAll(icon), ReadAll(":/icon/273.png"));
+}
+
+TEST(Install, APlayerWithoutADesktopFolderGetsNoneMade)
+{
+    TempHome home;
+    ASSERT_TRUE(QDir(home.desktop()).removeRecursively());
+    PrepareInstall();
+    EXPECT_FALSE(QFileInfo::exists(home.desktop()));
+    EXPECT_TRUE(QFile::exists(home.dataHome() + "/applications/Velkar/Kestrane/Kestrane.desktop"));
 }

@@ -59,10 +59,10 @@ TEST_F(LoginEndToEnd, AFirstLoginByKeyboardIsRememberedAndTheNextRunLogsInByItse
         ASSERT_TRUE(run.FindWindow());
         ASSERT_TRUE(run.WaitFor(kPageFilled, true)) << run.ErrorOutput().toStdString();
         TypeLogin(run, QStringLiteral("kest rane"), QStringLiteral("kt123456"));
-        ASSERT_TRUE(run.WaitFor(kPlayerDataLine, false)) << run.ErrorOutput().toStdString();
+        ASSERT_TRUE(run.WaitFor(kPlayerDataLine, true)) << run.ErrorOutput().toStdString();
 
         // The blank never reached the page: the account went through whole.
-        EXPECT_TRUE(run.Output().contains(QStringLiteral("game address: ") + gameAddress + u'\n'));
+        EXPECT_TRUE(run.ErrorOutput().contains(QStringLiteral("game address: ") + gameAddress + u'\n'));
         const QJsonObject player = run.PlayerData();
         EXPECT_EQ(player.value(QStringLiteral("userCode")).toString(), QStringLiteral("kestrane"));
         EXPECT_EQ(player.value(QStringLiteral("zorbiLevel")).toString(), QStringLiteral("3"));
@@ -87,9 +87,9 @@ TEST_F(LoginEndToEnd, AFirstLoginByKeyboardIsRememberedAndTheNextRunLogsInByItse
     {
         LauncherRun run(QStringLiteral(KESTRANE_EXECUTABLE), m_platform);
         ASSERT_TRUE(run.Started());
-        ASSERT_TRUE(run.WaitFor(kPlayerDataLine, false)) << run.ErrorOutput().toStdString();
+        ASSERT_TRUE(run.WaitFor(kPlayerDataLine, true)) << run.ErrorOutput().toStdString();
         EXPECT_TRUE(run.ErrorOutput().contains(QStringLiteral("login page filled and submitted")));
-        EXPECT_TRUE(run.Output().contains(QStringLiteral("game address: ") + gameAddress + u'\n'));
+        EXPECT_TRUE(run.ErrorOutput().contains(QStringLiteral("game address: ") + gameAddress + u'\n'));
         EXPECT_EQ(run.PlayerData().value(QStringLiteral("userId")).toString(),
                   QStringLiteral("10001"));
     }
@@ -128,7 +128,7 @@ TEST_F(LoginEndToEnd, AWrongRememberedPasswordIsTriedOnceAndTheQuitQuestionDecid
     AnswerQuitQuestion(QStringLiteral("Return"));
     ASSERT_TRUE(run.WaitForExit());
     EXPECT_EQ(run.ExitCode(), 0);
-    EXPECT_FALSE(run.Output().contains(QStringLiteral("game address")));
+    EXPECT_FALSE(run.ErrorOutput().contains(QStringLiteral("game address")));
     // One automatic attempt, one by the player's Enter, none more.
     EXPECT_EQ(LoginsOf(m_platform, QStringLiteral("wrong_password")), 2);
     EXPECT_EQ(m_platform.records(QStringLiteral("login")).size(), 2);
@@ -145,7 +145,7 @@ TEST_F(LoginEndToEnd, WithRememberingOffNoPasswordIsKept)
     ASSERT_TRUE(run.FindWindow());
     ASSERT_TRUE(run.WaitFor(kPageFilled, true)) << run.ErrorOutput().toStdString();
     TypeLogin(run, QStringLiteral("kestrane"), QStringLiteral("kt123456"));
-    ASSERT_TRUE(run.WaitFor(kPlayerDataLine, false)) << run.ErrorOutput().toStdString();
+    ASSERT_TRUE(run.WaitFor(kPlayerDataLine, true)) << run.ErrorOutput().toStdString();
 
     const QJsonObject login = m_platform.waitForRecord(QStringLiteral("login"));
     EXPECT_EQ(login.value(QStringLiteral("result")).toString(), QStringLiteral("ok"));
@@ -154,4 +154,28 @@ TEST_F(LoginEndToEnd, WithRememberingOffNoPasswordIsKept)
     EXPECT_EQ(Info(QStringLiteral("rem")), QStringLiteral("0"));
     EXPECT_EQ(Info(QStringLiteral("pwd")), QString());
     EXPECT_EQ(LookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("kestrane")), QString());
+}
+
+TEST_F(LoginEndToEnd, ANormalRunSaysNothingAboutThePlayer)
+{
+    ASSERT_TRUE(StartPrivateKeyring());
+    ASSERT_TRUE(StoreSecret(QStringLiteral("kestrane"), QStringLiteral("kt123456")));
+    ASSERT_TRUE(WriteSettingsFile("[Info]\ncode=" + EncodeCredential(QStringLiteral("kestrane")).toLatin1()
+                                  + "\npwd=\nrem=1\n[Setting]\nautologin=1\n"));
+    // Only the game window's trace, which tells when the game page is there.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kestrane.game.debug=true"));
+    LauncherRun run(QStringLiteral(KESTRANE_EXECUTABLE), m_platform, environment);
+    ASSERT_TRUE(run.Started());
+    const QString gameAddress = m_platform.url(QStringLiteral("/play_gamecode/kt/clientsid/kt12/"));
+    ASSERT_TRUE(run.WaitFor(QRegularExpression(QStringLiteral("document complete: ")
+                                               + QRegularExpression::escape(gameAddress)),
+                            true))
+        << run.ErrorOutput().toStdString();
+    EXPECT_EQ(LoginsOf(m_platform, QStringLiteral("ok")), 1);
+
+    EXPECT_TRUE(run.Output().isEmpty()) << run.Output().toStdString();
+    for (const char* told : {"player data", "10001", "128.50", "qt.webenginecontext"})
+        EXPECT_FALSE(run.ErrorOutput().contains(QLatin1String(told)))
+            << told << "\n" << run.ErrorOutput().toStdString();
 }

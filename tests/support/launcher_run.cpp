@@ -11,8 +11,10 @@ LauncherRun::LauncherRun(const QString& executable, const DemoPlatform& platform
                          QProcessEnvironment environment)
 {
     platform.addHostVariables(environment);
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
-                       QStringLiteral("kestrane.login.debug=true;kestrane.game.debug=true"));
+    if (!environment.contains(QStringLiteral("QT_LOGGING_RULES")))
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                           QStringLiteral("kestrane.login.debug=true;kestrane.game.debug=true;"
+                                          "kestrane.login.outcome.debug=true"));
     m_process.setProcessEnvironment(environment);
     m_process.start(executable, {});
 }
@@ -93,7 +95,7 @@ int LauncherRun::ExitCode() const
 QJsonObject LauncherRun::PlayerData() const
 {
     static const QRegularExpression line(QStringLiteral("player data: (\\{.*\\})"));
-    return QJsonDocument::fromJson(line.match(Output()).captured(1).toUtf8()).object();
+    return QJsonDocument::fromJson(line.match(ErrorOutput()).captured(1).toUtf8()).object();
 }
 
 QString LauncherRun::WindowTitle()

@@ -13,7 +13,8 @@
 class DemoPlatform;
 
 // One run of the real kestrane in normal mode, pointed at the demo platform,
-// with the login's and the game window's trace lines on its error output.
+// with the login's and the game window's trace lines and the login's outcome
+// on its error output (unless `environment` brings its own logging rules).
 // The end-to-end tests drive it as a player would, through xdotool under
 // the test's own display. A run still going when the object goes is
 // terminated, then killed.
@@ -53,7 +54,7 @@ public:
     QString Output() const { return QString::fromUtf8(m_output); }
     QString ErrorOutput() const { return QString::fromUtf8(m_error); }
 
-    // The line "player data: {...}" as an object.
+    // The outcome line "player data: {...}" of the error output as an object.
     QJsonObject PlayerData() const;
 
     // The product's name: the title of every window of the launcher.

@@ -33,6 +33,7 @@ protected:
         EXPECT_TRUE(CreateShortcut(gameMenu, executable, "1", "Kestrane.desktop", false));
         EXPECT_TRUE(CreateShortcut(gameMenu, executable, "-u", "卸载-Kestrane.desktop", true));
         EXPECT_TRUE(CreateShortcut(StartupFolder(), executable, "1", "Kestrane.desktop", false));
+        EXPECT_TRUE(InstallProgramIcon());
     }
 
     QString Trashed(const QString& name) const { return home.dataHome() + "/Trash/files/" + name; }
@@ -44,6 +45,7 @@ protected:
         EXPECT_TRUE(QFileInfo::exists(desktop + "/Kestrane.desktop"));
         EXPECT_TRUE(QFileInfo::exists(gameMenu + "/Kestrane.desktop"));
         EXPECT_TRUE(QFileInfo::exists(gameMenu + "/卸载-Kestrane.desktop"));
+        EXPECT_TRUE(QFileInfo::exists(ProgramIconPath()));
         EXPECT_FALSE(QFileInfo::exists(home.dataHome() + "/Trash"));
     }
 
@@ -75,6 +77,9 @@ TEST_F(RemovalTest, RemovesEntriesAndExecutableAndTrashesTheResFolder)
     EXPECT_FALSE(QFileInfo::exists(userData + "res"));
     EXPECT_EQ(ReadAll(Trashed("res") + "/systemset.ini"), "[Setting]\r\nsoundoff=0\r\n");
     EXPECT_EQ(ReadAll(Trashed("res") + "/update.log"), "log");
+    // The icon in the icon theme was only a copy of the program's own.
+    EXPECT_FALSE(QFileInfo::exists(ProgramIconPath()));
+    EXPECT_FALSE(QFileInfo::exists(Trashed("velkar-kestrane.png")));
 
     // Left alone: the user data folder itself and the autostart entry.
     EXPECT_TRUE(QFileInfo(userData).isDir());

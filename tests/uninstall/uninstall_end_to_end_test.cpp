@@ -1,14 +1,18 @@
 // The real kestrane, installed in a temporary HOME whose data folder has a
 // blank in its path, started the way the start-menu uninstall entry starts
 // it and pointed at the demo platform: the player clicks "确认卸载" on the
-// uninstall page and the installation is gone.
+// uninstall page and the installation is gone, and with it the remembered
+// password and the browser profile.
 #include "demo_platform_harness.h"
+#include "private_keyring.h"
 #include "temp_home.h"
 #include "xdotool.h"
 
+#include "app/digests.h"
 #include "app/install.h"
 #include "app/settings_store.h"
 #include "app/shortcuts.h"
+#include "login/password_vault.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +23,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -97,6 +102,7 @@ TEST(UninstallEndToEnd, ThePlayerConfirmsAndTheInstallationIsRemoved)
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data home")));
     DemoPlatform platform;
     ASSERT_TRUE(platform.isRunning()) << platform.errorString().toStdString();
+    ASSERT_TRUE(StartPrivateKeyring());
 
     // The installation as the launcher leaves it.
     const QString userData = GetUserDataDir();
@@ -108,7 +114,18 @@ TEST(UninstallEndToEnd, ThePlayerConfirmsAndTheInstallationIsRemoved)
     ASSERT_TRUE(QDir().mkpath(DesktopFolder()));
     ASSERT_TRUE(QDir().mkpath(gameMenu));
     ASSERT_TRUE(CopyFileSafely(QStringLiteral(KESTRANE_EXECUTABLE), installed));
-    ASSERT_TRUE(WriteAll(SettingsFilePath(), "[Setting]\r\nautologin=0\r\n"));
+    const QString settings = QStringLiteral("[Setting]\r\nautologin=0\r\n[Info]\r\ncode=")
+                             + EncodeCredential(QStringLiteral("kestrane")) + QStringLiteral("\r\nrem=1\r\n");
+    ASSERT_TRUE(WriteAll(SettingsFilePath(), settings.toLatin1()));
+    // The password a login remembered, kept the way the login window keeps it.
+    std::optional<PasswordVault::Outcome> stored;
+    PasswordVault vault;
+    vault.write(QStringLiteral("kestrane"), QStringLiteral("kt123456"),
+                [&](PasswordVault::Outcome outcome) { stored = outcome; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored.has_value(); }, 30000));
+    ASSERT_EQ(*stored, PasswordVault::Outcome::Done);
+    ASSERT_EQ(LookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("kestrane")),
+              QStringLiteral("kt123456"));
     ASSERT_TRUE(CreateShortcut(DesktopFolder(), installed, QStringLiteral("1"),
                                QStringLiteral("Kestrane.desktop"), false));
     ASSERT_TRUE(CreateShortcut(gameMenu, installed, QStringLiteral("1"),
@@ -135,6 +152,14 @@ TEST(UninstallEndToEnd, ThePlayerConfirmsAndTheInstallationIsRemoved)
     ASSERT_TRUE(WaitForErrorOutput(prompt, "uninstall page ready", &trace, kPageTimeoutMs))
         << trace.toStdString();
 
+    // The page runs in the launcher's own browser profile.
+    const QString profileData = GetAppDataDir() + QStringLiteral("/Velkar/kestrane");
+    const QString profileCache =
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+        + QStringLiteral("/Velkar/kestrane");
+    EXPECT_TRUE(QFileInfo::exists(profileData + QStringLiteral("/QtWebEngine/kestrane")));
+    EXPECT_TRUE(QFileInfo::exists(profileCache + QStringLiteral("/QtWebEngine/kestrane")));
+
     const QString window = FindVisibleWindow(QString::fromUtf8("Kestrane卸载"));
     ASSERT_FALSE(window.isEmpty());
     const QRect geometry = XWindowGeometry(window);
@@ -157,7 +182,15 @@ TEST(UninstallEndToEnd, ThePlayerConfirmsAndTheInstallationIsRemoved)
     EXPECT_FALSE(QFileInfo::exists(desktopEntry));
     EXPECT_FALSE(QFileInfo::exists(userData + QStringLiteral("res")));
     EXPECT_EQ(ReadAll(GetAppDataDir() + QStringLiteral("/Trash/files/res/systemset.ini")),
-              "[Setting]\r\nautologin=0\r\n");
+              settings.toLatin1());
+    // The password and the browser profile with its cache are deleted, not
+    // trashed: the removal waits for the prompt to let go of the profile.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !QFileInfo::exists(profileData) && !QFileInfo::exists(profileCache); }, 30000));
+    EXPECT_FALSE(QFileInfo::exists(GetAppDataDir() + QStringLiteral("/Trash/files/kestrane")));
+    EXPECT_EQ(LookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("kestrane")), QString());
+    // The user data folder itself stays.
+    EXPECT_TRUE(QFileInfo(userData).isDir());
     // The removal copy stays behind in the cache folder.
     EXPECT_EQ(ReadAll(GetAppDataDir() + QStringLiteral("/cache/qytmpu20.exe")),
               ReadAll(QStringLiteral(KESTRANE_EXECUTABLE)));
