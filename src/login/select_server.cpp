@@ -5,6 +5,7 @@
 #include "login/web_form_server.h"
 #include "ui/resource_ids.h"
 #include "ui/skinned_window.h"
+#include "web/game_address.h"
 #include "web/page_contract.h"
 
 #include <QCloseEvent>
@@ -60,13 +61,13 @@ void CSelectServer::OnCommand(int id)
 void CSelectServer::OnNavigationNotice()
 {
     const QString address = m_pWebForm ? m_pWebForm->ServerNavigationAddress() : QString();
-    if (address.contains(PageContract::kGameAddressMarker)) {
+    if (IsWebAddressWith(address, PageContract::kGameAddressMarker)) {
         m_gameUrl = address;
         done(QDialog::Accepted);
     }
     // Independently of the first: the web client's address is a choice too,
     // though its navigation goes on until the window is gone.
-    if (address.contains(PageContract::Server::kPcClientMarker)) {
+    if (IsWebAddressWith(address, PageContract::Server::kPcClientMarker)) {
         m_gameUrl = address;
         done(QDialog::Accepted);
     }
