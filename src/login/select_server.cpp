@@ -35,6 +35,8 @@ CSelectServer::CSelectServer(QWidget* parent)
     setFixedSize(kWidth, kHeight);
 
     m_pWebForm = std::make_unique<WebFormServer>(this);
+    m_pWebForm->AddProblemPanel(QStringLiteral("无法打开服务器列表"),
+                                [] { return LoadString(IDS_SERVER_LIST_PAGE); });
     m_pWebForm->Open(LoadString(IDS_SERVER_LIST_PAGE));
 }
 
