@@ -46,7 +46,7 @@ QString ExternalObjectSource()
 // A capturing click listener on the top document: from the clicked element
 // up to the root, the first element whose tag is exactly "a" or "A" sends
 // its href (empty when it has none). The click itself goes on unchanged.
-QString ClickTraceSource(int handlerId)
+QString ClickTraceSource(const QString& token)
 {
     return QStringLiteral(
                "(function () {\n"
@@ -64,7 +64,7 @@ QString ClickTraceSource(int handlerId)
                "  }, true);\n"
                "})();\n")
         .arg(JsonStringLiteral(QString::fromLatin1(PageBridge::kSendFunction)))
-        .arg(handlerId)
+        .arg(JsonStringLiteral(token))
         .arg(JsonStringLiteral(QString::fromLatin1(kHrefValue)));
 }
 
@@ -124,14 +124,14 @@ void CMyHtmlView::Refresh()
 void CMyHtmlView::InstallPageScripts(QWebEnginePage* page)
 {
     PageBridge* bridge = PageBridge::Install(page);
-    const int handlerId = bridge->Register(std::make_shared<JsFunction>(
+    const QString token = bridge->RegisterForEveryDocument(std::make_shared<JsFunction>(
         [](const PageValues& values) {
             qCDebug(lcGameTrace).noquote()
                 << QStringLiteral("单击事件:%1").arg(values.value(QString::fromLatin1(kHrefValue)));
         },
         QStringList{QString::fromLatin1(kHrefValue)}));
     page->scripts().insert(DocumentScript(QStringLiteral("kestrane-game-external"), ExternalObjectSource(), true));
-    page->scripts().insert(DocumentScript(QStringLiteral("kestrane-game-click-trace"), ClickTraceSource(handlerId), false));
+    page->scripts().insert(DocumentScript(QStringLiteral("kestrane-game-click-trace"), ClickTraceSource(token), false));
 }
 
 bool CMyHtmlView::event(QEvent* event)

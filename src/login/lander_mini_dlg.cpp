@@ -9,7 +9,6 @@
 #include "login/login_input.h"
 #include "login/login_logging.h"
 #include "login/login_state.h"
-#include "login/page_problem_panel.h"
 #include "login/web_form_login.h"
 #include "ui/resource_ids.h"
 #include "ui/resource_pictures.h"
@@ -39,6 +38,9 @@ constexpr QColor kVersionColour(252, 204, 119);
 constexpr int kVersionFontPixels = 10;
 // What may still be on its way when the player quits gets this long.
 constexpr int kQuitSettleMs = 3000;
+// A Tab or Enter call whose answer never comes holds the keys after it no
+// longer than this.
+constexpr int kKeyCallLimitMs = 2000;
 
 } // namespace
 
@@ -56,7 +58,7 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            return InDialog(watched) && m_dialog->FilterKey(static_cast<QKeyEvent*>(event));
+            return InDialog(watched) && m_dialog->FilterKey(watched, static_cast<QKeyEvent*>(event));
         case QEvent::MouseButtonPress:
             if (InDialog(watched))
                 m_dialog->PressSeen(static_cast<QMouseEvent*>(event), false);
@@ -120,18 +122,15 @@ CLander_miniDlg::CLander_miniDlg(QWidget* parent)
     CreateButtons();
 
     m_pWebForm->SetShowRect(showRect);
-    m_problemPanel = new PageProblemPanel(this);
-    m_problemPanel->setGeometry(showRect);
-    connect(m_problemPanel, &PageProblemPanel::RetryRequested, this,
-            &CLander_miniDlg::RetryLoginPage);
-    connect(m_pWebForm.get(), &WebFormLogin::PageLoadFailed, m_problemPanel,
-            &PageProblemPanel::ShowProblem);
-    connect(m_pWebForm.get(), &WebFormLogin::PageShown, m_problemPanel, &QWidget::hide);
+    m_pWebForm->AddProblemPanel(QStringLiteral("无法打开登录页面"),
+                                [] { return LoadString(IDS_LOGIN_PAGE); });
 
     m_pWebForm->Navigate(LoadString(IDS_LOGIN_PAGE));
     m_pWebForm->HidePage(); // shown when its document completes
 
     m_versionText = GetFileVersionText(QCoreApplication::applicationFilePath());
+    m_keyCallLimit.setSingleShot(true);
+    connect(&m_keyCallLimit, &QTimer::timeout, this, &CLander_miniDlg::KeyCallAnswered);
     m_settleLimit.setSingleShot(true);
     connect(&m_settleLimit, &QTimer::timeout, this, [this] {
         if (m_ending)
@@ -198,13 +197,6 @@ void CLander_miniDlg::EndIfSettled()
     done(QDialog::Accepted);
 }
 
-void CLander_miniDlg::RetryLoginPage()
-{
-    m_problemPanel->hide();
-    m_pWebForm->HidePage();
-    m_pWebForm->Navigate(LoadString(IDS_LOGIN_PAGE));
-}
-
 void CLander_miniDlg::ShowSecretStoreNotice()
 {
     m_notice->setText(
@@ -220,6 +212,8 @@ void CLander_miniDlg::RunQuitConfirmation()
                                               QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes)
         QuitProcess();
+    // The keyboard comes back to the page, with or without a window manager.
+    activateWindow();
 }
 
 // Ends the process at once, wherever the login window was run from. The
@@ -267,18 +261,58 @@ void CLander_miniDlg::mousePressEvent(QMouseEvent* event)
     QDialog::mousePressEvent(event);
 }
 
-bool CLander_miniDlg::FilterKey(QKeyEvent* event)
+bool CLander_miniDlg::FilterKey(QObject* receiver, QKeyEvent* event)
+{
+    if (event == m_deliveringKey)
+        return false;
+    if (m_keyCallPending || !m_heldKeys.empty()) {
+        m_heldKeys.push_back(
+            HeldKey{receiver, std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(event->clone()))});
+        return true;
+    }
+    return HandleKey(event);
+}
+
+// True when the key is taken here; false lets it go on to the page.
+bool CLander_miniDlg::HandleKey(QKeyEvent* event)
 {
     const LoginKeyAction action = LoginKeyActionFor(event->key());
     if (action == LoginKeyAction::PassOn)
         return false;
-    if (event->type() == QEvent::KeyPress && m_pWebForm) {
+    const bool forward =
+        action == LoginKeyAction::ForwardEnter || action == LoginKeyAction::ForwardTab;
+    if (event->type() == QEvent::KeyPress && forward && m_pWebForm) {
+        m_keyCallPending = true;
+        m_keyCallLimit.start(kKeyCallLimitMs);
+        const auto answered = [dialog = QPointer<CLander_miniDlg>(this)] {
+            if (dialog)
+                dialog->KeyCallAnswered();
+        };
         if (action == LoginKeyAction::ForwardEnter)
-            m_pWebForm->ForwardEnterKey();
-        else if (action == LoginKeyAction::ForwardTab)
-            m_pWebForm->ForwardTabKey();
+            m_pWebForm->ForwardEnterKey(answered);
+        else
+            m_pWebForm->ForwardTabKey(answered);
     }
     return true; // neither the press nor the release reaches the page
+}
+
+// The page has taken the last Tab or Enter: the keys held meanwhile go on,
+// in order, until the next Tab or Enter among them waits for its own answer.
+void CLander_miniDlg::KeyCallAnswered()
+{
+    if (!m_keyCallPending)
+        return;
+    m_keyCallPending = false;
+    m_keyCallLimit.stop();
+    while (!m_keyCallPending && !m_heldKeys.empty()) {
+        HeldKey held = std::move(m_heldKeys.front());
+        m_heldKeys.pop_front();
+        if (!held.receiver || HandleKey(held.event.get()))
+            continue;
+        m_deliveringKey = held.event.get();
+        QCoreApplication::sendEvent(held.receiver, held.event.get());
+        m_deliveringKey = nullptr;
+    }
 }
 
 void CLander_miniDlg::PressSeen(QMouseEvent* event, bool onBackground)

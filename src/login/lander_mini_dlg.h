@@ -2,14 +2,16 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
+#include <deque>
 #include <memory>
 
 class CredentialStore;
 class CTouchButton;
-class PageProblemPanel;
+class QKeyEvent;
 class QLabel;
 class SkinnedWindowLook;
 class WebFormLogin;
@@ -60,12 +62,13 @@ private:
     void CreateButtons();
     void EndWithGameAddress();
     void EndIfSettled();
-    void RetryLoginPage();
     void ShowSecretStoreNotice();
     [[noreturn]] void QuitProcess();
 
     // The message filter's part: keys, and presses that may drag the window.
-    bool FilterKey(QKeyEvent* event);
+    bool FilterKey(QObject* receiver, QKeyEvent* event);
+    bool HandleKey(QKeyEvent* event);
+    void KeyCallAnswered();
     void PressSeen(QMouseEvent* event, bool onBackground);
     bool DragMoveSeen(QMouseEvent* event);
     void BeginWindowDrag(const QPoint& globalPos);
@@ -76,9 +79,20 @@ private:
     std::unique_ptr<WebFormLogin> m_pWebForm;
     CTouchButton* m_minimizeButton = nullptr;
     CTouchButton* m_closeButton = nullptr;
-    PageProblemPanel* m_problemPanel = nullptr;
     QLabel* m_notice = nullptr;
     QString m_versionText;
+
+    // Tab and Enter reach the page as calls, which answer later; keys typed
+    // meanwhile wait here, in order, so none lands in the field being left.
+    struct HeldKey
+    {
+        QPointer<QObject> receiver;
+        std::unique_ptr<QKeyEvent> event;
+    };
+    std::deque<HeldKey> m_heldKeys;
+    bool m_keyCallPending = false;
+    QKeyEvent* m_deliveringKey = nullptr; // a held key on its way to the page
+    QTimer m_keyCallLimit;
 
     QTimer m_settleLimit;
     bool m_ending = false;

@@ -1,5 +1,6 @@
 #include "login/login_state.h"
 
+#include "web/game_address.h"
 #include "web/page_contract.h"
 
 LoginState& TheLoginState()
@@ -15,5 +16,5 @@ bool IsPlayerDataAddress(const QString& url)
 
 bool IsGameAddress(const QString& url)
 {
-    return url.contains(PageContract::kGameAddressMarker);
+    return IsWebAddressWith(url, PageContract::kGameAddressMarker);
 }

@@ -23,5 +23,6 @@ LoginState& TheLoginState();
 // character carries the player data.
 bool IsPlayerDataAddress(const QString& url);
 
-// A navigation to an address holding "play_gamecode" is the way into a game.
+// A navigation to an http or https address holding "play_gamecode" is the
+// way into a game.
 bool IsGameAddress(const QString& url);

@@ -5,6 +5,7 @@
 #include "login/web_form_server.h"
 #include "ui/resource_ids.h"
 #include "ui/skinned_window.h"
+#include "web/game_address.h"
 #include "web/page_contract.h"
 
 #include <QCloseEvent>
@@ -34,6 +35,8 @@ CSelectServer::CSelectServer(QWidget* parent)
     setFixedSize(kWidth, kHeight);
 
     m_pWebForm = std::make_unique<WebFormServer>(this);
+    m_pWebForm->AddProblemPanel(QStringLiteral("无法打开服务器列表"),
+                                [] { return LoadString(IDS_SERVER_LIST_PAGE); });
     m_pWebForm->Open(LoadString(IDS_SERVER_LIST_PAGE));
 }
 
@@ -60,13 +63,13 @@ void CSelectServer::OnCommand(int id)
 void CSelectServer::OnNavigationNotice()
 {
     const QString address = m_pWebForm ? m_pWebForm->ServerNavigationAddress() : QString();
-    if (address.contains(PageContract::kGameAddressMarker)) {
+    if (IsWebAddressWith(address, PageContract::kGameAddressMarker)) {
         m_gameUrl = address;
         done(QDialog::Accepted);
     }
     // Independently of the first: the web client's address is a choice too,
     // though its navigation goes on until the window is gone.
-    if (address.contains(PageContract::Server::kPcClientMarker)) {
+    if (IsWebAddressWith(address, PageContract::Server::kPcClientMarker)) {
         m_gameUrl = address;
         done(QDialog::Accepted);
     }

@@ -6,16 +6,11 @@
 #include "login/player_data.h"
 #include "web/page_contract.h"
 
-#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 
 namespace Contract = PageContract::Login;
 
 namespace {
-
-// The engine's code for a load that was stopped or replaced on purpose (a
-// cancelled navigation, a newer one); nothing failed then.
-constexpr int kLoadAborted = -3;
 
 const QString kOn = QStringLiteral("1");
 
@@ -44,7 +39,6 @@ WebFormLogin::WebFormLogin(QWidget* hostWindow, CredentialStore* credentials, Lo
 
     if (QWebEnginePage* page = GetWebBrowser()) {
         connect(page, &QWebEnginePage::loadStarted, this, [this] { ++m_documentRound; });
-        connect(page, &QWebEnginePage::loadingChanged, this, &WebFormLogin::LoadingChanged);
     }
     if (m_credentials) {
         connect(m_credentials, &CredentialStore::Loaded, this, [this] {
@@ -202,39 +196,36 @@ void WebFormLogin::OnRememberClick()
         m_credentials->ToggleRemember();
 }
 
-void WebFormLogin::ForwardTabKey()
+void WebFormLogin::ForwardTabKey(std::function<void()> answered)
 {
-    ForwardKeyCall(Contract::kTabCall);
+    ForwardKeyCall(Contract::kTabCall, std::move(answered));
 }
 
-void WebFormLogin::ForwardEnterKey()
+void WebFormLogin::ForwardEnterKey(std::function<void()> answered)
 {
-    ForwardKeyCall(Contract::kSubmitButton);
+    ForwardKeyCall(Contract::kSubmitButton, std::move(answered));
 }
 
 // Keys reach the page only as calls, and only a page that can be submitted
 // gets them.
-void WebFormLogin::ForwardKeyCall(const QString& id)
+void WebFormLogin::ForwardKeyCall(const QString& id, std::function<void()> answered)
 {
-    if (m_scriptWindow.IsNull())
+    if (!answered)
+        answered = [] {};
+    if (m_scriptWindow.IsNull()) {
+        answered();
         return;
+    }
     const ScriptObject window = m_scriptWindow;
     FindElement(window.Property(PageContract::kDocument), Contract::kSubmitButton,
-                [this, window, id](bool found) {
-                    if (found)
-                        CallPage(window, id, kOn);
+                [window, id, answered = std::move(answered)](bool found) {
+                    if (!found) {
+                        answered();
+                        return;
+                    }
+                    CallSetControlValue(window, PageContract::kSetControlValue, id, kOn,
+                                        [answered](bool) { answered(); });
                 });
-}
-
-void WebFormLogin::LoadingChanged(const QWebEngineLoadingInfo& info)
-{
-    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus ||
-        info.errorCode() == kLoadAborted)
-        return;
-    // The engine's own error page is not what the player should see here.
-    qCDebug(lcLogin) << "page could not be loaded:" << info.url() << info.errorString();
-    HidePage();
-    emit PageLoadFailed(info.errorString());
 }
 
 QString WebFormLogin::GetUserCode()

@@ -10,7 +10,6 @@
 #include <memory>
 
 class CredentialStore;
-class QWebEngineLoadingInfo;
 struct LoginState;
 
 // The form on the platform's login page. It fills the page with the
@@ -39,8 +38,10 @@ public:
     void OnRememberClick();
 
     // The login window's Tab and Enter keys, handed to the page as calls.
-    void ForwardTabKey();
-    void ForwardEnterKey();
+    // `answered` (which may be empty) runs once the page has taken the call,
+    // or at once when there is nothing to call.
+    void ForwardTabKey(std::function<void()> answered = {});
+    void ForwardEnterKey(std::function<void()> answered = {});
 
     // Whether player data are being read from the page right now.
     bool IsReadingPlayerData() const { return m_pendingPlayerReads > 0; }
@@ -58,9 +59,6 @@ signals:
     void NavigationNotice();
     // A document completed and the page is shown.
     void PageShown();
-    // The page's main document could not be loaded; `reason` says why, in
-    // the engine's words.
-    void PageLoadFailed(const QString& reason);
     // The player data of a completed page have been read.
     void PlayerDataRead();
     // The launcher is done filling a completed login page (and submitting
@@ -74,8 +72,7 @@ private:
     void FillPassword(int round, const ScriptObject& window, const ScriptObject& document);
     void HookSubmitButton(int round, const ScriptObject& window, const ScriptObject& document);
     void CallPage(const ScriptObject& window, const QString& id, const QString& value);
-    void ForwardKeyCall(const QString& id);
-    void LoadingChanged(const QWebEngineLoadingInfo& info);
+    void ForwardKeyCall(const QString& id, std::function<void()> answered);
     bool IsCurrent(int round) const { return round == m_documentRound; }
 
     CredentialStore* m_credentials;

@@ -2,6 +2,7 @@
 
 #include "game/command_ids.h"
 #include "login/select_server.h"
+#include "web/game_address.h"
 #include "web/page_contract.h"
 #include "web/script_bridge.h"
 
@@ -16,7 +17,7 @@ WebFormServer::WebFormServer(CSelectServer* hostWindow)
 
 void WebFormServer::OnBeforeNavigate(const QString& url, bool* cancel)
 {
-    if (url.contains(PageContract::kGameAddressMarker))
+    if (IsWebAddressWith(url, PageContract::kGameAddressMarker))
         *cancel = true;
     m_serverNavigationAddress = url;
     if (m_selectServer)

@@ -7,6 +7,7 @@
 #include "uninstall/web_form_uninst.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QWindow>
 
 CUninst::CUninst(QWidget* parent) : QDialog(parent)
@@ -25,6 +26,8 @@ CUninst::CUninst(QWidget* parent) : QDialog(parent)
     connect(m_pWebForm.get(), &WebFormUninst::ConfirmClicked, this, [this] { done(IDOK); });
     connect(m_pWebForm.get(), &WebFormUninst::CancelClicked, this, [this] { done(IDCANCEL); });
     // The page covers the whole window and shows once its document completes.
+    m_pWebForm->AddProblemPanel(QStringLiteral("无法打开卸载页面"),
+                                [] { return LoadString(IDS_UNINSTALL_PAGE); });
     m_pWebForm->Open(LoadString(IDS_UNINSTALL_PAGE));
 }
 
@@ -51,7 +54,17 @@ void CUninst::showEvent(QShowEvent* event)
 
 bool CUninst::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyRelease && watched == windowHandle() && m_pWebForm)
-        m_pWebForm->CallChecked();
+    if (watched == windowHandle()) {
+        // Esc cancels wherever the focus is: the page, once clicked into,
+        // would otherwise keep it for itself.
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+            reject();
+            return true;
+        }
+        if (event->type() == QEvent::KeyRelease && m_pWebForm)
+            m_pWebForm->CallChecked();
+    }
     return QDialog::eventFilter(watched, event);
 }

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QJsonValue>
+#include <QRandomGenerator>
+#include <QUrl>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEnginePage>
@@ -58,8 +60,12 @@ PageCallbackRelay::PageCallbackRelay(PageBridge* bridge) : QObject(bridge), m_br
 {
 }
 
-void PageCallbackRelay::invoke(int handlerId, const QJsonObject& values)
+void PageCallbackRelay::invoke(const QJsonValue& token, const QJsonObject& values)
 {
+    if (!token.isString() || token.toString().isEmpty()) {
+        m_bridge->Refuse("a call without a handler token");
+        return;
+    }
     // Only texts are taken from the page; anything else reads as "".
     PageValues texts;
     for (auto it = values.begin(); it != values.end(); ++it)
@@ -67,13 +73,13 @@ void PageCallbackRelay::invoke(int handlerId, const QJsonObject& values)
     // The launcher function runs in a turn of its own, so that it may close
     // or delete the page's window without pulling the channel from under
     // the call that is still on the stack.
-    QTimer::singleShot(0, m_bridge, [bridge = m_bridge, handlerId, texts] {
-        bridge->Deliver(handlerId, texts);
+    QTimer::singleShot(0, m_bridge, [bridge = m_bridge, token = token.toString(), texts] {
+        bridge->Deliver(token, texts);
     });
 }
 
 PageBridge::PageBridge(QWebEnginePage* page)
-    : QObject(page), m_channel(new QWebChannel(this)), m_relay(new PageCallbackRelay(this))
+    : QObject(page), m_page(page), m_channel(new QWebChannel(this)), m_relay(new PageCallbackRelay(this))
 {
     setObjectName(QStringLiteral("PageBridge"));
     m_channel->registerObject(QLatin1StringView(kRelayName), m_relay);
@@ -86,6 +92,10 @@ PageBridge::PageBridge(QWebEnginePage* page)
     script.setWorldId(QWebEngineScript::MainWorld);
     script.setRunsOnSubFrames(false);
     page->scripts().insert(script);
+
+    // A new navigation of the main frame: whatever the launcher hung on the
+    // document that is going away must not answer the next one.
+    connect(page, &QWebEnginePage::loadStarted, this, &PageBridge::DropHandlers);
 }
 
 PageBridge* PageBridge::Install(QWebEnginePage* page)
@@ -103,21 +113,58 @@ PageBridge* PageBridge::Of(const QWebEnginePage* page)
                 : nullptr;
 }
 
-int PageBridge::Register(std::shared_ptr<JsFunction> function)
+QString PageBridge::Register(std::shared_ptr<JsFunction> function)
 {
-    const int id = m_nextHandlerId++;
-    m_handlers.insert(id, std::move(function));
-    return id;
+    return Keep(Handler{std::move(function), CurrentOrigin()});
 }
 
-void PageBridge::Deliver(int handlerId, const PageValues& values)
+QString PageBridge::RegisterForEveryDocument(std::shared_ptr<JsFunction> function)
+{
+    return Keep(Handler{std::move(function), QString(), true});
+}
+
+QString PageBridge::Keep(Handler handler)
+{
+    // 128 bits from the system's generator: no document can guess another's.
+    QByteArray bits(16, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(bits.begin(), bits.end());
+    const QString token = QString::fromLatin1(bits.toHex());
+    m_handlers.insert(token, std::move(handler));
+    return token;
+}
+
+void PageBridge::Deliver(const QString& token, const PageValues& values)
 {
     if (m_shutDown)
         return;
-    const auto handler = m_handlers.value(handlerId);
-    if (!handler) {
-        qCDebug(lcWeb) << "page called an unknown handler" << handlerId;
+    const auto found = m_handlers.constFind(token);
+    if (found == m_handlers.constEnd()) {
+        Refuse("a call from a document that holds no handler of the launcher");
         return;
     }
-    handler->Invoke(values);
+    if (!found->everyDocument && found->origin != CurrentOrigin()) {
+        Refuse("a call from a document of another origin");
+        return;
+    }
+    // A copy: the launcher function may navigate the page and drop the handlers.
+    const std::shared_ptr<JsFunction> function = found->function;
+    function->Invoke(values);
+}
+
+void PageBridge::Refuse(const char* why)
+{
+    qCWarning(lcWeb).noquote() << "refused" << why << "at" << m_page->url().toDisplayString();
+    emit CallRefused();
+}
+
+void PageBridge::DropHandlers()
+{
+    m_handlers.removeIf([](const auto& entry) { return !entry.value().everyDocument; });
+}
+
+QString PageBridge::CurrentOrigin() const
+{
+    return m_page->url().adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                                  QUrl::RemoveUserInfo)
+        .toString();
 }

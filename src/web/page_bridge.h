@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QObject>
 #include <QPointer>
 
@@ -21,8 +22,10 @@ class PageCallbackRelay : public QObject
 public:
     explicit PageCallbackRelay(PageBridge* bridge);
 
-    // A click of handler `handlerId`, with the values read at the click.
-    Q_INVOKABLE void invoke(int handlerId, const QJsonObject& values);
+    // A click of the handler that `token` names, with the values read at the
+    // click. The token is taken as any value so that a call with a wrong one
+    // still arrives and is refused where it can be seen.
+    Q_INVOKABLE void invoke(const QJsonValue& token, const QJsonObject& values);
 
 private:
     PageBridge* m_bridge;
@@ -30,8 +33,14 @@ private:
 
 // The launcher's side of the script bridge of one page: the web channel and
 // its client script, injected into the main world of every document the page
-// loads, and the launcher functions the page's elements may call. It is a
-// child of the page and lives as long as the page.
+// loads, and the launcher functions the page's elements may call.
+//
+// Every handler hung on a document is known to the launcher by a token of
+// its own, unguessable, that only the handler in that document holds. All
+// tokens are dropped when the main frame starts a new navigation, so a later
+// document (of any origin) cannot call what the launcher hung on an earlier
+// one; such calls are refused and logged. It is a child of the page and
+// lives as long as the page.
 class PageBridge : public QObject
 {
     Q_OBJECT
@@ -47,23 +56,41 @@ public:
     // The bridge of `page`, or null when none was installed.
     static PageBridge* Of(const QWebEnginePage* page);
 
-    // Keeps `function` for the life of the page and returns the id the page
-    // calls it by.
-    int Register(std::shared_ptr<JsFunction> function);
+    // Keeps `function` until the main frame navigates anew and returns the
+    // token the handler of the current document calls it by.
+    QString Register(std::shared_ptr<JsFunction> function);
+    // Keeps `function` for the life of the page, for a handler that the
+    // launcher's own document-creation script puts into every document.
+    QString RegisterForEveryDocument(std::shared_ptr<JsFunction> function);
 
     // From now on script results and clicks are dropped: the owner of the
     // page is going away and must not be called back.
     void Shutdown() { m_shutDown = true; }
     bool IsShutDown() const { return m_shutDown; }
 
+signals:
+    // A call that named no handler of the current document was refused.
+    void CallRefused();
+
 private:
     friend class PageCallbackRelay;
-    explicit PageBridge(QWebEnginePage* page);
-    void Deliver(int handlerId, const PageValues& values);
+    struct Handler
+    {
+        std::shared_ptr<JsFunction> function;
+        QString origin; // of the document the handler was hung on
+        bool everyDocument = false;
+    };
 
+    explicit PageBridge(QWebEnginePage* page);
+    QString Keep(Handler handler);
+    void Deliver(const QString& token, const PageValues& values);
+    void Refuse(const char* why);
+    void DropHandlers();
+    QString CurrentOrigin() const;
+
+    QWebEnginePage* m_page;
     QWebChannel* m_channel;
     PageCallbackRelay* m_relay;
-    QHash<int, std::shared_ptr<JsFunction>> m_handlers;
-    int m_nextHandlerId = 1;
+    QHash<QString, Handler> m_handlers;
     bool m_shutDown = false;
 };

@@ -196,13 +196,13 @@ void AttachOnClick(const ScriptObject& element, const std::shared_ptr<JsFunction
         done(answer);
         return;
     }
-    const int handlerId = bridge->Register(value);
+    const QString token = bridge->Register(value);
     // The handler reads the values the launcher function needs in the same
     // turn as the click, before the page can navigate away, and sends them.
     const QString body =
         QStringLiteral("var send = window[%1];\n"
                        "if (typeof send !== \"function\") return { status: \"unavailable\" };\n"
-                       "var ids = %2, handlerId = %3, doc = target.ownerDocument || document;\n"
+                       "var ids = %2, token = %3, doc = target.ownerDocument || document;\n"
                        "target[%4] = function () {\n"
                        "  var values = {};\n"
                        "  for (var i = 0; i < ids.length; ++i) {\n"
@@ -210,11 +210,11 @@ void AttachOnClick(const ScriptObject& element, const std::shared_ptr<JsFunction
                        "    var value = field ? field.value : undefined;\n"
                        "    values[ids[i]] = value === undefined || value === null ? \"\" : String(value);\n"
                        "  }\n"
-                       "  send(handlerId, values);\n"
+                       "  send(token, values);\n"
                        "};\n"
                        "return { status: \"ok\" };")
             .arg(JsonStringLiteral(QString::fromLatin1(PageBridge::kSendFunction)),
-                 ScriptArrayLiteral(value->ValueIds()), QString::number(handlerId),
+                 ScriptArrayLiteral(value->ValueIds()), JsonStringLiteral(token),
                  JsonStringLiteral(PageContract::kOnClick));
     Run(element, CallScript(element, body), std::move(done));
 }

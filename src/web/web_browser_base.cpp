@@ -8,8 +8,17 @@
 #include "web/web_profile.h"
 
 #include <QApplication>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineSettings>
 #include <QUrl>
 #include <QWebEngineView>
+
+namespace {
+
+// The engine's code for a load that was stopped or replaced on purpose.
+constexpr int kLoadAborted = -3;
+
+} // namespace
 
 CWebBrowserBase::CWebBrowserBase()
 {
@@ -21,8 +30,12 @@ CWebBrowserBase::CWebBrowserBase()
         return AcceptNavigation(url);
     });
     PageBridge::Install(m_page);
-    m_loadFinished = QObject::connect(m_page, &QWebEnginePage::loadFinished, m_page,
-                                      [this](bool ok) { DocumentLoaded(ok); });
+    // The engine's own error pages (in English) are never shown: a page that
+    // cannot be loaded is the form's to report.
+    m_page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    m_loadingChanged = QObject::connect(
+        m_page, &QWebEnginePage::loadingChanged, m_page,
+        [this](const QWebEngineLoadingInfo& info) { LoadingChanged(info); });
 }
 
 CWebBrowserBase::~CWebBrowserBase()
@@ -31,7 +44,7 @@ CWebBrowserBase::~CWebBrowserBase()
         // The forms are gone by now: nothing may call back into them.
         if (PageBridge* bridge = PageBridge::Of(m_page))
             bridge->Shutdown();
-        QObject::disconnect(m_loadFinished);
+        QObject::disconnect(m_loadingChanged);
         m_page->SetNavigationFilter({});
     }
     delete m_view.data(); // takes the page with it once activated
@@ -48,6 +61,10 @@ void CWebBrowserBase::OnDocumentComplete(const QString&)
 }
 
 void CWebBrowserBase::OnBeforeNavigate(const QString&, bool*)
+{
+}
+
+void CWebBrowserBase::OnLoadFailed(const QString&)
 {
 }
 
@@ -132,9 +149,48 @@ bool CWebBrowserBase::AcceptNavigation(const QUrl& url)
     return !cancel;
 }
 
-void CWebBrowserBase::DocumentLoaded(bool ok)
+void CWebBrowserBase::LoadingChanged(const QWebEngineLoadingInfo& info)
 {
-    if (!ok || !m_page)
+    if (!m_page)
         return;
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        break;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        // An HTTP error answer is a document all the same: the platform's
+        // page (say, a notice of maintenance) is what the player must see.
+        if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain)
+            break;
+        // Stopped or replaced on purpose (a cancelled navigation, a newer
+        // one): nothing failed.
+        if (info.errorCode() == kLoadAborted)
+            return;
+        qCDebug(lcWeb) << "page could not be loaded:" << info.url() << info.errorCode()
+                       << info.errorString();
+        OnLoadFailed(PageProblemReason(info.errorDomain(), info.errorCode()));
+        return;
+    default:
+        return;
+    }
     OnDocumentComplete(m_page->url().toString(QUrl::FullyEncoded));
+}
+
+QString PageProblemReason(QWebEngineLoadingInfo::ErrorDomain domain, int errorCode)
+{
+    if (domain == QWebEngineLoadingInfo::CertificateErrorDomain)
+        return QStringLiteral("服务器的安全证书无效。");
+    switch (errorCode) {
+    case -102: // connection refused
+        return QStringLiteral("服务器拒绝了连接。");
+    case -105: // name not resolved
+    case -137: // name resolution failed
+        return QStringLiteral("找不到服务器。");
+    case -7:   // timed out
+    case -118: // connection timed out
+        return QStringLiteral("连接服务器超时。");
+    case -106: // internet disconnected
+        return QStringLiteral("此电脑没有连接网络。");
+    default:
+        return QStringLiteral("网络错误（代码 %1）。").arg(errorCode);
+    }
 }

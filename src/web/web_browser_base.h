@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QWebEngineLoadingInfo>
 
 class QWebEnginePage;
 class QWebEngineView;
@@ -39,6 +40,11 @@ public:
     // The page is about to navigate to `url` (main frame, frame or redirect);
     // setting *cancel to true stops that navigation.
     virtual void OnBeforeNavigate(const QString& url, bool* cancel);
+    // The main frame's document could not be loaded at all: no answer came
+    // (refused connection, unknown host, time-out). `reason` says why, in
+    // the player's words. An answer with an HTTP error status is not a
+    // failure: it completes as a document, the platform's own error page.
+    virtual void OnLoadFailed(const QString& reason);
 
     // Puts the page into the host window, over the current rectangle (the
     // host's whole client area while that is empty). Returns false without a
@@ -72,12 +78,16 @@ public:
 
 private:
     bool AcceptNavigation(const QUrl& url);
-    void DocumentLoaded(bool ok);
+    void LoadingChanged(const QWebEngineLoadingInfo& info);
 
     QPointer<WebBrowserPage> m_page;
     QPointer<QWebEngineView> m_view;
-    QMetaObject::Connection m_loadFinished;
+    QMetaObject::Connection m_loadingChanged;
     QRect m_currentRect;
     bool m_inPlaceActive = false;
     QString m_url;
 };
+
+// What the player is told when a page could not be loaded, in Chinese, from
+// the engine's error domain and code.
+QString PageProblemReason(QWebEngineLoadingInfo::ErrorDomain domain, int errorCode);

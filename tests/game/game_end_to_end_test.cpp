@@ -288,6 +288,7 @@ TEST_F(GameEndToEnd, ADemoPlayerLogsInPlaysAndQuitsIntoTheUpdate)
     // F11, with the game in the foreground, enters full screen and leaves it
     // into the work area.
     ASSERT_TRUE(run.FindWindow(workArea));
+    ASSERT_TRUE(run.FocusWindow());
     ASSERT_TRUE(PressFullScreenKeyUntil(run, QStringLiteral("layout: full screen"), 1))
         << GameLines(run).join(u'\n').toStdString();
     ASSERT_TRUE(PressFullScreenKeyUntil(run, QStringLiteral("layout: work area"), 2))

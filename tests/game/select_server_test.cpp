@@ -3,6 +3,7 @@
 // that choose a game (cancelled or left to load) and those that do not, the
 // page's close button, Enter and Esc, and the window system's close.
 #include "game_test_support.h"
+#include "intruder_page.h"
 #include "loopback_server.h"
 
 #include "app/string_table.h"
@@ -10,8 +11,11 @@
 #include "login/web_form_server.h"
 #include "ui/resource_ids.h"
 #include "ui/resource_pictures.h"
+#include "web/page_problem_panel.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -272,6 +276,100 @@ TEST_F(SelectServerTest, TheSystemCloseAsksWhetherToQuitTheLauncher)
     EXPECT_EQ(Results(), QList<int>{CSelectServer::kQuitApplication});
     EXPECT_FALSE(m_window->isVisible());
     EXPECT_TRUE(m_window->GetGameUrl().isEmpty());
+}
+
+TEST_F(SelectServerTest, ThePageHasTheKeyboardOnceShown)
+{
+    m_server.Page(kListPath, ServerListPage(QStringLiteral("#")));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    // No window manager here: the window takes the keyboard itself.
+    ASSERT_TRUE(WaitFor([&] { return m_window->isActiveWindow(); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return RunScript(Page(), QStringLiteral("document.hasFocus()")).toBool(); }));
+    ASSERT_TRUE(Xdotool({QStringLiteral("type"), QStringLiteral("ab")}));
+    ASSERT_TRUE(WaitFor(
+        [&] { return RunScript(Page(), QStringLiteral("keys.join(',')")).toString() == u"a,b"; }));
+}
+
+TEST_F(SelectServerTest, AFrameOnADataAddressIsNoChoice)
+{
+    for (const char* marker : {"play_gamecode/kt/clientsid/kt7/", "webgame/kt/?client=pc"}) {
+        SCOPED_TRACE(marker);
+        m_server.Page(kListPath, ServerListPage(QStringLiteral("#")));
+        ASSERT_NO_FATAL_FAILURE(Open());
+        RunScript(Page(), QStringLiteral("window.frameLoaded = false;"
+                                         "var frame = document.createElement('iframe');"
+                                         "frame.style.display = 'none';"
+                                         "frame.onload = function () { window.frameLoaded = true; };"
+                                         "frame.src = 'data:text/html,<p>%1</p>';"
+                                         "document.body.appendChild(frame); 0")
+                              .arg(QString::fromLatin1(marker)));
+        ASSERT_TRUE(WaitFor([&] {
+            return m_finished->count() > 0 ||
+                   RunScript(Page(), QStringLiteral("window.frameLoaded")).toBool();
+        }));
+        EXPECT_EQ(m_finished->count(), 0);
+        EXPECT_TRUE(m_window->isVisible());
+        EXPECT_TRUE(m_window->GetGameUrl().isEmpty());
+        m_window.reset();
+    }
+}
+
+TEST_F(SelectServerTest, TheLaunchersHandlerAnswersOnlyItsOwnDocument)
+{
+    LoopbackServer otherOrigin;
+    ASSERT_TRUE(otherOrigin.IsRunning());
+    otherOrigin.Page(QStringLiteral("/intruder/"), IntruderPage());
+    m_server.Page(kListPath, ServerListPage(QStringLiteral("#")));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    ASSERT_TRUE(WaitFor([&] {
+        return RunScript(Page(), QStringLiteral("!!document.getElementById('closebtn').onclick"))
+            .toBool();
+    }));
+    ASSERT_TRUE(LoadIntruderAndWaitForRefusals(
+        Page(), otherOrigin.Url(QStringLiteral("/intruder/")), kPageTimeoutMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_finished->count(), 0);
+    EXPECT_TRUE(m_window->isVisible());
+}
+
+// An answer with an error status is the platform's page and is shown; no
+// answer at all gets the problem panel, whose "重试" loads the list again.
+TEST_F(SelectServerTest, ThePlatformsErrorPageIsShownAndNoAnswerOffersRetry)
+{
+    m_server.Page(kListPath,
+                  QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"></head>"
+                                 "<body><p id=\"notice\">平台维护中，预计 20:00 恢复</p></body></html>"),
+                  {}, 503);
+    ASSERT_NO_FATAL_FAILURE(Open());
+    EXPECT_EQ(
+        RunScript(Page(), QStringLiteral("document.getElementById('notice').textContent")).toString(),
+        QStringLiteral("平台维护中，预计 20:00 恢复"));
+    auto* panel = m_window->findChild<PageProblemPanel*>();
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->isVisible());
+    m_window.reset();
+
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close(); // nothing listens there any more
+    qputenv("KESTRANE_HOST_MAIN_WEB", QStringLiteral("http://127.0.0.1:%1").arg(port).toUtf8());
+    m_window = std::make_unique<CSelectServer>();
+    m_window->open();
+    panel = m_window->findChild<PageProblemPanel*>();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(WaitFor([&] { return panel->isVisible(); }));
+    EXPECT_EQ(panel->geometry(), QRect(5, 18, 419, 388));
+    EXPECT_EQ(panel->Reason(), QStringLiteral("服务器拒绝了连接。"));
+    EXPECT_EQ(panel->RetryButton()->text(), QStringLiteral("重试"));
+    EXPECT_FALSE(View()->isVisible());
+
+    qputenv("KESTRANE_HOST_MAIN_WEB", m_server.Url(QString()).toUtf8());
+    m_server.Page(kListPath, ServerListPage(QStringLiteral("#")));
+    QTest::mouseClick(panel->RetryButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return View()->isVisible(); }));
+    EXPECT_FALSE(panel->isVisible());
 }
 
 } // namespace

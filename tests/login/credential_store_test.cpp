@@ -214,7 +214,10 @@ TEST(LoginAddresses, PlayerDataAndGameAddressesAreRecognised)
         {"xclient_server", true, false},
         {"http://host/client-server/", false, false},
         {"http://host/play_gamecode/kt/clientsid/kt7/", false, true},
-        {"play_gamecode", false, true}, // anywhere, the start included
+        {"https://host/?next=play_gamecode", false, true}, // anywhere in the address
+        {"play_gamecode", false, false},                   // only http and https lead into a game
+        {"data:text/html,<a href=play_gamecode>", false, false},
+        {"javascript:'play_gamecode'", false, false},
         {"http://host/?go=PLAY_GAMECODE", false, false},
         {"", false, false},
     };

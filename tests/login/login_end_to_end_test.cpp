@@ -116,7 +116,7 @@ TEST_F(LoginEndToEnd, AWrongRememberedPasswordIsTriedOnceAndTheQuitQuestionDecid
     // No: the window stays, and it still takes the player's keys.
     run.Click(kLoginCloseButton);
     AnswerQuitQuestion(QStringLiteral("Escape"));
-    run.Click(kLoginBlankOfPage);
+    ASSERT_TRUE(run.WaitForKeyboard());
     Xdotool({"key", "Return"}); // submits the page once more, by the player's own hand
     ASSERT_FALSE(m_platform
                      .waitForRecord(QStringLiteral("login"),

@@ -2,6 +2,7 @@
 // loopback: filling and the one automatic login, pages that are left alone,
 // keys that reach the page only as calls, the player data, the game address,
 // the quit question, an unreachable login page, dragging and the window's look.
+#include "intruder_page.h"
 #include "loopback_server.h"
 #include "web_test_main.h"
 
@@ -14,12 +15,13 @@
 #include "app/string_table.h"
 #include "login/lander_mini_dlg.h"
 #include "login/login_state.h"
-#include "login/page_problem_panel.h"
+#include "web/page_problem_panel.h"
 #include "login/player_data.h"
 #include "login/web_form_login.h"
 #include "ui/touch_button.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMessageBox>
@@ -30,6 +32,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <memory>
 #include <optional>
@@ -176,6 +179,11 @@ private slots:
     void aGameAddressEndsTheWindowWithoutOpeningIt();
     void theQuitQuestionKeepsEverythingOnNo();
     void anUnreachableLoginPageCanBeTriedAgain();
+    void thePlatformsErrorPageIsShown();
+    void theLaunchersHandlersAnswerOnlyTheirOwnDocument_data();
+    void theLaunchersHandlersAnswerOnlyTheirOwnDocument();
+    void aFrameOnADataAddressIsNoGame();
+    void thePlayerTypesAtOnceAndFastKeysKeepTheirOrder();
     void theTopStripAndTheBackgroundDragTheWindow();
 
 private:
@@ -185,6 +193,7 @@ private:
     void WaitForAutomation(int times = 1);
 
     LoopbackServer m_server;
+    LoopbackServer m_otherOrigin;
     std::unique_ptr<CLander_miniDlg> m_dialog;
     std::unique_ptr<QSignalSpy> m_automated;
 };
@@ -192,6 +201,7 @@ private:
 void LoginWindowTest::initTestCase()
 {
     QVERIFY(m_server.IsRunning());
+    QVERIFY(m_otherOrigin.IsRunning());
     QVERIFY(StartPrivateKeyring());
     QVERIFY(StoreSecret(QStringLiteral("kestrane"), QStringLiteral("kt123456")));
     qputenv("KESTRANE_HOST_MAIN_WEB", m_server.Url(QString()).toUtf8());
@@ -512,7 +522,11 @@ void LoginWindowTest::anUnreachableLoginPageCanBeTriedAgain()
     QVERIFY(panel);
     QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), kPageTimeoutMs);
     QCOMPARE(panel->geometry(), QRect(16, 18, 619, 380));
-    QVERIFY(!panel->Reason().isEmpty());
+    QCOMPARE(panel->Reason(), QString::fromUtf8("服务器拒绝了连接。"));
+    // In the player's language only: no line of the engine's English.
+    for (const QLabel* label : panel->findChildren<QLabel*>())
+        QVERIFY2(!label->text().contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+                 qPrintable(label->text()));
     QVERIFY(!m_dialog->GetWebForm()->GetView()->isVisible());
 
     qputenv("KESTRANE_HOST_MAIN_WEB", m_server.Url(QString()).toUtf8());
@@ -520,6 +534,105 @@ void LoginWindowTest::anUnreachableLoginPageCanBeTriedAgain()
     WaitForAutomation();
     QVERIFY(m_dialog->GetWebForm()->GetView()->isVisible());
     QVERIFY(!panel->isVisible());
+}
+
+void LoginWindowTest::thePlatformsErrorPageIsShown()
+{
+    m_server.Page(kLoginPath,
+                  QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"></head>"
+                                 "<body><p id=\"notice\">平台维护中，预计 20:00 恢复</p></body></html>"),
+                  kNoCache, 503);
+    OpenLoginWindow();
+    QWebEngineView* view = m_dialog->GetWebForm()->GetView();
+    QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), kPageTimeoutMs);
+    QCOMPARE(Evaluate(Page(), QStringLiteral("document.getElementById('notice').textContent"))
+                 .toString(),
+             QString::fromUtf8("平台维护中，预计 20:00 恢复"));
+    auto* panel = m_dialog->findChild<PageProblemPanel*>();
+    QVERIFY(panel);
+    QVERIFY(!panel->isVisible());
+}
+
+void LoginWindowTest::theLaunchersHandlersAnswerOnlyTheirOwnDocument_data()
+{
+    QTest::addColumn<bool>("sameOrigin");
+    QTest::newRow("a page of another origin") << false;
+    QTest::newRow("a later page of the same origin") << true;
+}
+
+// The login page's handlers are in place (remember box, submit button);
+// the page then moves on to a document that calls them by number. None of
+// those calls may store an account or touch the remembered password.
+void LoginWindowTest::theLaunchersHandlersAnswerOnlyTheirOwnDocument()
+{
+    QFETCH(bool, sameOrigin);
+    QVERIFY(WriteSettingsFile("[Info]\ncode=" + Encoded(QStringLiteral("kestrane")) + "\nrem=1\n"));
+    LoopbackServer& intruderHost = sameOrigin ? m_server : m_otherOrigin;
+    intruderHost.Page(QStringLiteral("/intruder/"), IntruderPage(), kNoCache);
+    OpenLoginWindow();
+    WaitForAutomation();
+    const QByteArray settings = ReadAll(SettingsFilePath());
+
+    QVERIFY(LoadIntruderAndWaitForRefusals(Page(), intruderHost.Url(QStringLiteral("/intruder/")),
+                                           kPageTimeoutMs));
+    LetPendingCallsArrive(Page());
+    QCOMPARE(ReadAll(SettingsFilePath()), settings);
+    QCOMPARE(TheLoginState().rememberFlag, QStringLiteral("1"));
+    QCOMPARE(LookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("kestrane")),
+             QStringLiteral("kt123456"));
+    QCOMPARE(LookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("intruder")), QString());
+    QVERIFY(m_dialog->isVisible());
+}
+
+// A hidden frame that loads a data: address holding the game marker is an
+// ordinary navigation: it neither ends the window nor becomes the game.
+void LoginWindowTest::aFrameOnADataAddressIsNoGame()
+{
+    OpenLoginWindow();
+    WaitForAutomation();
+    QSignalSpy finished(m_dialog.get(), &QDialog::finished);
+    Evaluate(Page(), QStringLiteral(
+                         "window.frameLoaded = false;"
+                         "var frame = document.createElement('iframe');"
+                         "frame.style.display = 'none';"
+                         "frame.onload = function () { window.frameLoaded = true; };"
+                         "frame.src = 'data:text/html,<p>play_gamecode/kt/clientsid/kt7/</p>';"
+                         "document.body.appendChild(frame); 0"));
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0 ||
+                                 Evaluate(Page(), QStringLiteral("window.frameLoaded")).toBool(),
+                             kPageTimeoutMs);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(m_dialog->isVisible());
+    QCOMPARE(m_dialog->GetGameUrl(), QString());
+}
+
+// The window takes the keyboard when it shows (there is no window manager
+// here to hand it over) and the page has it: the player types the account
+// at once, without a click. Keys come as fast as a machine sends them: the
+// letters after each Tab wait for the page to have moved its focus.
+void LoginWindowTest::thePlayerTypesAtOnceAndFastKeysKeepTheirOrder()
+{
+    OpenLoginWindow();
+    WaitForAutomation();
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog->isActiveWindow(), kPageTimeoutMs);
+    QWindow* window = m_dialog->windowHandle();
+    QTest::keyClick(window, Qt::Key_Tab);
+    for (const char key : {'k', 'e', 's'})
+        QTest::keyClick(window, key);
+    QTest::keyClick(window, Qt::Key_Tab);
+    for (const char key : {'p', 'w'})
+        QTest::keyClick(window, key);
+    QTest::keyClick(window, Qt::Key_Return);
+
+    QTRY_COMPARE_WITH_TIMEOUT(Evaluate(Page(), QStringLiteral("submits")).toInt(), 1,
+                              kPageTimeoutMs);
+    QCOMPARE(Evaluate(Page(), QStringLiteral("document.getElementById('code').value")).toString(),
+             QStringLiteral("kes"));
+    QCOMPARE(
+        Evaluate(Page(), QStringLiteral("document.getElementById('password').value")).toString(),
+        QStringLiteral("pw"));
+    QTRY_COMPARE(SettingValue(QStringLiteral("Info"), QStringLiteral("code")),
+                 EncodeCredential(QStringLiteral("kes")));
 }
 
 void LoginWindowTest::theTopStripAndTheBackgroundDragTheWindow()

@@ -65,11 +65,24 @@ bool LauncherRun::FindWindow(const QSize& size, int timeoutMs)
         }
         return false;
     };
-    if (!QTest::qWaitFor(found, timeoutMs))
-        return false;
-    // Without a window manager a window takes the keyboard only when told to.
-    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
-    return true;
+    return QTest::qWaitFor(found, timeoutMs);
+}
+
+bool LauncherRun::FocusWindow()
+{
+    return !m_window.isEmpty() &&
+           Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
+}
+
+bool LauncherRun::WaitForKeyboard(int timeoutMs)
+{
+    return QTest::qWaitFor(
+        [&] {
+            QString focused;
+            Xdotool({QStringLiteral("getwindowfocus")}, &focused);
+            return !m_window.isEmpty() && focused.trimmed() == m_window;
+        },
+        timeoutMs);
 }
 
 void LauncherRun::Click(const QPoint& inWindow)
@@ -109,15 +122,29 @@ void LauncherRun::Collect()
     m_error += m_process.readAllStandardError();
 }
 
+namespace {
+
+// The key names xdotool presses for `text`: letters and digits are their own
+// names, a blank is "space".
+QStringList KeyNames(const QString& text)
+{
+    QStringList names;
+    for (const QChar c : text)
+        names << (c == u' ' ? QStringLiteral("space") : QString(c));
+    return names;
+}
+
+} // namespace
+
 void TypeLogin(LauncherRun& run, const QString& account, const QString& password)
 {
-    run.Click(kLoginBlankOfPage);
-    Xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
-    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), account});
-    Xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
-    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), password});
-    Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    run.WaitForKeyboard();
+    // One run of xdotool, no pause anywhere: the letters after each Tab
+    // arrive while the page is still moving its focus.
+    Xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"),
+                        QStringLiteral("Tab")}
+            + KeyNames(account) + QStringList{QStringLiteral("Tab")} + KeyNames(password)
+            + QStringList{QStringLiteral("Escape"), QStringLiteral("Return")});
 }
 
 void AnswerQuitQuestion(const QString& key)

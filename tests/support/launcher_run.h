@@ -40,9 +40,16 @@ public:
                  int timeoutMs = kLoginTimeoutMs);
 
     // A visible window of the launcher (titled with the product's name), of
-    // `size` when one is given: found, focused, and its place on the screen
-    // known. The login window and the game window are found this way.
+    // `size` when one is given: found, and its place on the screen known.
+    // The login window and the game window are found this way. Nothing is
+    // done to it: the login window takes the keyboard by itself.
     bool FindWindow(const QSize& size = {}, int timeoutMs = 30000);
+    // Brings the window last found to the foreground with the keyboard, as a
+    // window manager does when the player switches to it.
+    bool FocusWindow();
+    // Waits until the window last found has the keyboard, as the player sees
+    // before typing. Nothing is done to it.
+    bool WaitForKeyboard(int timeoutMs = 30000);
     QString WindowId() const { return m_window; }
     QRect WindowGeometry() const { return m_geometry; }
 
@@ -70,15 +77,14 @@ private:
     QRect m_geometry;
 };
 
-// Places in the login window: a blank spot of the demo login page, below its
-// panel and above the top strip's reach, and the close button.
-inline constexpr QPoint kLoginBlankOfPage{320, 385};
+// The close button of the login window.
 inline constexpr QPoint kLoginCloseButton{623, 29};
 
-// The player clicks into the login page, tabs to the account field, types
-// the account and the password and presses Enter; an Esc slips in before
-// Enter (the login window never lets it reach the page). The login window
-// must have been found.
+// The player, without a click into the page, tabs to the account field,
+// types the account, tabs on, types the password and presses Enter, all at
+// full machine speed; an Esc slips in before Enter (the login window never
+// lets it reach the page).
+// The login window must have been found; typing starts once it has the keyboard.
 void TypeLogin(LauncherRun& run, const QString& account, const QString& password);
 
 // Answers the quit question ("关闭提示"), once it is on the screen, with `key`.

@@ -2,12 +2,14 @@
 // demo platform's uninstall page and statistics service: its look, the ways
 // out, what a confirmation sets off and the calls that key releases make.
 // The removal copy is start_recorder, which writes down how it was started.
+#include "intruder_page.h"
 #include "loopback_server.h"
 #include "web_test_main.h"
 
 #include "demo_platform_harness.h"
 #include "private_sound_server.h"
 #include "temp_home.h"
+#include "xdotool.h"
 
 #include "app/settings_store.h"
 #include "app/statistics.h"
@@ -16,12 +18,15 @@
 #include "uninstall/uninst.h"
 #include "uninstall/uninstall_prompt.h"
 #include "uninstall/web_form_uninst.h"
+#include "web/page_problem_panel.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QPointer>
+#include <QPushButton>
+#include <QTcpServer>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -82,6 +87,9 @@ private slots:
     void confirmingSendsTheEventUnmutesAndStartsOneRemoval();
     void everyKeyReleaseCallsCheckedOnce();
     void aPageUnderAnotherAddressCannotEndTheWindow();
+    void theLaunchersHandlersAnswerOnlyTheirOwnDocument();
+    void thePlatformsErrorPageIsShownAndNoAnswerOffersRetry();
+    void thePageHasTheKeyboardAndEscCancelsAfterAClickIntoIt();
 
 private:
     void OpenWindow();
@@ -294,6 +302,96 @@ void UninstallWindowTest::aPageUnderAnotherAddressCannotEndTheWindow()
     LetPendingCallsArrive(form->GetWebBrowser());
     QVERIFY(m_window->isVisible());
     QCOMPARE(finished.count(), 0);
+}
+
+// The page moves on to a document of another origin that calls the
+// launcher's handlers by number: nothing is confirmed, nothing cancelled.
+void UninstallWindowTest::theLaunchersHandlersAnswerOnlyTheirOwnDocument()
+{
+    LoopbackServer otherOrigin;
+    QVERIFY(otherOrigin.IsRunning());
+    otherOrigin.Page(QStringLiteral("/intruder/"), IntruderPage());
+    OpenWindow();
+    QSignalSpy finished(m_window.get(), &QDialog::finished);
+    WaitForPageReady(*m_ready);
+    QWebEnginePage* page = m_window->GetWebForm()->GetWebBrowser();
+    QVERIFY(LoadIntruderAndWaitForRefusals(page, otherOrigin.Url(QStringLiteral("/intruder/")),
+                                           kPageTimeoutMs));
+    LetPendingCallsArrive(page);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(m_window->isVisible());
+    QVERIFY(!QFileInfo::exists(m_recorderOut));
+}
+
+void UninstallWindowTest::thePlatformsErrorPageIsShownAndNoAnswerOffersRetry()
+{
+    LoopbackServer server;
+    QVERIFY(server.IsRunning());
+    server.Page(kUninstallPath,
+                QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"></head>"
+                               "<body><p id=\"notice\">平台维护中，预计 20:00 恢复</p></body></html>"),
+                {}, 503);
+    PointMainWebAt(server.Url(QString()));
+    OpenWindow();
+    WebFormUninst* form = m_window->GetWebForm();
+    QTRY_VERIFY_WITH_TIMEOUT(form->GetView()->isVisible(), kPageTimeoutMs);
+    QCOMPARE(Evaluate(form->GetWebBrowser(),
+                      QStringLiteral("document.getElementById('notice').textContent"))
+                 .toString(),
+             QString::fromUtf8("平台维护中，预计 20:00 恢复"));
+    QVERIFY(!m_window->findChild<PageProblemPanel*>()->isVisible());
+    m_window.reset();
+
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close(); // nothing listens there any more
+    PointMainWebAt(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    OpenWindow();
+    auto* panel = m_window->findChild<PageProblemPanel*>();
+    QVERIFY(panel);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), kPageTimeoutMs);
+    QCOMPARE(panel->geometry(), QRect(0, 0, 530, 422));
+    QCOMPARE(panel->Reason(), QString::fromUtf8("服务器拒绝了连接。"));
+    QCOMPARE(panel->RetryButton()->text(), QString::fromUtf8("重试"));
+
+    PointMainWebAt(m_platform.baseUrl());
+    QTest::mouseClick(panel->RetryButton(), Qt::LeftButton);
+    WaitForPageReady(*m_ready);
+    QVERIFY(m_window->GetWebForm()->GetView()->isVisible());
+    QVERIFY(!panel->isVisible());
+}
+
+// Shown, the window takes the keyboard and the page has it. Once the player
+// has clicked into the page, Esc still cancels.
+void UninstallWindowTest::thePageHasTheKeyboardAndEscCancelsAfterAClickIntoIt()
+{
+    OpenWindow();
+    QSignalSpy finished(m_window.get(), &QDialog::finished);
+    WaitForPageReady(*m_ready);
+    QWebEngineView* view = m_window->GetWebForm()->GetView();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->isActiveWindow(), kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Evaluate(view->page(), QStringLiteral("document.hasFocus()")).toBool(), kPageTimeoutMs);
+
+    // The player clicks into the feedback box to write something.
+    const QVariantList box =
+        Evaluate(view->page(), QStringLiteral("(function () {"
+                                              "  var r = document.getElementById('other')"
+                                              "    .getBoundingClientRect();"
+                                              "  return [r.left + r.width / 2, r.top + r.height / 2];"
+                                              "})()"))
+            .toList();
+    QCOMPARE(box.size(), 2);
+    const QPoint inPage = view->mapToGlobal(QPoint(box[0].toInt(), box[1].toInt()));
+    QVERIFY(Xdotool({QStringLiteral("mousemove"), QString::number(inPage.x()),
+                     QString::number(inPage.y()), QStringLiteral("click"), QStringLiteral("1")}));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        Evaluate(view->page(), QStringLiteral("document.activeElement.id")).toString(),
+        QStringLiteral("other"), kPageTimeoutMs);
+    QVERIFY(Xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kPageTimeoutMs);
+    QCOMPARE(finished.at(0).at(0).toInt(), int(CUninst::IDCANCEL));
 }
 
 KESTRANE_WEB_TEST_MAIN(UninstallWindowTest)

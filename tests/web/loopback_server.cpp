@@ -25,7 +25,7 @@ LoopbackServer::LoopbackServer() : m_server(std::make_unique<httplib::Server>())
         response.status = route->second.status;
         for (const auto& [name, value] : route->second.headers)
             response.set_header(name, value);
-        if (route->second.status == 200)
+        if (!route->second.body.isEmpty())
             response.set_content(route->second.body.toStdString(), "text/html; charset=utf-8");
     });
     m_port = m_server->bind_to_any_port("127.0.0.1");
@@ -45,10 +45,11 @@ QString LoopbackServer::Url(const QString& pathAndQuery) const
     return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(pathAndQuery);
 }
 
-void LoopbackServer::Page(const QString& path, const QString& html, const std::map<std::string, std::string>& headers)
+void LoopbackServer::Page(const QString& path, const QString& html,
+                          const std::map<std::string, std::string>& headers, int status)
 {
     std::lock_guard lock(m_mutex);
-    m_routes[path.toStdString()] = Route{200, html.toUtf8(), headers};
+    m_routes[path.toStdString()] = Route{status, html.toUtf8(), headers};
 }
 
 void LoopbackServer::Redirect(const QString& path, const QString& location)

@@ -27,8 +27,10 @@ public:
     bool IsRunning() const { return m_port > 0; }
     QString Url(const QString& pathAndQuery) const;
 
-    // Serves `html` (UTF-8) at `path`, with optional extra response headers.
-    void Page(const QString& path, const QString& html, const std::map<std::string, std::string>& headers = {});
+    // Serves `html` (UTF-8) at `path`, with optional extra response headers,
+    // under HTTP status `status`.
+    void Page(const QString& path, const QString& html,
+              const std::map<std::string, std::string>& headers = {}, int status = 200);
     // Answers `path` with a 302 to `location`.
     void Redirect(const QString& path, const QString& location);
 

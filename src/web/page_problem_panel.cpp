@@ -1,6 +1,6 @@
-#include "login/page_problem_panel.h"
+#include "web/page_problem_panel.h"
 
-#include "ui/skin_font.h"
+#include <QFont>
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,26 +11,34 @@ namespace {
 // The launcher's own text colour on its dark windows.
 const QString kTextColour = QStringLiteral("rgb(252, 204, 119)");
 
+QFont PanelFont(int pixelSize, bool bold = false)
+{
+    QFont font;
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
 } // namespace
 
-PageProblemPanel::PageProblemPanel(QWidget* parent)
+PageProblemPanel::PageProblemPanel(const QString& title, QWidget* parent)
     : QWidget(parent), m_detail(new QLabel(this)),
       m_retry(new QPushButton(QStringLiteral("重试"), this))
 {
     setObjectName(QStringLiteral("pageProblemPanel"));
-    auto* title = new QLabel(QStringLiteral("无法打开登录页面"), this);
-    title->setFont(ArialFont(18, true));
+    auto* heading = new QLabel(title, this);
+    heading->setFont(PanelFont(18, true));
     auto* advice = new QLabel(QStringLiteral("请检查网络连接，然后点击“重试”。"), this);
-    advice->setFont(ArialFont(13));
-    m_detail->setFont(ArialFont(11));
+    advice->setFont(PanelFont(13));
+    m_detail->setFont(PanelFont(11));
     m_detail->setWordWrap(true);
-    for (QLabel* label : {title, advice, m_detail}) {
+    for (QLabel* label : {heading, advice, m_detail}) {
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("color: %1;").arg(kTextColour));
     }
     m_detail->setStyleSheet(QStringLiteral("color: rgba(252, 204, 119, 160);"));
     m_retry->setObjectName(QStringLiteral("retryButton"));
-    m_retry->setFont(ArialFont(13));
+    m_retry->setFont(PanelFont(13));
     m_retry->setCursor(Qt::PointingHandCursor);
     m_retry->setFixedSize(120, 32);
     m_retry->setStyleSheet(QStringLiteral("QPushButton { color: rgb(36, 18, 8); background: %1;"
@@ -40,7 +48,7 @@ PageProblemPanel::PageProblemPanel(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addStretch(3);
-    layout->addWidget(title);
+    layout->addWidget(heading);
     layout->addSpacing(8);
     layout->addWidget(advice);
     layout->addSpacing(18);

@@ -5,13 +5,15 @@
 class QLabel;
 class QPushButton;
 
-// Stands in the page's place when the page cannot be loaded: says so in
-// plain words, with the engine's reason underneath, and offers to try again.
+// Stands in a page's place when the page could not be loaded at all (no
+// answer from the platform): says so in plain words, with the reason
+// underneath, and offers to try again. Everything on it is in Chinese.
 class PageProblemPanel : public QWidget
 {
     Q_OBJECT
 public:
-    explicit PageProblemPanel(QWidget* parent = nullptr);
+    // `title` names what could not be opened, such as "无法打开登录页面".
+    explicit PageProblemPanel(const QString& title, QWidget* parent = nullptr);
 
     // Shows the panel over its rectangle with `reason` as the detail line.
     void ShowProblem(const QString& reason);
