@@ -62,7 +62,7 @@ void ControlApi::registerRoutes(httplib::Server& server)
 
 void ControlApi::overview(const httplib::Request&, httplib::Response& response)
 {
-    SetText(response, 200,
+    setText(response, 200,
             std::string(kOverview) + "Update service now: " + m_updates.stateJson() + '\n');
 }
 
@@ -73,29 +73,29 @@ void ControlApi::records(const httplib::Request& request, httplib::Response& res
         const std::string text = request.get_param_value("since");
         const auto parsed = std::from_chars(text.data(), text.data() + text.size(), since);
         if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size()) {
-            RejectRequest(m_records, request, response, "since must be a record sequence number");
+            rejectRequest(m_records, request, response, "since must be a record sequence number");
             return;
         }
     }
     const std::string kind = request.get_param_value("kind");
-    if (kind.size() > 32 || !IsPlainToken(kind, "_")) {
-        RejectRequest(m_records, request, response,
+    if (kind.size() > 32 || !isPlainToken(kind, "_")) {
+        rejectRequest(m_records, request, response,
                       "kind must be a record kind such as statistics");
         return;
     }
-    SetJson(response, 200, m_records.toJson(kind, since));
+    setJson(response, 200, m_records.toJson(kind, since));
 }
 
 void ControlApi::clearRecords(const httplib::Request&, httplib::Response& response)
 {
     m_records.clear();
-    LogLine("control: records cleared");
-    SetJson(response, 200, R"({"ok":true})");
+    logLine("control: records cleared");
+    setJson(response, 200, R"({"ok":true})");
 }
 
 void ControlApi::updateState(const httplib::Request&, httplib::Response& response)
 {
-    SetJson(response, 200, m_updates.stateJson());
+    setJson(response, 200, m_updates.stateJson());
 }
 
 void ControlApi::changeUpdate(const httplib::Request& request, httplib::Response& response)
@@ -104,12 +104,12 @@ void ControlApi::changeUpdate(const httplib::Request& request, httplib::Response
                                                          request.params.end());
     const std::string error = m_updates.applySettings(values);
     if (!error.empty()) {
-        RejectRequest(m_records, request, response, error);
+        rejectRequest(m_records, request, response, error);
         return;
     }
     const std::string state = m_updates.stateJson();
-    LogLine("control: update service " + state);
-    SetJson(response, 200, state);
+    logLine("control: update service " + state);
+    setJson(response, 200, state);
 }
 
 void ControlApi::offer(const httplib::Request& request, httplib::Response& response)
@@ -118,26 +118,26 @@ void ControlApi::offer(const httplib::Request& request, httplib::Response& respo
         request.has_param("name") ? request.get_param_value("name") : "kestrane";
     const std::string error = m_updates.offer(name, request.body);
     if (!error.empty()) {
-        RejectRequest(m_records, request, response, error);
+        rejectRequest(m_records, request, response, error);
         return;
     }
     const std::string state = m_updates.stateJson();
-    LogLine("control: offering " + name + " (" + std::to_string(request.body.size()) + " bytes)");
-    SetJson(response, 200, state);
+    logLine("control: offering " + name + " (" + std::to_string(request.body.size()) + " bytes)");
+    setJson(response, 200, state);
 }
 
 void ControlApi::withdraw(const httplib::Request&, httplib::Response& response)
 {
     m_updates.withdraw();
-    LogLine("control: offer withdrawn");
-    SetJson(response, 200, m_updates.stateJson());
+    logLine("control: offer withdrawn");
+    setJson(response, 200, m_updates.stateJson());
 }
 
 void ControlApi::release(const httplib::Request&, httplib::Response& response)
 {
     m_updates.releaseHeldAnswers();
-    LogLine("control: held answers released");
-    SetJson(response, 200, m_updates.stateJson());
+    logLine("control: held answers released");
+    setJson(response, 200, m_updates.stateJson());
 }
 
 void ControlApi::reset(const httplib::Request&, httplib::Response& response)
@@ -145,8 +145,8 @@ void ControlApi::reset(const httplib::Request&, httplib::Response& response)
     m_updates.reset();
     m_sessions.clear();
     m_records.clear();
-    LogLine("control: reset");
-    SetJson(response, 200, m_updates.stateJson());
+    logLine("control: reset");
+    setJson(response, 200, m_updates.stateJson());
 }
 
 } // namespace demo

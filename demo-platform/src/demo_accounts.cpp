@@ -2,7 +2,7 @@
 
 namespace demo {
 
-const std::vector<GameServer>& GameServers()
+const std::vector<GameServer>& gameServers()
 {
     static const std::vector<GameServer> servers = {
         {1, "青石岭"}, {3, "落星湖"}, {5, "赤焰谷"}, {7, "云梦泽"}, {12, "碧落天"},
@@ -10,16 +10,16 @@ const std::vector<GameServer>& GameServers()
     return servers;
 }
 
-const GameServer* FindGameServer(int number)
+const GameServer* findGameServer(int number)
 {
-    for (const GameServer& server : GameServers()) {
+    for (const GameServer& server : gameServers()) {
         if (server.number == number)
             return &server;
     }
     return nullptr;
 }
 
-const std::vector<DemoAccount>& DemoAccounts()
+const std::vector<DemoAccount>& demoAccounts()
 {
     // Public on purpose: these are listed in docs/demo-platform.md.
     static const std::vector<DemoAccount> accounts = {
@@ -31,9 +31,9 @@ const std::vector<DemoAccount>& DemoAccounts()
     return accounts;
 }
 
-const DemoAccount* FindDemoAccount(std::string_view code)
+const DemoAccount* findDemoAccount(std::string_view code)
 {
-    for (const DemoAccount& account : DemoAccounts()) {
+    for (const DemoAccount& account : demoAccounts()) {
         if (account.code == code)
             return &account;
     }

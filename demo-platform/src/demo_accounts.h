@@ -25,10 +25,10 @@ struct DemoAccount
     std::vector<int> servers; // servers the player has characters on, most recent first
 };
 
-const std::vector<GameServer>& GameServers();
-const GameServer* FindGameServer(int number);
+const std::vector<GameServer>& gameServers();
+const GameServer* findGameServer(int number);
 
-const std::vector<DemoAccount>& DemoAccounts();
-const DemoAccount* FindDemoAccount(std::string_view code);
+const std::vector<DemoAccount>& demoAccounts();
+const DemoAccount* findDemoAccount(std::string_view code);
 
 } // namespace demo

@@ -25,17 +25,17 @@ constexpr std::size_t kMaxBodyBytes = 16 * 1024;
 constexpr std::size_t kWorkerThreads = 32;
 constexpr time_t kKeepAliveSeconds = 2;
 
-bool StartsWith(std::string_view text, std::string_view prefix)
+bool startsWith(std::string_view text, std::string_view prefix)
 {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-bool IsControlPath(std::string_view path)
+bool isControlPath(std::string_view path)
 {
-    return path == "/_demo" || StartsWith(path, paths::kControl);
+    return path == "/_demo" || startsWith(path, paths::kControl);
 }
 
-bool IsUploadPath(const httplib::Request& request)
+bool isUploadPath(const httplib::Request& request)
 {
     return request.method == "POST" && request.path == "/_demo/offer";
 }
@@ -44,7 +44,7 @@ bool IsUploadPath(const httplib::Request& request)
 // or the body's rest would be taken for the next request. The library ends
 // a connection when writing an answer fails: the text goes out as a complete
 // chunked answer whose provider then reports failure.
-void AnswerAndClose(httplib::Response& response)
+void answerAndClose(httplib::Response& response)
 {
     auto text = std::make_shared<std::string>(std::move(response.body));
     const std::string type = response.get_header_value("Content-Type");
@@ -59,7 +59,7 @@ void AnswerAndClose(httplib::Response& response)
     });
 }
 
-std::string_view ReasonOf(int status)
+std::string_view reasonOf(int status)
 {
     switch (status) {
     case 400:
@@ -111,7 +111,7 @@ DemoServer::DemoServer(const UpdateSigner& signer, std::size_t maxUploadBytes)
             what = e.what();
         } catch (...) {
         }
-        RejectRequest(m_records, request, response, "internal error: " + what, 500);
+        rejectRequest(m_records, request, response, "internal error: " + what, 500);
     });
     m_server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
         logRequest(request, response);
@@ -171,11 +171,11 @@ httplib::Server::HandlerResponse DemoServer::guard(const httplib::Request& reque
     const std::optional<Refusal> refusal = check(request);
     if (!refusal)
         return httplib::Server::HandlerResponse::Unhandled;
-    RejectRequest(m_records, request, response, refusal->reason, refusal->status);
+    rejectRequest(m_records, request, response, refusal->reason, refusal->status);
     // The body has not been read; refused, it never will be.
     if (request.has_header("Transfer-Encoding") ||
         (request.has_header("Content-Length") && request.get_header_value("Content-Length") != "0"))
-        AnswerAndClose(response);
+        answerAndClose(response);
     return httplib::Server::HandlerResponse::Handled;
 }
 
@@ -186,7 +186,7 @@ std::optional<DemoServer::Refusal> DemoServer::check(const httplib::Request& req
     if (request.target.size() > kMaxTargetBytes)
         return Refusal{414, "the request target is longer than " + std::to_string(kMaxTargetBytes) +
                                 " bytes"};
-    const bool upload = IsUploadPath(request);
+    const bool upload = isUploadPath(request);
     const std::size_t limit = upload ? m_maxUploadBytes : kMaxBodyBytes;
     if (request.has_header("Content-Length")) {
         const std::string text = request.get_header_value("Content-Length");
@@ -199,7 +199,7 @@ std::optional<DemoServer::Refusal> DemoServer::check(const httplib::Request& req
     } else if (request.has_header("Transfer-Encoding") && !upload) {
         return Refusal{411, "a body without Content-Length is not accepted here"};
     }
-    if (IsControlPath(request.path))
+    if (isControlPath(request.path))
         return checkControl(request);
     return std::nullopt;
 }
@@ -218,7 +218,7 @@ std::optional<DemoServer::Refusal> DemoServer::checkControl(const httplib::Reque
     if (request.method == "POST" && request.get_header_value(ControlApi::kControlHeader) != "1")
         return Refusal{403, std::string("control requests that change something need the header ") +
                                 ControlApi::kControlHeader + ": 1"};
-    if (IsUploadPath(request) &&
+    if (isUploadPath(request) &&
         request.get_header_value("Content-Type") != "application/octet-stream")
         return Refusal{415, "send the offered file as Content-Type: application/octet-stream"};
     return std::nullopt;
@@ -230,19 +230,19 @@ httplib::Server::HandlerResponse DemoServer::explainError(const httplib::Request
     // Answers made here already say what is wrong; only the server's own need words.
     if (!response.body.empty() || response.content_provider_)
         return httplib::Server::HandlerResponse::Unhandled;
-    RejectRequest(m_records, request, response, ReasonOf(response.status), response.status);
+    rejectRequest(m_records, request, response, reasonOf(response.status), response.status);
     return httplib::Server::HandlerResponse::Handled;
 }
 
 void DemoServer::logRequest(const httplib::Request& request,
                             const httplib::Response& response) const
 {
-    std::string line = TimeStampUtc(std::chrono::system_clock::now()) + ' ' + request.method + ' ' +
+    std::string line = timeStampUtc(std::chrono::system_clock::now()) + ' ' + request.method + ' ' +
                        request.target.substr(0, 300) + " -> " + std::to_string(response.status);
     const std::string agent = request.get_header_value("User-Agent");
     if (!agent.empty())
         line += " (" + agent.substr(0, 80) + ')';
-    LogLine(line);
+    logLine(line);
 }
 
 } // namespace demo

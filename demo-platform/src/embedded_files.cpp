@@ -2,7 +2,7 @@
 
 namespace demo {
 
-std::optional<std::string_view> FindEmbeddedFile(std::string_view name)
+std::optional<std::string_view> findEmbeddedFile(std::string_view name)
 {
     for (std::size_t i = 0; i < kEmbeddedFileCount; ++i) {
         const EmbeddedFile& file = kEmbeddedFiles[i];

@@ -17,6 +17,6 @@ struct EmbeddedFile
 extern const EmbeddedFile kEmbeddedFiles[];
 extern const std::size_t kEmbeddedFileCount;
 
-std::optional<std::string_view> FindEmbeddedFile(std::string_view name);
+std::optional<std::string_view> findEmbeddedFile(std::string_view name);
 
 } // namespace demo

@@ -8,13 +8,13 @@
 
 namespace demo {
 
-std::string QueryOf(const httplib::Request& request)
+std::string queryOf(const httplib::Request& request)
 {
     const std::size_t mark = request.target.find('?');
     return mark == std::string::npos ? std::string() : request.target.substr(mark + 1);
 }
 
-std::optional<std::string> CookieValue(const httplib::Request& request, std::string_view name)
+std::optional<std::string> cookieValue(const httplib::Request& request, std::string_view name)
 {
     const std::size_t count = request.get_header_value_count("Cookie");
     for (std::size_t i = 0; i < count; ++i) {
@@ -34,36 +34,36 @@ std::optional<std::string> CookieValue(const httplib::Request& request, std::str
     return std::nullopt;
 }
 
-void SetText(httplib::Response& response, int status, std::string_view text)
+void setText(httplib::Response& response, int status, std::string_view text)
 {
     response.status = status;
     response.set_content(std::string(text), "text/plain; charset=utf-8");
 }
 
-void SetHtml(httplib::Response& response, int status, std::string_view html)
+void setHtml(httplib::Response& response, int status, std::string_view html)
 {
     response.status = status;
     response.set_header("Cache-Control", "no-store");
     response.set_content(std::string(html), "text/html; charset=utf-8");
 }
 
-void SetJson(httplib::Response& response, int status, std::string_view json)
+void setJson(httplib::Response& response, int status, std::string_view json)
 {
     response.status = status;
     response.set_header("Cache-Control", "no-store");
     response.set_content(std::string(json), "application/json");
 }
 
-void RejectRequest(RequestRecords& records, const httplib::Request& request,
+void rejectRequest(RequestRecords& records, const httplib::Request& request,
                    httplib::Response& response, std::string_view reason, int status)
 {
-    SetText(response, status, std::to_string(status) + ' ' + std::string(reason) + '\n');
-    LogLine("rejected " + request.method + ' ' + request.target.substr(0, 200) + " -> " +
+    setText(response, status, std::to_string(status) + ' ' + std::string(reason) + '\n');
+    logLine("rejected " + request.method + ' ' + request.target.substr(0, 200) + " -> " +
             std::to_string(status) + ": " + std::string(reason));
     records.add(request, status, "bad_request", JsonObject().text("reason", reason));
 }
 
-bool IsPlainToken(std::string_view text, std::string_view extra)
+bool isPlainToken(std::string_view text, std::string_view extra)
 {
     for (const char c : text) {
         const bool alnum =

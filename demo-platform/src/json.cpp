@@ -6,7 +6,7 @@ namespace demo {
 namespace {
 
 // Length of the valid UTF-8 sequence at the start of `text`, or 0.
-std::size_t Utf8SequenceLength(std::string_view text)
+std::size_t utf8SequenceLength(std::string_view text)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const auto continuation = [&](std::size_t i) {
@@ -40,13 +40,13 @@ std::size_t Utf8SequenceLength(std::string_view text)
 
 } // namespace
 
-std::string JsonString(std::string_view text)
+std::string jsonString(std::string_view text)
 {
     std::string out;
     out.reserve(text.size() + 2);
     out += '"';
     while (!text.empty()) {
-        const std::size_t length = Utf8SequenceLength(text);
+        const std::size_t length = utf8SequenceLength(text);
         if (length == 0) {
             out += "\\ufffd";
             text.remove_prefix(1);
@@ -93,14 +93,14 @@ void JsonObject::key(std::string_view name)
 {
     if (!m_members.empty())
         m_members += ',';
-    m_members += JsonString(name);
+    m_members += jsonString(name);
     m_members += ':';
 }
 
 JsonObject& JsonObject::text(std::string_view key, std::string_view value)
 {
     this->key(key);
-    m_members += JsonString(value);
+    m_members += jsonString(value);
     return *this;
 }
 

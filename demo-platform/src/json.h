@@ -9,7 +9,7 @@ namespace demo {
 // `text` as a JSON string literal, quotes included. Text from requests may
 // hold any bytes; invalid UTF-8 becomes U+FFFD so that the result always
 // parses.
-std::string JsonString(std::string_view text);
+std::string jsonString(std::string_view text);
 
 // Builds one JSON object, member by member, in the order they are added.
 class JsonObject

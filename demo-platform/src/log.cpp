@@ -6,7 +6,7 @@
 
 namespace demo {
 
-std::string TimeStampUtc(std::chrono::system_clock::time_point when)
+std::string timeStampUtc(std::chrono::system_clock::time_point when)
 {
     using namespace std::chrono;
     const auto sinceEpoch = when.time_since_epoch();
@@ -20,7 +20,7 @@ std::string TimeStampUtc(std::chrono::system_clock::time_point when)
     return text;
 }
 
-void LogLine(std::string_view line)
+void logLine(std::string_view line)
 {
     static std::mutex mutex;
     std::string whole(line);

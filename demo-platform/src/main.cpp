@@ -19,26 +19,26 @@
 
 namespace {
 
-std::string FileName(const std::string& path)
+std::string fileName(const std::string& path)
 {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool OfferAtStart(demo::DemoServer& server, const std::string& path)
+bool offerAtStart(demo::DemoServer& server, const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        demo::LogLine("cannot read " + path);
+        demo::logLine("cannot read " + path);
         return false;
     }
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::string error = server.updates().offer(FileName(path), std::move(bytes));
+    const std::string error = server.updates().offer(fileName(path), std::move(bytes));
     if (!error.empty()) {
-        demo::LogLine("cannot offer " + path + ": " + error);
+        demo::logLine("cannot offer " + path + ": " + error);
         return false;
     }
-    demo::LogLine("offering " + path);
+    demo::logLine("offering " + path);
     return true;
 }
 
@@ -47,13 +47,13 @@ bool OfferAtStart(demo::DemoServer& server, const std::string& path)
 int main(int argc, char** argv)
 {
     std::string error;
-    const auto options = demo::ParseOptions(argc, argv, error);
+    const auto options = demo::parseOptions(argc, argv, error);
     if (!options) {
-        std::fprintf(stderr, "%s\n\n%s", error.c_str(), demo::UsageText(argv[0]).c_str());
+        std::fprintf(stderr, "%s\n\n%s", error.c_str(), demo::usageText(argv[0]).c_str());
         return 2;
     }
     if (options->help) {
-        std::fputs(demo::UsageText(argv[0]).c_str(), stdout);
+        std::fputs(demo::usageText(argv[0]).c_str(), stdout);
         return 0;
     }
     if (sodium_init() < 0) {
@@ -84,10 +84,10 @@ int main(int argc, char** argv)
                      options->port);
         return 1;
     }
-    if (!options->offerFile.empty() && !OfferAtStart(server, options->offerFile))
+    if (!options->offerFile.empty() && !offerAtStart(server, options->offerFile))
         return 1;
 
-    demo::LogLine("offered updates are signed with the key in " + options->keyFile +
+    demo::logLine("offered updates are signed with the key in " + options->keyFile +
                   " (public key " + signer->publicKeyHex() + ")" +
                   (options->keyFile == KESTRANE_DEMO_TEST_KEY_FILE
                        ? ": the TEST key, never for releases"
@@ -114,7 +114,7 @@ int main(int argc, char** argv)
         pthread_kill(signalWaiter.native_handle(), SIGTERM);
     signalWaiter.join();
 
-    demo::LogLine(served
+    demo::logLine(served
                       ? "stopped (" + std::string(stopSignal == SIGINT ? "SIGINT" : "SIGTERM") + ")"
                       : std::string("serving failed"));
     return served ? 0 : 1;

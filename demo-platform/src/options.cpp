@@ -6,7 +6,7 @@
 namespace demo {
 namespace {
 
-template <typename Number> bool ParseNumber(std::string_view text, Number& value)
+template <typename Number> bool parseNumber(std::string_view text, Number& value)
 {
     const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
     return !text.empty() && parsed.ec == std::errc() && parsed.ptr == text.data() + text.size();
@@ -14,7 +14,7 @@ template <typename Number> bool ParseNumber(std::string_view text, Number& value
 
 } // namespace
 
-std::optional<Options> ParseOptions(int argc, char** argv, std::string& error)
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error)
 {
     Options options;
     options.keyFile = KESTRANE_DEMO_TEST_KEY_FILE;
@@ -30,7 +30,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error)
         }
         const std::string_view value = argv[++i];
         if (option == "--port") {
-            if (!ParseNumber(value, options.port) || options.port < 0 || options.port > 65535) {
+            if (!parseNumber(value, options.port) || options.port < 0 || options.port > 65535) {
                 error = "--port needs a number from 0 to 65535 (0: any free port)";
                 return std::nullopt;
             }
@@ -39,7 +39,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error)
         } else if (option == "--offer") {
             options.offerFile = value;
         } else if (option == "--max-upload") {
-            if (!ParseNumber(value, options.maxUploadBytes) || options.maxUploadBytes == 0) {
+            if (!parseNumber(value, options.maxUploadBytes) || options.maxUploadBytes == 0) {
                 error = "--max-upload needs a number of bytes";
                 return std::nullopt;
             }
@@ -51,7 +51,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error)
     return options;
 }
 
-std::string UsageText(const char* program)
+std::string usageText(const char* program)
 {
     return std::string("Usage: ") + program + R"( [options]
 Serves the Kestrane demo platform on 127.0.0.1.

@@ -16,8 +16,8 @@ struct Options
 };
 
 // Parses the command line; nothing, with `error` set, when it is not usable.
-std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
 
-std::string UsageText(const char* program);
+std::string usageText(const char* program);
 
 } // namespace demo

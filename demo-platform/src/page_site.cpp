@@ -33,30 +33,30 @@ constexpr std::string_view kTips[] = {
 constexpr std::string_view kNoCharacters =
     "<li class=\"empty\">还没有角色，从下面选一个服务器开始吧。</li>";
 
-std::string ServerId(int number)
+std::string serverIdOf(int number)
 {
     return std::string(paths::kGameCode) + std::to_string(number);
 }
 
-std::string GameAddress(int number)
+std::string gameAddress(int number)
 {
-    return "/play_gamecode/" + std::string(paths::kGameCode) + "/clientsid/" + ServerId(number) +
+    return "/play_gamecode/" + std::string(paths::kGameCode) + "/clientsid/" + serverIdOf(number) +
            '/';
 }
 
-std::string ServerTitle(const GameServer& server)
+std::string serverTitle(const GameServer& server)
 {
     return std::to_string(server.number) + "服 · " + std::string(server.name);
 }
 
 // "kt12" -> 12. Only the game code followed by 1 to 4 digits counts.
-std::optional<int> ParseServerId(std::string_view id)
+std::optional<int> parseServerId(std::string_view id)
 {
     const std::string_view code = paths::kGameCode;
     if (id.substr(0, code.size()) != code)
         return std::nullopt;
     const std::string_view digits = id.substr(code.size());
-    if (digits.empty() || digits.size() > 4 || !IsPlainToken(digits) ||
+    if (digits.empty() || digits.size() > 4 || !isPlainToken(digits) ||
         digits.find_first_not_of("0123456789") != std::string_view::npos)
         return std::nullopt;
     int number = 0;
@@ -64,15 +64,15 @@ std::optional<int> ParseServerId(std::string_view id)
     return number;
 }
 
-std::string ServerLinks(const std::vector<int>& numbers, int lastServer)
+std::string serverLinks(const std::vector<int>& numbers, int lastServer)
 {
     std::string markup;
     for (const int number : numbers) {
-        const GameServer* server = FindGameServer(number);
+        const GameServer* server = findGameServer(number);
         if (!server)
             continue;
-        markup += "<li><a class=\"server\" href=\"" + HtmlEscape(GameAddress(number)) +
-                  "\" data-server=\"" + ServerId(number) + "\">" + HtmlEscape(ServerTitle(*server));
+        markup += "<li><a class=\"server\" href=\"" + htmlEscape(gameAddress(number)) +
+                  "\" data-server=\"" + serverIdOf(number) + "\">" + htmlEscape(serverTitle(*server));
         if (number == lastServer)
             markup += " <em>上次登录</em>";
         markup += "</a></li>\n";
@@ -80,15 +80,15 @@ std::string ServerLinks(const std::vector<int>& numbers, int lastServer)
     return markup;
 }
 
-std::vector<int> AllServerNumbers()
+std::vector<int> allServerNumbers()
 {
     std::vector<int> numbers;
-    for (const GameServer& server : GameServers())
+    for (const GameServer& server : gameServers())
         numbers.push_back(server.number);
     return numbers;
 }
 
-std::string_view ContentTypeOf(std::string_view name)
+std::string_view contentTypeOf(std::string_view name)
 {
     const auto endsWith = [&](std::string_view suffix) {
         return name.size() >= suffix.size() && name.substr(name.size() - suffix.size()) == suffix;
@@ -136,7 +136,7 @@ void PageSite::registerRoutes(httplib::Server& server)
 
 const DemoAccount* PageSite::sessionAccount(const httplib::Request& request) const
 {
-    const auto token = CookieValue(request, SessionStore::kCookieName);
+    const auto token = cookieValue(request, SessionStore::kCookieName);
     return token ? m_sessions.find(*token) : nullptr;
 }
 
@@ -144,7 +144,7 @@ void PageSite::servePage(const httplib::Request& request, httplib::Response& res
                          std::string_view page, std::string_view templateName,
                          const PageValues& values, const JsonObject& fields)
 {
-    SetHtml(response, status, RenderPage(templateName, values));
+    setHtml(response, status, renderPage(templateName, values));
     m_records.add(request, status, "page", JsonObject().text("page", page).merge(fields));
 }
 
@@ -163,7 +163,7 @@ void PageSite::notFound(const httplib::Request& request, httplib::Response& resp
     values.text("title", "页面不存在")
         .text("message", "找不到这个地址：" + request.path)
         .text("login", paths::kLoginPage);
-    SetHtml(response, 404, RenderPage("notice.html", values));
+    setHtml(response, 404, renderPage("notice.html", values));
     m_records.add(request, 404, "not_found");
 }
 
@@ -179,9 +179,9 @@ void PageSite::loginPage(const httplib::Request& request, httplib::Response& res
     PageValues values;
     values.text("service", paths::kLoginService);
     std::string accounts;
-    for (const DemoAccount& account : DemoAccounts())
-        accounts += "<li><code>" + HtmlEscape(account.code) + "</code> / <code>" +
-                    HtmlEscape(account.password) + "</code></li>";
+    for (const DemoAccount& account : demoAccounts())
+        accounts += "<li><code>" + htmlEscape(account.code) + "</code> / <code>" +
+                    htmlEscape(account.password) + "</code></li>";
     values.markup("accounts", accounts);
     servePage(request, response, 200, "login", "login.html", values, {});
 }
@@ -189,13 +189,13 @@ void PageSite::loginPage(const httplib::Request& request, httplib::Response& res
 void PageSite::loginSubmit(const httplib::Request& request, httplib::Response& response)
 {
     if (!request.has_param("code") || !request.has_param("password")) {
-        RejectRequest(m_records, request, response, "login needs the fields code and password");
+        rejectRequest(m_records, request, response, "login needs the fields code and password");
         return;
     }
     const std::string code = request.get_param_value("code");
     const std::string password = request.get_param_value("password");
     if (code.size() > kMaxAccountBytes || password.size() > kMaxPasswordBytes) {
-        RejectRequest(m_records, request, response, "account or password too long");
+        rejectRequest(m_records, request, response, "account or password too long");
         return;
     }
     const bool remember = request.get_param_value("rempwd") == "1";
@@ -210,7 +210,7 @@ void PageSite::loginSubmit(const httplib::Request& request, httplib::Response& r
             body.text("message", message);
         if (status == 200)
             body.text("next", paths::kServerSelect);
-        SetJson(response, status, body.str());
+        setJson(response, status, body.str());
         m_records.add(
             request, status, "login",
             JsonObject().text("account", code).text("result", result).flag("remember", remember));
@@ -220,7 +220,7 @@ void PageSite::loginSubmit(const httplib::Request& request, httplib::Response& r
         return answer(401, "empty_account", "code", "请输入账号");
     if (password.empty())
         return answer(401, "empty_password", "password", "请输入密码");
-    const DemoAccount* account = FindDemoAccount(code);
+    const DemoAccount* account = findDemoAccount(code);
     if (!account)
         return answer(401, "unknown_account", "code", "账号不存在");
     if (account->password != password)
@@ -241,7 +241,7 @@ void PageSite::serverSelect(const httplib::Request& request, httplib::Response& 
         return;
     }
     const int last = m_sessions.lastServer(*account);
-    const GameServer* lastServer = FindGameServer(last);
+    const GameServer* lastServer = findGameServer(last);
 
     PageValues values;
     values.text("usercode", account->code)
@@ -251,10 +251,10 @@ void PageSite::serverSelect(const httplib::Request& request, httplib::Response& 
         .text("userid", account->userId)
         .text("login", paths::kLoginPage)
         .markup("my_servers", account->servers.empty() ? std::string(kNoCharacters)
-                                                       : ServerLinks(account->servers, last))
-        .markup("all_servers", ServerLinks(AllServerNumbers(), last));
+                                                       : serverLinks(account->servers, last))
+        .markup("all_servers", serverLinks(allServerNumbers(), last));
     if (lastServer)
-        values.text("last_href", GameAddress(last)).text("last_title", ServerTitle(*lastServer));
+        values.text("last_href", gameAddress(last)).text("last_title", serverTitle(*lastServer));
     servePage(request, response, 200, "server_select", "client_server.html", values,
               JsonObject().text("account", account->code));
 }
@@ -263,15 +263,15 @@ void PageSite::serverList(const httplib::Request& request, httplib::Response& re
 {
     const DemoAccount* account = sessionAccount(request);
     const int last = account ? m_sessions.lastServer(*account) : 0;
-    const int newest = GameServers().back().number;
+    const int newest = gameServers().back().number;
 
     PageValues values;
     values.text("usercode", account ? account->code : std::string_view("未登录"))
-        .markup("my_servers", account ? ServerLinks(account->servers, last) : std::string())
-        .markup("all_servers", ServerLinks(AllServerNumbers(), last))
+        .markup("my_servers", account ? serverLinks(account->servers, last) : std::string())
+        .markup("all_servers", serverLinks(allServerNumbers(), last))
         .text("web_client",
-              std::string(paths::kWebGame) + "?client=pc&clientsid=" + ServerId(newest) + '/')
-        .text("web_client_title", ServerTitle(GameServers().back()));
+              std::string(paths::kWebGame) + "?client=pc&clientsid=" + serverIdOf(newest) + '/')
+        .text("web_client_title", serverTitle(gameServers().back()));
     JsonObject fields;
     if (account)
         fields.text("account", account->code);
@@ -300,9 +300,9 @@ void PageSite::recharge(const httplib::Request& request, httplib::Response& resp
 {
     const std::string server = request.matches[1];
     const std::string userId = request.matches[2];
-    if (server.size() > 16 || userId.size() > 32 || !IsPlainToken(server) ||
-        !IsPlainToken(userId)) {
-        RejectRequest(m_records, request, response,
+    if (server.size() > 16 || userId.size() > 32 || !isPlainToken(server) ||
+        !isPlainToken(userId)) {
+        rejectRequest(m_records, request, response,
                       "recharge address needs a plain server and user id");
         return;
     }
@@ -329,7 +329,7 @@ void PageSite::gameByQuery(const httplib::Request& request, httplib::Response& r
     if (!serverId.empty() && serverId.back() == '/')
         serverId.pop_back();
     if (request.get_param_value("client") != "pc" || serverId.empty()) {
-        RejectRequest(m_records, request, response,
+        rejectRequest(m_records, request, response,
                       "the web client needs client=pc and clientsid=<server>/");
         return;
     }
@@ -339,12 +339,12 @@ void PageSite::gameByQuery(const httplib::Request& request, httplib::Response& r
 void PageSite::game(const httplib::Request& request, httplib::Response& response,
                     std::string_view serverId)
 {
-    const auto number = ParseServerId(serverId);
+    const auto number = parseServerId(serverId);
     if (!number) {
-        RejectRequest(m_records, request, response, "server id must be kt followed by its number");
+        rejectRequest(m_records, request, response, "server id must be kt followed by its number");
         return;
     }
-    const GameServer* server = FindGameServer(*number);
+    const GameServer* server = findGameServer(*number);
     if (!server) {
         serveNotice(request, response, 404, "game", "服务器不存在",
                     "没有编号为 " + std::to_string(*number) + " 的服务器。",
@@ -362,15 +362,15 @@ void PageSite::game(const httplib::Request& request, httplib::Response& response
     PageValues values;
     values.text("usercode", account->code)
         .text("balance", account->balance)
-        .text("server_id", ServerId(*number))
+        .text("server_id", serverIdOf(*number))
         .text("server_number", std::to_string(*number))
-        .text("server_title", ServerTitle(*server))
+        .text("server_title", serverTitle(*server))
         .text("recharge",
               "/pay/g/kt/s/" + std::to_string(*number) + "/u/" + std::string(account->userId) + '/')
         .text("official", paths::kOfficialSite)
         .text("report", paths::kExternalReport);
     servePage(request, response, 200, "game", "game.html", values,
-              JsonObject().text("server", ServerId(*number)).text("account", account->code));
+              JsonObject().text("server", serverIdOf(*number)).text("account", account->code));
 }
 
 void PageSite::externalReport(const httplib::Request& request, httplib::Response& response)
@@ -380,7 +380,7 @@ void PageSite::externalReport(const httplib::Request& request, httplib::Response
     const std::string server = request.get_param_value("server");
     if (loginClient.size() > kMaxReportValueBytes || version.size() > kMaxReportValueBytes ||
         server.size() > kMaxReportValueBytes) {
-        RejectRequest(m_records, request, response, "report values too long");
+        rejectRequest(m_records, request, response, "report values too long");
         return;
     }
     response.status = 204;
@@ -396,13 +396,13 @@ void PageSite::externalReport(const httplib::Request& request, httplib::Response
 void PageSite::staticFile(const httplib::Request& request, httplib::Response& response)
 {
     const std::string name = "static/" + request.matches[1].str();
-    const auto file = FindEmbeddedFile(name);
+    const auto file = findEmbeddedFile(name);
     if (!file) {
         notFound(request, response);
         return;
     }
     response.set_header("Cache-Control", "no-cache");
-    response.set_content(std::string(*file), std::string(ContentTypeOf(name)));
+    response.set_content(std::string(*file), std::string(contentTypeOf(name)));
 }
 
 } // namespace demo

@@ -6,7 +6,7 @@
 
 namespace demo {
 
-std::string HtmlEscape(std::string_view text)
+std::string htmlEscape(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
@@ -36,7 +36,7 @@ std::string HtmlEscape(std::string_view text)
 
 PageValues& PageValues::text(std::string_view name, std::string_view value)
 {
-    m_values[std::string(name)] = HtmlEscape(value);
+    m_values[std::string(name)] = htmlEscape(value);
     return *this;
 }
 
@@ -52,9 +52,9 @@ const std::string* PageValues::find(std::string_view name) const
     return it == m_values.end() ? nullptr : &it->second;
 }
 
-std::string RenderPage(std::string_view name, const PageValues& values)
+std::string renderPage(std::string_view name, const PageValues& values)
 {
-    const auto page = FindEmbeddedFile(name);
+    const auto page = findEmbeddedFile(name);
     if (!page)
         throw std::runtime_error("page template missing: " + std::string(name));
     std::string_view rest = *page;

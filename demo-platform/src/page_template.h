@@ -6,7 +6,7 @@
 
 namespace demo {
 
-std::string HtmlEscape(std::string_view text);
+std::string htmlEscape(std::string_view text);
 
 // Values for the {{name}} places of a page template. Texts are escaped when
 // they are put in; markup is put in as it stands and must be built from
@@ -25,6 +25,6 @@ private:
 
 // The embedded page `name` with its {{name}} places filled. A place without a
 // value is left empty. Throws std::runtime_error for a page that is not there.
-std::string RenderPage(std::string_view name, const PageValues& values);
+std::string renderPage(std::string_view name, const PageValues& values);
 
 } // namespace demo

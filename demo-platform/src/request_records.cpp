@@ -16,14 +16,14 @@ void RequestRecords::add(const httplib::Request& request, int status, std::strin
 {
     const auto now = std::chrono::system_clock::now();
     JsonObject common;
-    common.text("time", TimeStampUtc(now))
+    common.text("time", timeStampUtc(now))
         .number(
             "time_ms",
             std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count())
         .text("kind", kind)
         .text("method", request.method)
         .text("path", request.path)
-        .text("query", QueryOf(request))
+        .text("query", queryOf(request))
         .text("user_agent", request.get_header_value("User-Agent"))
         .number("status", status);
 

@@ -18,7 +18,7 @@ constexpr int kFirstEventCode = 200000;
 constexpr int kLastEventCode = 200016;
 
 // "0.123456789012345": digits, optionally a point and more digits, from 0 to 1.
-bool IsUnitFraction(const std::string& text)
+bool isUnitFraction(const std::string& text)
 {
     if (text.empty() || text.size() > 32 ||
         text.find_first_not_of("0123456789.") != std::string::npos || text.front() == '.' ||
@@ -54,19 +54,19 @@ void StatisticsService::handle(const httplib::Request& request, httplib::Respons
     if (app.compare(0, prefix.size(), prefix) != 0 || digits.empty() || parsed.ec != std::errc() ||
         parsed.ptr != digits.data() + digits.size() || code < kFirstEventCode ||
         code > kLastEventCode) {
-        RejectRequest(m_records, request, response,
+        rejectRequest(m_records, request, response,
                       "app must be client followed by an event code from 200000 to 200016");
         return;
     }
-    if (from.empty() || from.size() > 32 || !IsPlainToken(from)) {
-        RejectRequest(m_records, request, response, "from must name the game");
+    if (from.empty() || from.size() > 32 || !isPlainToken(from)) {
+        rejectRequest(m_records, request, response, "from must name the game");
         return;
     }
-    if (!IsUnitFraction(r)) {
-        RejectRequest(m_records, request, response, "r must be a number from 0 to 1");
+    if (!isUnitFraction(r)) {
+        rejectRequest(m_records, request, response, "r must be a number from 0 to 1");
         return;
     }
-    SetText(response, 200, "OK");
+    setText(response, 200, "OK");
     m_records.add(request, 200, "statistics",
                   JsonObject().number("code", code).text("from", from).text("r", r));
 }

@@ -48,7 +48,7 @@ constexpr NamedValue<SignatureMode> kSignatureNames[] = {{SignatureMode::Good, "
                                                          {SignatureMode::Missing, "missing"}};
 
 template <typename Enum, std::size_t N>
-std::string_view NameOf(const NamedValue<Enum> (&names)[N], Enum value)
+std::string_view nameOf(const NamedValue<Enum> (&names)[N], Enum value)
 {
     for (const auto& entry : names) {
         if (entry.value == value)
@@ -58,7 +58,7 @@ std::string_view NameOf(const NamedValue<Enum> (&names)[N], Enum value)
 }
 
 template <typename Enum, std::size_t N>
-std::optional<Enum> ValueOf(const NamedValue<Enum> (&names)[N], std::string_view name)
+std::optional<Enum> valueOf(const NamedValue<Enum> (&names)[N], std::string_view name)
 {
     for (const auto& entry : names) {
         if (entry.name == name)
@@ -67,7 +67,7 @@ std::optional<Enum> ValueOf(const NamedValue<Enum> (&names)[N], std::string_view
     return std::nullopt;
 }
 
-template <typename Enum, std::size_t N> std::string Choices(const NamedValue<Enum> (&names)[N])
+template <typename Enum, std::size_t N> std::string choices(const NamedValue<Enum> (&names)[N])
 {
     std::string text;
     for (const auto& entry : names)
@@ -89,7 +89,7 @@ struct RangeAnswer
     std::size_t length = 0;
 };
 
-RangeAnswer ResolveRange(std::string_view header, std::size_t size)
+RangeAnswer resolveRange(std::string_view header, std::size_t size)
 {
     using Kind = RangeAnswer::Kind;
     constexpr std::string_view unit = "bytes=";
@@ -127,7 +127,7 @@ RangeAnswer ResolveRange(std::string_view header, std::size_t size)
     return {Kind::Part, first, last - first + 1};
 }
 
-std::string Sha256Hex(std::string_view bytes)
+std::string sha256Hex(std::string_view bytes)
 {
     unsigned char digest[crypto_hash_sha256_BYTES];
     crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
@@ -161,10 +161,10 @@ void UpdateService::registerRoutes(httplib::Server& server)
                });
 }
 
-bool UpdateService::IsValidFileName(std::string_view name)
+bool UpdateService::isValidFileName(std::string_view name)
 {
     return !name.empty() && name.size() <= 64 && name.front() != '.' && name != "moved" &&
-           IsPlainToken(name, "._-") &&
+           isPlainToken(name, "._-") &&
            !(name.size() >= kSignatureSuffix.size() &&
              name.substr(name.size() - kSignatureSuffix.size()) == kSignatureSuffix);
 }
@@ -199,9 +199,9 @@ std::string UpdateService::applySettings(const std::multimap<std::string, std::s
     bool textGiven = false;
     for (const auto& [key, value] : values) {
         if (key == "answer") {
-            const auto mode = ValueOf(kAnswerNames, value);
+            const auto mode = valueOf(kAnswerNames, value);
             if (!mode)
-                return "answer must be one of: " + Choices(kAnswerNames);
+                return "answer must be one of: " + choices(kAnswerNames);
             next.answer = *mode;
             answerGiven = true;
         } else if (key == "text") {
@@ -210,19 +210,19 @@ std::string UpdateService::applySettings(const std::multimap<std::string, std::s
             next.text = value;
             textGiven = true;
         } else if (key == "version_fault") {
-            const auto fault = ValueOf(kVersionFaultNames, value);
+            const auto fault = valueOf(kVersionFaultNames, value);
             if (!fault)
-                return "version_fault must be one of: " + Choices(kVersionFaultNames);
+                return "version_fault must be one of: " + choices(kVersionFaultNames);
             next.versionFault = *fault;
         } else if (key == "download_fault") {
-            const auto fault = ValueOf(kDownloadFaultNames, value);
+            const auto fault = valueOf(kDownloadFaultNames, value);
             if (!fault)
-                return "download_fault must be one of: " + Choices(kDownloadFaultNames);
+                return "download_fault must be one of: " + choices(kDownloadFaultNames);
             next.downloadFault = *fault;
         } else if (key == "signature") {
-            const auto mode = ValueOf(kSignatureNames, value);
+            const auto mode = valueOf(kSignatureNames, value);
             if (!mode)
-                return "signature must be one of: " + Choices(kSignatureNames);
+                return "signature must be one of: " + choices(kSignatureNames);
             next.signature = *mode;
         } else if (key == "slow_ms") {
             int ms = -1;
@@ -247,13 +247,13 @@ std::string UpdateService::applySettings(const std::multimap<std::string, std::s
 
 std::string UpdateService::offer(const std::string& name, std::string bytes)
 {
-    if (!IsValidFileName(name))
+    if (!isValidFileName(name))
         return "file name must be 1 to 64 letters, digits, '.', '_' or '-', not start with '.' and "
                "not end in .sig";
     OfferedFile file;
     file.name = name;
     file.signature = m_signer.sign(bytes);
-    file.sha256Hex = Sha256Hex(bytes);
+    file.sha256Hex = sha256Hex(bytes);
     file.bytes = std::make_shared<const std::string>(std::move(bytes));
 
     const std::lock_guard lock(m_mutex);
@@ -286,11 +286,11 @@ std::string UpdateService::stateJson() const
 {
     const std::lock_guard lock(m_mutex);
     JsonObject state;
-    state.text("answer", NameOf(kAnswerNames, m_settings.answer))
+    state.text("answer", nameOf(kAnswerNames, m_settings.answer))
         .text("text", m_settings.text)
-        .text("version_fault", NameOf(kVersionFaultNames, m_settings.versionFault))
-        .text("download_fault", NameOf(kDownloadFaultNames, m_settings.downloadFault))
-        .text("signature", NameOf(kSignatureNames, m_settings.signature))
+        .text("version_fault", nameOf(kVersionFaultNames, m_settings.versionFault))
+        .text("download_fault", nameOf(kDownloadFaultNames, m_settings.downloadFault))
+        .text("signature", nameOf(kSignatureNames, m_settings.signature))
         .number("slow_ms", m_settings.slowMs)
         .text("version_answer", currentAnswer(m_settings, m_offer))
         .text("public_key", m_signer.publicKeyHex());
@@ -314,16 +314,16 @@ void UpdateService::versionCheck(const httplib::Request& request, httplib::Respo
     const std::string game = request.get_param_value("g");
     const std::string version = request.get_param_value("v");
     if (game.empty() || version.empty()) {
-        RejectRequest(m_records, request, response, "version check needs g=<game> and v=<version>");
+        rejectRequest(m_records, request, response, "version check needs g=<game> and v=<version>");
         return;
     }
     if (game != paths::kGameCode) {
-        RejectRequest(m_records, request, response,
+        rejectRequest(m_records, request, response,
                       "unknown game code '" + game.substr(0, 32) + "'");
         return;
     }
     if (version.size() > kMaxVersionBytes) {
-        RejectRequest(m_records, request, response, "version text too long");
+        rejectRequest(m_records, request, response, "version text too long");
         return;
     }
 
@@ -337,15 +337,15 @@ void UpdateService::versionCheck(const httplib::Request& request, httplib::Respo
     JsonObject fields;
     fields.text("game", game)
         .text("version", version)
-        .text("fault", NameOf(kVersionFaultNames, settings.versionFault));
+        .text("fault", nameOf(kVersionFaultNames, settings.versionFault));
 
     switch (settings.versionFault) {
     case VersionFault::NotFound:
-        SetText(response, 404, "404 Not Found\n");
+        setText(response, 404, "404 Not Found\n");
         m_records.add(request, 404, "version", fields);
         return;
     case VersionFault::ServerError:
-        SetText(response, 500, "500 Internal Server Error\n");
+        setText(response, 500, "500 Internal Server Error\n");
         m_records.add(request, 500, "version", fields);
         return;
     case VersionFault::Slow:
@@ -364,10 +364,10 @@ void UpdateService::versionCheck(const httplib::Request& request, httplib::Respo
     // Recorded before any holding back, so that a client that gives up still shows.
     m_records.add(request, 200, "version", fields.text("answer", answer));
     if (settings.versionFault == VersionFault::Slow && !holdBack(request, settings.slowMs)) {
-        SetText(response, 503, "shutting down\n");
+        setText(response, 503, "shutting down\n");
         return;
     }
-    SetText(response, 200, answer);
+    setText(response, 200, answer);
 }
 
 void UpdateService::download(const httplib::Request& request, httplib::Response& response)
@@ -393,7 +393,7 @@ void UpdateService::download(const httplib::Request& request, httplib::Response&
         fields.text("range", request.get_header_value("Range"));
 
     if (!offer || offer->name != name) {
-        SetText(response, 404, "404 no file of this name is offered\n");
+        setText(response, 404, "404 no file of this name is offered\n");
         m_records.add(request, 404, kind, fields.text("fault", "not_offered"));
         return;
     }
@@ -405,9 +405,9 @@ void UpdateService::download(const httplib::Request& request, httplib::Response&
     }
 
     if (isSignature) {
-        fields.text("mode", NameOf(kSignatureNames, settings.signature));
+        fields.text("mode", nameOf(kSignatureNames, settings.signature));
         if (settings.signature == SignatureMode::Missing) {
-            SetText(response, 404, "404 Not Found\n");
+            setText(response, 404, "404 Not Found\n");
             m_records.add(request, 404, kind, fields);
             return;
         }
@@ -422,15 +422,15 @@ void UpdateService::download(const httplib::Request& request, httplib::Response&
 
     const std::shared_ptr<const std::string> bytes = offer->bytes;
     const DownloadFault fault = moved ? DownloadFault::None : settings.downloadFault;
-    fields.text("fault", NameOf(kDownloadFaultNames, fault))
+    fields.text("fault", nameOf(kDownloadFaultNames, fault))
         .number("size", static_cast<std::int64_t>(bytes->size()));
     switch (fault) {
     case DownloadFault::NotFound:
-        SetText(response, 404, "404 Not Found\n");
+        setText(response, 404, "404 Not Found\n");
         m_records.add(request, 404, kind, fields);
         return;
     case DownloadFault::ServerError:
-        SetText(response, 500, "500 Internal Server Error\n");
+        setText(response, 500, "500 Internal Server Error\n");
         m_records.add(request, 500, kind, fields);
         return;
     case DownloadFault::NoContentLength:
@@ -466,7 +466,7 @@ void UpdateService::download(const httplib::Request& request, httplib::Response&
         // Recorded on arrival, so that a client that gives up still shows in the records.
         m_records.add(request, 200, kind, fields);
         if (!holdBack(request, settings.slowMs)) {
-            SetText(response, 503, "shutting down\n");
+            setText(response, 503, "shutting down\n");
             return;
         }
         break;
@@ -486,10 +486,10 @@ void UpdateService::download(const httplib::Request& request, httplib::Response&
     case DownloadFault::None:
         break;
     }
-    const RangeAnswer range = ResolveRange(request.get_header_value("Range"), bytes->size());
+    const RangeAnswer range = resolveRange(request.get_header_value("Range"), bytes->size());
     if (range.kind == RangeAnswer::Kind::Unsatisfiable) {
         response.set_header("Content-Range", "bytes */" + std::to_string(bytes->size()));
-        SetText(response, 416, "416 the range lies outside the file\n");
+        setText(response, 416, "416 the range lies outside the file\n");
         m_records.add(request, 416, kind, fields);
         return;
     }
@@ -543,7 +543,7 @@ void UpdateService::versionAnswerFault(httplib::Response& response, const std::s
 
 bool UpdateService::holdBack(const httplib::Request& request, int milliseconds) const
 {
-    LogLine("holding back the answer to " + request.target + " for " +
+    logLine("holding back the answer to " + request.target + " for " +
             std::to_string(milliseconds) + " ms");
     // In short steps, so that a release is noticed while the shutdown is awaited.
     const std::uint64_t releases = m_releases.load();

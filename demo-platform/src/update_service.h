@@ -95,7 +95,7 @@ public:
     // Settings, the offered file and the answer the version service gives now.
     std::string stateJson() const;
 
-    static bool IsValidFileName(std::string_view name);
+    static bool isValidFileName(std::string_view name);
 
 private:
     struct OfferedFile

@@ -25,10 +25,10 @@ enum GameCommand : int {
 
 // Commands of the more-functions popup, answered by game-window routines.
 enum MorePopupCommand : int {
-    IDC_POPUP_OFFICIAL_SITE = 1014, // OnBnClickedBtnOpenOfficeNet
-    IDC_POPUP_CLEAN_CACHE = 1017,   // StartCacheClean
-    IDC_POPUP_SCREENSHOT = 1023,    // OpenScreenshot
-    IDC_POPUP_SETTINGS = 1024,      // OpenSettings
+    IDC_POPUP_OFFICIAL_SITE = 1014, // openOfficialSite
+    IDC_POPUP_CLEAN_CACHE = 1017,   // startCacheClean
+    IDC_POPUP_SCREENSHOT = 1023,    // openScreenshot
+    IDC_POPUP_SETTINGS = 1024,      // openSettings
 };
 
 // Notices between the program's windows.

@@ -1,17 +1,17 @@
 #include "game/game_placement.h"
 
-#include "app/statistics.h"
+#include "core/statistics.h"
 
 using Visibility = PlacementStep::Visibility;
 
-GameLayout GamePlacement::CurrentLayout() const
+GameLayout GamePlacement::currentLayout() const
 {
     if (m_fullScreen)
         return GameLayout::FullScreen;
     return m_maximized ? GameLayout::WorkArea : GameLayout::Restored;
 }
 
-PlacementStep GamePlacement::StartUp()
+PlacementStep GamePlacement::startUp()
 {
     m_maximized = true;
     PlacementStep step;
@@ -20,7 +20,7 @@ PlacementStep GamePlacement::StartUp()
     return step;
 }
 
-PlacementStep GamePlacement::MaximizeSteps()
+PlacementStep GamePlacement::maximizeSteps()
 {
     m_minimizedByButton = false;
     m_maximized = true;
@@ -29,7 +29,7 @@ PlacementStep GamePlacement::MaximizeSteps()
     return step;
 }
 
-PlacementStep GamePlacement::RestoreSteps()
+PlacementStep GamePlacement::restoreSteps()
 {
     m_minimizedByButton = false;
     m_maximized = false;
@@ -39,17 +39,17 @@ PlacementStep GamePlacement::RestoreSteps()
     return step;
 }
 
-PlacementStep GamePlacement::Maximize()
+PlacementStep GamePlacement::maximize()
 {
-    return MaximizeSteps();
+    return maximizeSteps();
 }
 
-PlacementStep GamePlacement::Restore()
+PlacementStep GamePlacement::restore()
 {
-    return RestoreSteps();
+    return restoreSteps();
 }
 
-PlacementStep GamePlacement::MinimizeButton()
+PlacementStep GamePlacement::minimizeButton()
 {
     m_minimizedByButton = true;
     PlacementStep step;
@@ -59,7 +59,7 @@ PlacementStep GamePlacement::MinimizeButton()
     return step;
 }
 
-PlacementStep GamePlacement::DoubleClickBand(bool zoomed)
+PlacementStep GamePlacement::doubleClickBand(bool zoomed)
 {
     // Unlike the buttons, the double click leaves the popup and the
     // minimized-by-button flag alone.
@@ -70,7 +70,7 @@ PlacementStep GamePlacement::DoubleClickBand(bool zoomed)
     return step;
 }
 
-PlacementStep GamePlacement::EnterFullScreen(bool fromButton)
+PlacementStep GamePlacement::enterFullScreen(bool fromButton)
 {
     PlacementStep step;
     if (fromButton) {
@@ -84,7 +84,7 @@ PlacementStep GamePlacement::EnterFullScreen(bool fromButton)
     return step;
 }
 
-PlacementStep GamePlacement::LeaveFullScreen()
+PlacementStep GamePlacement::leaveFullScreen()
 {
     PlacementStep step;
     step.hidePopup = true;
@@ -97,27 +97,27 @@ PlacementStep GamePlacement::LeaveFullScreen()
     return step;
 }
 
-PlacementStep GamePlacement::Cancel()
+PlacementStep GamePlacement::cancel()
 {
-    return LeaveFullScreen();
+    return leaveFullScreen();
 }
 
-PlacementStep GamePlacement::FullScreenHotKey(bool inForeground)
+PlacementStep GamePlacement::fullScreenHotKey(bool inForeground)
 {
     if (!inForeground) {
         PlacementStep step;
         step.ignored = true;
         return step;
     }
-    PlacementStep step = m_fullScreen ? LeaveFullScreen() : EnterFullScreen(false);
+    PlacementStep step = m_fullScreen ? leaveFullScreen() : enterFullScreen(false);
     step.hidePopup = true;
     return step;
 }
 
-PlacementStep GamePlacement::BossKey(bool visible)
+PlacementStep GamePlacement::bossKey(bool visible)
 {
     if (m_minimizedByButton) {
-        PlacementStep step = m_maximized ? MaximizeSteps() : RestoreSteps();
+        PlacementStep step = m_maximized ? maximizeSteps() : restoreSteps();
         step.hidePopup = true;
         step.visibility = Visibility::Show;
         step.bringToFront = true;
@@ -129,7 +129,7 @@ PlacementStep GamePlacement::BossKey(bool visible)
     return step;
 }
 
-PlacementStep GamePlacement::HideGame()
+PlacementStep GamePlacement::hideGame()
 {
     PlacementStep step;
     step.hidePopup = true;
@@ -138,14 +138,14 @@ PlacementStep GamePlacement::HideGame()
     return step;
 }
 
-PlacementStep GamePlacement::ToggleVisibility(bool visible)
+PlacementStep GamePlacement::toggleVisibility(bool visible)
 {
     PlacementStep step;
     step.visibility = visible ? Visibility::Hide : Visibility::Show;
     return step;
 }
 
-PlacementStep GamePlacement::TrayIconPressed()
+PlacementStep GamePlacement::trayIconPressed()
 {
     PlacementStep step;
     step.focusView = true;
@@ -154,7 +154,7 @@ PlacementStep GamePlacement::TrayIconPressed()
     return step;
 }
 
-PlacementStep GamePlacement::SystemRestore()
+PlacementStep GamePlacement::systemRestore()
 {
     PlacementStep step;
     step.startFitTimer = m_maximized;

@@ -34,35 +34,35 @@ struct PlacementStep
 class GamePlacement
 {
 public:
-    bool MaximizedFlag() const { return m_maximized; }
-    bool FullScreenFlag() const { return m_fullScreen; }
-    bool MinimizedByButtonFlag() const { return m_minimizedByButton; }
+    bool maximizedFlag() const { return m_maximized; }
+    bool fullScreenFlag() const { return m_fullScreen; }
+    bool minimizedByButtonFlag() const { return m_minimizedByButton; }
 
     // The layout the flags name.
-    GameLayout CurrentLayout() const;
+    GameLayout currentLayout() const;
 
-    PlacementStep StartUp();
-    PlacementStep Maximize();       // command 1010
-    PlacementStep Restore();        // command 1004
-    PlacementStep MinimizeButton(); // command 1005
+    PlacementStep startUp();
+    PlacementStep maximize();       // command 1010
+    PlacementStep restore();        // command 1004
+    PlacementStep minimizeButton(); // command 1005
     // Double click on the band; `zoomed` is what the window system reports.
-    PlacementStep DoubleClickBand(bool zoomed);
+    PlacementStep doubleClickBand(bool zoomed);
     // Command 1006 (`fromButton`) or the full-screen hotkey.
-    PlacementStep EnterFullScreen(bool fromButton);
-    PlacementStep LeaveFullScreen();
-    PlacementStep Cancel(); // command 2: Escape, the end of a system close
+    PlacementStep enterFullScreen(bool fromButton);
+    PlacementStep leaveFullScreen();
+    PlacementStep cancel(); // command 2: Escape, the end of a system close
     // Hotkey 3; ignored unless the game window is in the foreground.
-    PlacementStep FullScreenHotKey(bool inForeground);
-    PlacementStep BossKey(bool visible); // hotkey 2
-    PlacementStep HideGame();            // command 1007
-    PlacementStep ToggleVisibility(bool visible); // tray command 32775
-    PlacementStep TrayIconPressed();     // left button on the tray icon
+    PlacementStep fullScreenHotKey(bool inForeground);
+    PlacementStep bossKey(bool visible); // hotkey 2
+    PlacementStep hideGame();            // command 1007
+    PlacementStep toggleVisibility(bool visible); // tray command 32775
+    PlacementStep trayIconPressed();     // left button on the tray icon
     // The window system restored the window (taskbar); the flags stay.
-    PlacementStep SystemRestore();
+    PlacementStep systemRestore();
 
 private:
-    PlacementStep MaximizeSteps();
-    PlacementStep RestoreSteps();
+    PlacementStep maximizeSteps();
+    PlacementStep restoreSteps();
 
     bool m_maximized = false;
     bool m_fullScreen = false;

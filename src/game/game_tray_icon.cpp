@@ -1,6 +1,6 @@
 #include "game/game_tray_icon.h"
 
-#include "app/string_table.h"
+#include "core/string_table.h"
 #include "game/command_ids.h"
 #include "ui/resource_ids.h"
 #include "ui/resource_pictures.h"
@@ -46,21 +46,21 @@ GameTrayIcon::GameTrayIcon(QObject* parent)
 
 GameTrayIcon::~GameTrayIcon() = default;
 
-void GameTrayIcon::Add()
+void GameTrayIcon::add()
 {
-    m_icon->setIcon(LoadIconResource(IDI_PROGRAM));
-    m_icon->setToolTip(LoadString(IDS_LAUNCHER_NAME).left(kMaxTipLength));
+    m_icon->setIcon(loadIconResource(IDI_PROGRAM));
+    m_icon->setToolTip(loadString(IDS_LAUNCHER_NAME).left(kMaxTipLength));
     m_icon->show();
     m_added = true;
 }
 
-void GameTrayIcon::Remove()
+void GameTrayIcon::remove()
 {
     m_icon->hide();
     m_added = false;
 }
 
-void GameTrayIcon::ShowMenuAt(const QPoint& cursor)
+void GameTrayIcon::showMenuAt(const QPoint& cursor)
 {
     m_menu->popup(cursor - QPoint(kMenuOffsetX, 0));
 }

@@ -25,16 +25,16 @@ public:
 
     // Shows the icon with the product's name as its tip. The icon counts as
     // added from then on, whether or not a notification area took it.
-    void Add();
+    void add();
     // Takes the icon away again.
-    void Remove();
-    bool IsAdded() const { return m_added; }
+    void remove();
+    bool isAdded() const { return m_added; }
 
     // Opens the menu for a pointer at `cursor` (screen coordinates).
-    void ShowMenuAt(const QPoint& cursor);
+    void showMenuAt(const QPoint& cursor);
 
-    QMenu* Menu() const { return m_menu.get(); }
-    QSystemTrayIcon* Icon() const { return m_icon; }
+    QMenu* menu() const { return m_menu.get(); }
+    QSystemTrayIcon* icon() const { return m_icon; }
 
 signals:
     // A choice of the menu: 32775, 32776 or 32777.

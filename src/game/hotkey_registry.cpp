@@ -1,8 +1,8 @@
 #include "game/hotkey_registry.h"
 
-#include "app/settings_store.h"
+#include "core/settings_store.h"
 #include "game/command_ids.h"
-#include "settings/key_name_map.h"
+#include "settings/hotkey_text_codec.h"
 
 namespace {
 constexpr std::array<HotKeyRegistry::Entry, 3> kEntries{{
@@ -12,7 +12,7 @@ constexpr std::array<HotKeyRegistry::Entry, 3> kEntries{{
 }};
 } // namespace
 
-const std::array<HotKeyRegistry::Entry, 3>& HotKeyRegistry::Entries()
+const std::array<HotKeyRegistry::Entry, 3>& HotKeyRegistry::entries()
 {
     return kEntries;
 }
@@ -21,27 +21,27 @@ HotKeyRegistry::HotKeyRegistry(HotKeyTarget& target) : m_target(target)
 {
 }
 
-QString HotKeyRegistry::ReadHotKeyText(const char* settingsKey)
+QString HotKeyRegistry::readHotKeyText(const char* settingsKey)
 {
-    return ReadSetting(QStringLiteral("Setting"), QString::fromLatin1(settingsKey), QStringLiteral("0"));
+    return readSetting(QStringLiteral("Setting"), QString::fromLatin1(settingsKey), QStringLiteral("0"));
 }
 
-void HotKeyRegistry::SnapshotHotKeys()
+void HotKeyRegistry::snapshotHotKeys()
 {
     for (std::size_t i = 0; i < kEntries.size(); ++i)
-        m_snapshots[i] = ReadHotKeyText(kEntries[i].settingsKey);
+        m_snapshots[i] = readHotKeyText(kEntries[i].settingsKey);
 }
 
-void HotKeyRegistry::RegisterHotKeys()
+void HotKeyRegistry::registerHotKeys()
 {
     for (std::size_t i = 0; i < kEntries.size(); ++i) {
-        const QString text = ReadHotKeyText(kEntries[i].settingsKey);
+        const QString text = readHotKeyText(kEntries[i].settingsKey);
         if (text == m_snapshots[i])
             continue;
-        m_target.UnregisterHotKey(kEntries[i].id);
+        m_target.unregisterHotKey(kEntries[i].id);
         std::uint32_t modifiers = 0;
         std::uint32_t keyCode = 0;
-        CKeyNameMap().ParseHotKey(text, modifiers, keyCode);
-        m_target.RegisterHotKey(kEntries[i].id, modifiers, keyCode);
+        HotkeyTextCodec().parseHotKey(text, modifiers, keyCode);
+        m_target.registerHotKey(kEntries[i].id, modifiers, keyCode);
     }
 }

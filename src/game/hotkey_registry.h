@@ -11,16 +11,16 @@ class HotKeyTarget
 {
 public:
     virtual ~HotKeyTarget() = default;
-    virtual void UnregisterHotKey(int id) = 0;
+    virtual void unregisterHotKey(int id) = 0;
     // The outcome is not looked at: a key that another program holds is
     // simply not a hotkey of ours.
-    virtual void RegisterHotKey(int id, std::uint32_t modifiers, std::uint32_t keyCode) = 0;
+    virtual void registerHotKey(int id, std::uint32_t modifiers, std::uint32_t keyCode) = 0;
 };
 
 // The three hotkeys of the game window, read from the settings file's
 // "Setting" section: screenshot (4), boss key (2) and full screen (3). A
 // snapshot of the texts taken when the settings window opens lets
-// RegisterHotKeys touch only the hotkeys whose text has changed since.
+// registerHotKeys touch only the hotkeys whose text has changed since.
 class HotKeyRegistry
 {
 public:
@@ -30,22 +30,22 @@ public:
         int id;
     };
     // In the order both routines walk them.
-    static const std::array<Entry, 3>& Entries();
+    static const std::array<Entry, 3>& entries();
 
     explicit HotKeyRegistry(HotKeyTarget& target);
 
     // Keeps the current texts of the three keys.
-    void SnapshotHotKeys();
+    void snapshotHotKeys();
 
     // Registers again every hotkey whose text differs from its snapshot
     // (case-sensitive); the snapshots stay as they are. At start-up they are
     // all empty, so every hotkey is registered.
-    void RegisterHotKeys();
+    void registerHotKeys();
 
-    const std::array<QString, 3>& Snapshots() const { return m_snapshots; }
+    const std::array<QString, 3>& snapshots() const { return m_snapshots; }
 
     // The text of a hotkey's key: "0" when the settings file has none.
-    static QString ReadHotKeyText(const char* settingsKey);
+    static QString readHotKeyText(const char* settingsKey);
 
 private:
     HotKeyTarget& m_target;

@@ -1,22 +1,22 @@
-#include "game/game_wnd.h"
+#include "game/game_window.h"
 
-#include "login/lander_mini_dlg.h"
+#include "login/login_window.h"
 #include "login/login_outcome.h"
 #include "login/player_data.h"
 
-LoginOutcome RunLoginWindow()
+LoginOutcome runLoginWindow()
 {
     LoginOutcome outcome;
     {
-        CLander_miniDlg login;
+        LoginWindow login;
         // Without a game address the game view simply stays blank.
         const bool reachedGame = login.exec() == QDialog::Accepted;
-        outcome.gameUrl = login.GetGameUrl();
+        outcome.gameUrl = login.getGameUrl();
         if (reachedGame)
-            ReportLoginOutcome(outcome.gameUrl);
+            reportLoginOutcome(outcome.gameUrl);
     }
-    outcome.userCode = GetUserCode();
-    outcome.userId = GetUserId();
-    outcome.balance = GetBalance();
+    outcome.userCode = getUserCode();
+    outcome.userId = getUserId();
+    outcome.balance = getBalance();
     return outcome;
 }

@@ -4,7 +4,7 @@ namespace {
 constexpr QStringView kServerMarker = u"clientsid";
 } // namespace
 
-bool LeadingNumberIsPositive(const QString& text)
+bool leadingNumberIsPositive(const QString& text)
 {
     qsizetype i = 0;
     while (i < text.size() && text.at(i).isSpace())
@@ -22,7 +22,7 @@ bool LeadingNumberIsPositive(const QString& text)
     return nonZero && !negative;
 }
 
-std::optional<QString> ServerNumberFromAddress(const QString& address, const QString& gameCode)
+std::optional<QString> serverNumberFromAddress(const QString& address, const QString& gameCode)
 {
     // A missing marker counts as position -1, so the rest starts at 9.
     const qsizetype marker = address.indexOf(kServerMarker);
@@ -32,7 +32,7 @@ std::optional<QString> ServerNumberFromAddress(const QString& address, const QSt
     QString number = slash < 0 ? QString() : rest.left(slash);
     if (!gameCode.isEmpty())
         number.remove(gameCode);
-    if (!LeadingNumberIsPositive(number))
+    if (!leadingNumberIsPositive(number))
         return std::nullopt;
     return number;
 }

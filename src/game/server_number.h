@@ -9,7 +9,7 @@
 // of the game code removed. It counts only when it reads as a decimal number
 // greater than 0 (leading digits, as wcstol reads them); the text as a whole
 // is then the server number ("kt7abc/" gives "7abc"). Nothing otherwise.
-std::optional<QString> ServerNumberFromAddress(const QString& address, const QString& gameCode);
+std::optional<QString> serverNumberFromAddress(const QString& address, const QString& gameCode);
 
 // What wcstol with base 10 makes of the text's start is greater than 0.
-bool LeadingNumberIsPositive(const QString& text);
+bool leadingNumberIsPositive(const QString& text);

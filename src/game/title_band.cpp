@@ -11,13 +11,13 @@
 
 namespace TitleBand {
 
-Pictures Pictures::Load()
+Pictures Pictures::load()
 {
-    return {LoadPngImage(IDP_TITLE_LEFT), LoadPngImage(IDP_TITLE_NAME), LoadPngImage(IDP_TITLE_JOIN),
-            LoadPngImage(IDP_TITLE_FILL), LoadPngImage(IDP_TITLE_RIGHT)};
+    return {loadPngImage(IDP_TITLE_LEFT), loadPngImage(IDP_TITLE_NAME), loadPngImage(IDP_TITLE_JOIN),
+            loadPngImage(IDP_TITLE_FILL), loadPngImage(IDP_TITLE_RIGHT)};
 }
 
-std::array<Piece, 5> LayPieces(const Pictures& pictures, int width)
+std::array<Piece, 5> layPieces(const Pictures& pictures, int width)
 {
     const int leftWidth = pictures.left.width();
     const int joinWidth = pictures.join.width();
@@ -35,12 +35,12 @@ std::array<Piece, 5> LayPieces(const Pictures& pictures, int width)
     }};
 }
 
-QString TitleText(const QString& gameName, const QString& serverNumber)
+QString titleText(const QString& gameName, const QString& serverNumber)
 {
     return QStringLiteral("%1 - %2服").arg(gameName, serverNumber);
 }
 
-std::array<Text, 4> LayTexts(const QString& title, const QString& userCode, const QString& balance)
+std::array<Text, 4> layTexts(const QString& title, const QString& userCode, const QString& balance)
 {
     const QColor light = QColor::fromRgba(0xFFFFF5BE);
     const QColor brown = QColor::fromRgba(0xFF793B00);
@@ -52,9 +52,9 @@ std::array<Text, 4> LayTexts(const QString& title, const QString& userCode, cons
     }};
 }
 
-QString FittedText(const Text& text)
+QString fittedText(const Text& text)
 {
-    const QFontMetrics metrics(ArialFont(text.pixelSize, text.bold));
+    const QFontMetrics metrics(arialFont(text.pixelSize, text.bold));
     // Measured by what the glyphs cover, not by their advances: the advance
     // of a last character can run past its ink, as the colon's does, and
     // "Tasso:" in its 37 pixels would otherwise be cut to "Tas…".
@@ -63,9 +63,9 @@ QString FittedText(const Text& text)
     return metrics.elidedText(text.text, Qt::ElideRight, text.rect.width());
 }
 
-void Paint(QPainter& painter, int width, const Pictures& pictures, const std::array<Text, 4>& texts)
+void paint(QPainter& painter, int width, const Pictures& pictures, const std::array<Text, 4>& texts)
 {
-    for (const Piece& piece : LayPieces(pictures, width)) {
+    for (const Piece& piece : layPieces(pictures, width)) {
         if (piece.picture->isNull() || piece.rect.isEmpty())
             continue;
         // The brush's origin at the piece's left edge starts the picture at
@@ -76,13 +76,13 @@ void Paint(QPainter& painter, int width, const Pictures& pictures, const std::ar
     painter.setBrushOrigin(0, 0);
 
     for (const Text& text : texts) {
-        const QFont font = ArialFont(text.pixelSize, text.bold);
+        const QFont font = arialFont(text.pixelSize, text.bold);
         painter.setFont(font);
         painter.setPen(text.colour);
         painter.save();
         painter.setClipRect(text.rect);
         painter.drawText(text.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                         FittedText(text));
+                         fittedText(text));
         painter.restore();
     }
 }

@@ -30,7 +30,7 @@ struct Pictures
     QImage fill;  // 172, repeated up to the right-hand piece and under it
     QImage right; // 206, flush with the right edge
 
-    static Pictures Load();
+    static Pictures load();
 };
 
 struct Piece
@@ -40,7 +40,7 @@ struct Piece
 };
 
 // Where each piece goes for a band `width` pixels wide, in drawing order.
-std::array<Piece, 5> LayPieces(const Pictures& pictures, int width);
+std::array<Piece, 5> layPieces(const Pictures& pictures, int width);
 
 struct Text
 {
@@ -52,16 +52,16 @@ struct Text
 };
 
 // "%s - %s服" with the game's display name and the server number.
-QString TitleText(const QString& gameName, const QString& serverNumber);
+QString titleText(const QString& gameName, const QString& serverNumber);
 
 // The four texts, in drawing order: title, user code, "Tasso:", balance.
-std::array<Text, 4> LayTexts(const QString& title, const QString& userCode, const QString& balance);
+std::array<Text, 4> layTexts(const QString& title, const QString& userCode, const QString& balance);
 
 // The text as the band shows it in its rectangle: whole when its glyphs fit,
 // otherwise cut by character with an ellipsis.
-QString FittedText(const Text& text);
+QString fittedText(const Text& text);
 
 // Draws the whole band, `width` pixels wide, at the painter's origin.
-void Paint(QPainter& painter, int width, const Pictures& pictures, const std::array<Text, 4>& texts);
+void paint(QPainter& painter, int width, const Pictures& pictures, const std::array<Text, 4>& texts);
 
 } // namespace TitleBand

@@ -28,23 +28,23 @@ constexpr std::array<int, kToolbarButtonCount> kShowOrder{
 
 } // namespace
 
-const std::array<ToolbarButtonSpec, kToolbarButtonCount>& ToolbarButtons()
+const std::array<ToolbarButtonSpec, kToolbarButtonCount>& toolbarButtons()
 {
     return kButtons;
 }
 
-const std::array<int, kToolbarButtonCount>& ToolbarShowOrder()
+const std::array<int, kToolbarButtonCount>& toolbarShowOrder()
 {
     return kShowOrder;
 }
 
-QRect ToolbarButtonRect(const ToolbarButtonSpec& button, int clientWidth)
+QRect toolbarButtonRect(const ToolbarButtonSpec& button, int clientWidth)
 {
     const int x = button.followsRightEdge ? clientWidth + button.x : button.x;
     return QRect(x, button.y, button.width, button.height);
 }
 
-const ToolbarButtonSpec* FindToolbarButton(int command)
+const ToolbarButtonSpec* findToolbarButton(int command)
 {
     for (const ToolbarButtonSpec& button : kButtons)
         if (button.command == command)

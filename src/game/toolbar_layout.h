@@ -25,16 +25,16 @@ struct ToolbarButtonSpec
 
 inline constexpr int kToolbarButtonCount = 10;
 
-// The ten buttons in the order LayoutToolbar moves them: 1001, 1010, 1004,
+// The ten buttons in the order layoutToolbar moves them: 1001, 1010, 1004,
 // 1005, 1006, 1014, 1015, 1007, 1020, 1009.
-const std::array<ToolbarButtonSpec, kToolbarButtonCount>& ToolbarButtons();
+const std::array<ToolbarButtonSpec, kToolbarButtonCount>& toolbarButtons();
 
-// The order ShowAllButtons shows or hides them: 1001, 1010, 1004, 1005, 1009,
+// The order showAllButtons shows or hides them: 1001, 1010, 1004, 1005, 1009,
 // 1015, 1007, 1006, 1014, 1020.
-const std::array<int, kToolbarButtonCount>& ToolbarShowOrder();
+const std::array<int, kToolbarButtonCount>& toolbarShowOrder();
 
 // The button's rectangle in client coordinates for client width `clientWidth`.
-QRect ToolbarButtonRect(const ToolbarButtonSpec& button, int clientWidth);
+QRect toolbarButtonRect(const ToolbarButtonSpec& button, int clientWidth);
 
 // The spec of the button with `command`, or null.
-const ToolbarButtonSpec* FindToolbarButton(int command);
+const ToolbarButtonSpec* findToolbarButton(int command);

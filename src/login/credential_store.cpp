@@ -1,7 +1,7 @@
 #include "login/credential_store.h"
 
-#include "app/digests.h"
-#include "app/settings_store.h"
+#include "core/digests.h"
+#include "core/settings_store.h"
 #include "login/login_logging.h"
 #include "login/login_state.h"
 #include "login/password_vault.h"
@@ -23,37 +23,37 @@ CredentialStore::CredentialStore(LoginState& state, QObject* parent)
     : QObject(parent), m_state(state), m_vault(new PasswordVault(this))
 {
     m_answerLimit.setSingleShot(true);
-    connect(&m_answerLimit, &QTimer::timeout, this, &CredentialStore::FinishLoading);
+    connect(&m_answerLimit, &QTimer::timeout, this, &CredentialStore::finishLoading);
 }
 
 CredentialStore::~CredentialStore() = default;
 
-void CredentialStore::LoadCredentials()
+void CredentialStore::loadCredentials()
 {
     m_loaded = false;
     const int round = ++m_loadRound;
 
-    const QString account = ReadSetting(kInfoSection, kAccountKey, QString());
+    const QString account = readSetting(kInfoSection, kAccountKey, QString());
     if (!account.isEmpty())
-        m_state.account = DecodeCredential(account);
-    const QString filePassword = ReadSetting(kInfoSection, kPasswordKey, QString());
-    m_state.rememberFlag = ReadSetting(kInfoSection, kRememberKey, kOn) == kOff ? kOff : kOn;
+        m_state.account = decodeCredential(account);
+    const QString filePassword = readSetting(kInfoSection, kPasswordKey, QString());
+    m_state.rememberFlag = readSetting(kInfoSection, kRememberKey, kOn) == kOff ? kOff : kOn;
     m_state.autoLoginFlag =
-        ReadSetting(QStringLiteral("Setting"), QStringLiteral("autologin"), kOff) == kOff ? kOff
+        readSetting(QStringLiteral("Setting"), QStringLiteral("autologin"), kOff) == kOff ? kOff
                                                                                           : kOn;
 
     if (!filePassword.isEmpty()) {
         // An older launcher kept the password, barely encoded, in the
         // settings file. It is used this once and leaves the file for good.
-        m_state.password = DecodeCredential(filePassword);
-        WriteSetting(kInfoSection, kPasswordKey, QString());
+        m_state.password = decodeCredential(filePassword);
+        writeSetting(kInfoSection, kPasswordKey, QString());
         if (m_state.rememberFlag == kOn)
-            StoreSecret(m_state.account, m_state.password);
-        FinishLoading();
+            storeSecret(m_state.account, m_state.password);
+        finishLoading();
         return;
     }
     if (m_state.rememberFlag != kOn) {
-        FinishLoading();
+        finishLoading();
         return;
     }
     // Asked even without an account: the answer tells whether the password
@@ -67,101 +67,101 @@ void CredentialStore::LoadCredentials()
             m_state.account == account)
             m_state.password = password;
         else if (outcome == PasswordVault::Outcome::Unavailable)
-            ReportStoreUnavailable();
-        FinishLoading();
+            reportStoreUnavailable();
+        finishLoading();
     });
 }
 
-void CredentialStore::FinishLoading()
+void CredentialStore::finishLoading()
 {
     m_answerLimit.stop();
     if (m_loaded)
         return;
     m_loaded = true;
-    emit Loaded();
+    emit loaded();
 }
 
-void CredentialStore::ToggleRemember()
+void CredentialStore::toggleRemember()
 {
     m_state.rememberFlag = m_state.rememberFlag == kOff ? kOn : kOff;
 }
 
-void CredentialStore::StoreSubmitted(const QString& account, const QString& password)
+void CredentialStore::storeSubmitted(const QString& account, const QString& password)
 {
     const QString previousAccount = m_state.account;
     m_state.account = account;
     m_state.password = password;
 
-    WriteSetting(kInfoSection, kAccountKey, EncodeCredential(account));
-    WriteSetting(kInfoSection, kPasswordKey, QString());
-    WriteSetting(kInfoSection, kRememberKey, m_state.rememberFlag);
+    writeSetting(kInfoSection, kAccountKey, encodeCredential(account));
+    writeSetting(kInfoSection, kPasswordKey, QString());
+    writeSetting(kInfoSection, kRememberKey, m_state.rememberFlag);
 
     // Only the remembered account may have a password in the store.
     if (previousAccount != account)
-        RemoveSecret(previousAccount);
+        removeSecret(previousAccount);
     if (m_state.rememberFlag == kOn && !password.isEmpty())
-        StoreSecret(account, password);
+        storeSecret(account, password);
     else
-        RemoveSecret(account);
+        removeSecret(account);
 }
 
-void CredentialStore::StoreSecret(const QString& account, const QString& password)
+void CredentialStore::storeSecret(const QString& account, const QString& password)
 {
     if (account.isEmpty())
         return; // nothing to keep it under
-    WriteStarted();
+    writeStarted();
     m_vault->write(account, password, [this](PasswordVault::Outcome outcome) {
         if (outcome == PasswordVault::Outcome::Unavailable)
-            ReportStoreUnavailable();
-        WriteAnswered();
+            reportStoreUnavailable();
+        writeAnswered();
     });
 }
 
-void CredentialStore::RemoveSecret(const QString& account)
+void CredentialStore::removeSecret(const QString& account)
 {
     if (account.isEmpty())
         return;
-    WriteStarted();
-    m_vault->remove(account, [this](PasswordVault::Outcome) { WriteAnswered(); });
+    writeStarted();
+    m_vault->remove(account, [this](PasswordVault::Outcome) { writeAnswered(); });
 }
 
-void CredentialStore::WriteStarted()
+void CredentialStore::writeStarted()
 {
     ++m_pendingWrites;
 }
 
-void CredentialStore::WriteAnswered()
+void CredentialStore::writeAnswered()
 {
     if (m_pendingWrites > 0 && --m_pendingWrites == 0)
-        emit WritesSettled();
+        emit writesSettled();
 }
 
-void CredentialStore::WaitForPendingWrites(int timeoutMs)
+void CredentialStore::waitForPendingWrites(int timeoutMs)
 {
-    if (!HasPendingWrites())
+    if (!hasPendingWrites())
         return;
     QEventLoop loop;
-    connect(this, &CredentialStore::WritesSettled, &loop, &QEventLoop::quit);
+    connect(this, &CredentialStore::writesSettled, &loop, &QEventLoop::quit);
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
-void CredentialStore::ReportStoreUnavailable()
+void CredentialStore::reportStoreUnavailable()
 {
     if (m_state.secretStoreNoticeGiven)
         return;
     m_state.secretStoreNoticeGiven = true;
     qCDebug(lcLogin) << "no secret store: the password cannot be remembered";
-    emit SecretStoreUnavailable();
+    emit secretStoreUnavailable();
 }
 
-QString RememberedAccount()
+QString rememberedAccount()
 {
-    const QString account = ReadSetting(kInfoSection, kAccountKey, QString());
-    return account.isEmpty() ? QString() : DecodeCredential(account);
+    const QString account = readSetting(kInfoSection, kAccountKey, QString());
+    return account.isEmpty() ? QString() : decodeCredential(account);
 }
 
-bool ForgetStoredPassword(const QString& account, int waitMs)
+bool forgetStoredPassword(const QString& account, int waitMs)
 {
     if (account.isEmpty())
         return true;

@@ -26,40 +26,40 @@ public:
     // A password an older launcher left in the settings file is taken once:
     // moved into the secret store and blanked in the file. Loaded() follows
     // (possibly at once) when the password is known or cannot be had.
-    void LoadCredentials();
-    bool IsLoaded() const { return m_loaded; }
+    void loadCredentials();
+    bool isLoaded() const { return m_loaded; }
 
     // The page's remember box was clicked: the flag flips. Nothing is written
     // before the next submit.
-    void ToggleRemember();
+    void toggleRemember();
 
     // The login page was submitted with these values: the account and the
     // remember flag go into the settings file, with an empty password entry.
     // The password goes into the secret store when it is to be remembered;
     // otherwise any stored password of the account is removed, and so is the
     // one of an account that is no longer the remembered one.
-    void StoreSubmitted(const QString& account, const QString& password);
+    void storeSubmitted(const QString& account, const QString& password);
 
     // Secret store requests that have not answered yet.
-    bool HasPendingWrites() const { return m_pendingWrites > 0; }
+    bool hasPendingWrites() const { return m_pendingWrites > 0; }
     // Runs the event loop until they have answered, at most `timeoutMs`.
-    void WaitForPendingWrites(int timeoutMs);
+    void waitForPendingWrites(int timeoutMs);
 
 signals:
-    void Loaded();
+    void loaded();
     // There is no usable secret store although the password was to be
     // remembered. Emitted at most once per process.
-    void SecretStoreUnavailable();
+    void secretStoreUnavailable();
     // The last pending secret store request has answered.
-    void WritesSettled();
+    void writesSettled();
 
 private:
-    void FinishLoading();
-    void StoreSecret(const QString& account, const QString& password);
-    void RemoveSecret(const QString& account);
-    void WriteStarted();
-    void WriteAnswered();
-    void ReportStoreUnavailable();
+    void finishLoading();
+    void storeSecret(const QString& account, const QString& password);
+    void removeSecret(const QString& account);
+    void writeStarted();
+    void writeAnswered();
+    void reportStoreUnavailable();
 
     LoginState& m_state;
     PasswordVault* m_vault;
@@ -71,9 +71,9 @@ private:
 
 // Uninstall: the account the settings file remembers, the only one whose
 // password the secret store may hold (empty when there is none).
-QString RememberedAccount();
+QString rememberedAccount();
 
 // Uninstall: removes the password of `account` from the secret store and
 // waits for the store's answer, at most `waitMs`. True when the store has no
 // password of the account any more.
-bool ForgetStoredPassword(const QString& account, int waitMs);
+bool forgetStoredPassword(const QString& account, int waitMs);

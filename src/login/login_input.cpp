@@ -2,7 +2,7 @@
 
 #include <Qt>
 
-LoginKeyAction LoginKeyActionFor(int qtKey)
+LoginKeyAction loginKeyActionFor(int qtKey)
 {
     switch (qtKey) {
     case Qt::Key_Return:
@@ -19,7 +19,7 @@ LoginKeyAction LoginKeyActionFor(int qtKey)
     }
 }
 
-bool StartsDragFromTopStrip(const QRect& windowRect, const QPoint& globalPos,
+bool startsDragFromTopStrip(const QRect& windowRect, const QPoint& globalPos,
                             const QList<QRect>& buttons)
 {
     QRect strip = windowRect;

@@ -15,7 +15,7 @@ enum class LoginKeyAction
 
 // Enter (either key) and Tab (with or without Shift) become calls, Esc and
 // Space are dropped, every other key passes.
-LoginKeyAction LoginKeyActionFor(int qtKey);
+LoginKeyAction loginKeyActionFor(int qtKey);
 
 // Height of the strip along the top of the login window that drags it.
 inline constexpr int kDragStripHeight = 60;
@@ -23,5 +23,5 @@ inline constexpr int kDragStripHeight = 60;
 // Whether a left press at `globalPos` starts a window drag from the top strip
 // of `windowRect`: inside the strip and outside every rectangle of `buttons`
 // (all in global coordinates).
-bool StartsDragFromTopStrip(const QRect& windowRect, const QPoint& globalPos,
+bool startsDragFromTopStrip(const QRect& windowRect, const QPoint& globalPos,
                             const QList<QRect>& buttons);

@@ -7,11 +7,11 @@
 
 Q_LOGGING_CATEGORY(lcLoginOutcome, "kestrane.login.outcome", QtInfoMsg)
 
-void ReportLoginOutcome(const QString& gameUrl)
+void reportLoginOutcome(const QString& gameUrl)
 {
     if (!lcLoginOutcome().isDebugEnabled())
         return;
-    const PlayerData& data = ThePlayerData();
+    const PlayerData& data = thePlayerData();
     const QJsonObject player{
         {QStringLiteral("userCode"), data.userCode},
         {QStringLiteral("zorbiLevel"), data.zorbiLevel},

@@ -10,4 +10,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcLoginOutcome)
 
 // Traces the outcome of a finished login: the game address and the player
 // data, one line each ("game address: ...", "player data: {...}").
-void ReportLoginOutcome(const QString& gameUrl);
+void reportLoginOutcome(const QString& gameUrl);

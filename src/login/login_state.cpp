@@ -3,18 +3,18 @@
 #include "web/game_address.h"
 #include "web/page_contract.h"
 
-LoginState& TheLoginState()
+LoginState& theLoginState()
 {
     static LoginState state;
     return state;
 }
 
-bool IsPlayerDataAddress(const QString& url)
+bool isPlayerDataAddress(const QString& url)
 {
     return url.indexOf(PageContract::Login::kPlayerDataMarker, 1) >= 0;
 }
 
-bool IsGameAddress(const QString& url)
+bool isGameAddress(const QString& url)
 {
-    return IsWebAddressWith(url, PageContract::kGameAddressMarker);
+    return isWebAddressWith(url, PageContract::kGameAddressMarker);
 }

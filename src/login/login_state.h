@@ -17,12 +17,12 @@ struct LoginState
 };
 
 // The one login state of the process.
-LoginState& TheLoginState();
+LoginState& theLoginState();
 
 // A completed page whose address holds "client_server" after its first
 // character carries the player data.
-bool IsPlayerDataAddress(const QString& url);
+bool isPlayerDataAddress(const QString& url);
 
 // A navigation to an http or https address holding "play_gamecode" is the
 // way into a game.
-bool IsGameAddress(const QString& url);
+bool isGameAddress(const QString& url);

@@ -1,11 +1,11 @@
 #include "login/password_vault.h"
 
-#include "app/string_table.h"
+#include "core/string_table.h"
 
 #include <qt6keychain/keychain.h>
 
 namespace {
-PasswordVault::Outcome OutcomeOf(const QKeychain::Job& job)
+PasswordVault::Outcome outcomeOf(const QKeychain::Job& job)
 {
     switch (job.error()) {
     case QKeychain::NoError: return PasswordVault::Outcome::Done;
@@ -20,7 +20,7 @@ PasswordVault::Outcome OutcomeOf(const QKeychain::Job& job)
 // themselves once answered; a vault that goes away first only stops
 // listening (its connections end with it).
 template <typename JobType>
-JobType* NewJob(const QString& account)
+JobType* newJob(const QString& account)
 {
     auto* job = new JobType(PasswordVault::serviceName());
     job->setAutoDelete(true);
@@ -34,15 +34,15 @@ PasswordVault::PasswordVault(QObject* parent) : QObject(parent) {}
 
 QString PasswordVault::serviceName()
 {
-    return QStringLiteral("Velkar/") + LoadString(IDS_GAME_CODE);
+    return QStringLiteral("Velkar/") + loadString(IDS_GAME_CODE);
 }
 
 void PasswordVault::read(const QString& account, std::function<void(Outcome, const QString&)> done)
 {
-    auto* job = NewJob<QKeychain::ReadPasswordJob>(account);
+    auto* job = newJob<QKeychain::ReadPasswordJob>(account);
     connect(job, &QKeychain::Job::finished, this, [done = std::move(done)](QKeychain::Job* finished) {
         const auto* reader = static_cast<QKeychain::ReadPasswordJob*>(finished);
-        const Outcome outcome = OutcomeOf(*reader);
+        const Outcome outcome = outcomeOf(*reader);
         done(outcome, outcome == Outcome::Done ? reader->textData() : QString());
     });
     job->start();
@@ -50,21 +50,21 @@ void PasswordVault::read(const QString& account, std::function<void(Outcome, con
 
 void PasswordVault::write(const QString& account, const QString& password, std::function<void(Outcome)> done)
 {
-    auto* job = NewJob<QKeychain::WritePasswordJob>(account);
+    auto* job = newJob<QKeychain::WritePasswordJob>(account);
     job->setTextData(password);
     connect(job, &QKeychain::Job::finished, this, [done = std::move(done)](QKeychain::Job* finished) {
         if (done)
-            done(OutcomeOf(*finished));
+            done(outcomeOf(*finished));
     });
     job->start();
 }
 
 void PasswordVault::remove(const QString& account, std::function<void(Outcome)> done)
 {
-    auto* job = NewJob<QKeychain::DeletePasswordJob>(account);
+    auto* job = newJob<QKeychain::DeletePasswordJob>(account);
     connect(job, &QKeychain::Job::finished, this, [done = std::move(done)](QKeychain::Job* finished) {
         if (done)
-            done(OutcomeOf(*finished));
+            done(outcomeOf(*finished));
     });
     job->start();
 }

@@ -1,32 +1,32 @@
 #include "login/player_data.h"
 
-PlayerData& ThePlayerData()
+PlayerData& thePlayerData()
 {
     static PlayerData data;
     return data;
 }
 
-QString GetUserCode()
+QString getUserCode()
 {
-    return ThePlayerData().userCode;
+    return thePlayerData().userCode;
 }
 
-QString GetZorbiLevel()
+QString getZorbiLevel()
 {
-    return ThePlayerData().zorbiLevel;
+    return thePlayerData().zorbiLevel;
 }
 
-QString GetBalance()
+QString getBalance()
 {
-    return ThePlayerData().balance;
+    return thePlayerData().balance;
 }
 
-QString GetIsMobile()
+QString getIsMobile()
 {
-    return ThePlayerData().isMobile;
+    return thePlayerData().isMobile;
 }
 
-QString GetUserId()
+QString getUserId()
 {
-    return ThePlayerData().userId;
+    return thePlayerData().userId;
 }

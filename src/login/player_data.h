@@ -16,11 +16,11 @@ struct PlayerData
 };
 
 // The one set of player data of the process.
-PlayerData& ThePlayerData();
+PlayerData& thePlayerData();
 
 // Copies of the single values, for the game window.
-QString GetUserCode();
-QString GetZorbiLevel();
-QString GetBalance();
-QString GetIsMobile();
-QString GetUserId();
+QString getUserCode();
+QString getZorbiLevel();
+QString getBalance();
+QString getIsMobile();
+QString getUserId();

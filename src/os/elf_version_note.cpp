@@ -36,7 +36,7 @@ private:
     bool m_bigEndian;
 };
 
-quint64 AlignUp4(quint64 n) { return (n + 3) & ~quint64(3); }
+quint64 alignUp4(quint64 n) { return (n + 3) & ~quint64(3); }
 
 // The version note lives in a small section of its own, next to a few other
 // notes. These bounds keep the work small for any file: a crafted one with
@@ -45,7 +45,7 @@ constexpr quint64 kMaxNoteAreaBytes = 64 * 1024;
 constexpr int kMaxNoteAreas = 64;
 constexpr int kMaxNotesPerArea = 256;
 
-std::optional<ElfNoteLocation> ScanNotes(const ElfReader& elf, quint64 offset, quint64 size)
+std::optional<ElfNoteLocation> scanNotes(const ElfReader& elf, quint64 offset, quint64 size)
 {
     if (!elf.has(offset, size))
         return std::nullopt;
@@ -56,8 +56,8 @@ std::optional<ElfNoteLocation> ScanNotes(const ElfReader& elf, quint64 offset, q
         const quint64 descSize = elf.read(at + 4, 4);
         const quint64 type = elf.read(at + 8, 4);
         const quint64 nameAt = at + 12;
-        const quint64 descAt = nameAt + AlignUp4(nameSize);
-        const quint64 next = descAt + AlignUp4(descSize);
+        const quint64 descAt = nameAt + alignUp4(nameSize);
+        const quint64 next = descAt + alignUp4(descSize);
         if (next > end || next <= at)
             return std::nullopt;
         const QByteArrayView name = elf.data().sliced(qsizetype(nameAt), qsizetype(nameSize));
@@ -71,7 +71,7 @@ std::optional<ElfNoteLocation> ScanNotes(const ElfReader& elf, quint64 offset, q
 
 } // namespace
 
-std::optional<ElfNoteLocation> FindElfVersionNote(QByteArrayView file)
+std::optional<ElfNoteLocation> findElfVersionNote(QByteArrayView file)
 {
     if (file.size() < EI_NIDENT || std::memcmp(file.data(), ELFMAG, SELFMAG) != 0)
         return std::nullopt;
@@ -98,7 +98,7 @@ std::optional<ElfNoteLocation> FindElfVersionNote(QByteArrayView file)
         if (size > kMaxNoteAreaBytes || areas >= kMaxNoteAreas)
             return std::nullopt;
         ++areas;
-        return ScanNotes(elf, offset, size);
+        return scanNotes(elf, offset, size);
     };
     for (quint64 i = 0; shoff != 0 && i < shnum && areas < kMaxNoteAreas; ++i) {
         const quint64 sh = shoff + i * shentsize;
@@ -125,7 +125,7 @@ std::optional<ElfNoteLocation> FindElfVersionNote(QByteArrayView file)
     return std::nullopt;
 }
 
-std::optional<QString> ReadElfVersionNote(const QString& path)
+std::optional<QString> readElfVersionNote(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -135,7 +135,7 @@ std::optional<QString> ReadElfVersionNote(const QString& path)
     if (!mapped)
         return std::nullopt;
     const QByteArrayView bytes(reinterpret_cast<const char*>(mapped), size);
-    const auto note = FindElfVersionNote(bytes);
+    const auto note = findElfVersionNote(bytes);
     if (!note)
         return std::nullopt;
     QByteArrayView desc = bytes.sliced(note->descOffset, note->descSize);

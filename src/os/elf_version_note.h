@@ -20,7 +20,7 @@ inline constexpr unsigned kVersionNoteType = 1;
 // segments. Empty when the bytes are no ELF file or carry no such note.
 // The work is bounded for any input: note areas above 64 KiB are skipped,
 // and at most 64 areas of at most 256 notes each are read.
-std::optional<ElfNoteLocation> FindElfVersionNote(QByteArrayView file);
+std::optional<ElfNoteLocation> findElfVersionNote(QByteArrayView file);
 
 // The version text of the file's note, up to the first zero byte.
-std::optional<QString> ReadElfVersionNote(const QString& path);
+std::optional<QString> readElfVersionNote(const QString& path);

@@ -16,7 +16,7 @@ constexpr std::uint16_t kRelevantModifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_C
 // Caps Lock and Num Lock (Mod2 on every common keymap) must not stop a hotkey.
 constexpr std::uint16_t kNumLock = XCB_MOD_MASK_2;
 
-std::uint16_t XModifiers(std::uint32_t modifiers)
+std::uint16_t xModifiers(std::uint32_t modifiers)
 {
     std::uint16_t mask = 0;
     if (modifiers & 1)
@@ -55,7 +55,7 @@ std::vector<std::uint16_t> GlobalHotkeys::lockVariants() const
 bool GlobalHotkeys::registerHotKey(int id, std::uint32_t modifiers, std::uint32_t keyCode)
 {
     unregisterHotKey(id);
-    const std::uint32_t keysym = KeysymForVirtualKey(keyCode);
+    const std::uint32_t keysym = keysymForVirtualKey(keyCode);
     if (!m_connection || !keysym)
         return false;
     std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> symbols(
@@ -65,7 +65,7 @@ bool GlobalHotkeys::registerHotKey(int id, std::uint32_t modifiers, std::uint32_
     if (!keycodes || keycodes.get()[0] == XCB_NO_SYMBOL)
         return false;
 
-    const Grab grab{keycodes.get()[0], XModifiers(modifiers)};
+    const Grab grab{keycodes.get()[0], xModifiers(modifiers)};
     bool granted = true;
     for (const std::uint16_t lock : lockVariants()) {
         const xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 1, m_root, grab.modifiers | lock,

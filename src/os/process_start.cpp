@@ -7,7 +7,7 @@
 
 extern char** environ;
 
-bool StartProcess(const QString& executable, const QString& commandLine)
+bool startProcess(const QString& executable, const QString& commandLine)
 {
     const QByteArray path = QFile::encodeName(executable);
     QByteArray text = commandLine.toUtf8();

@@ -6,4 +6,4 @@
 // (argv = { commandLine }), inheriting environment and working folder, and
 // does not wait for it. The new process sees exactly that text as its raw
 // command line. Returns false when the start failed; callers may ignore it.
-bool StartProcess(const QString& executable, const QString& commandLine);
+bool startProcess(const QString& executable, const QString& commandLine);

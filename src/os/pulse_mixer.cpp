@@ -88,7 +88,7 @@ private:
 };
 } // namespace
 
-bool SetDefaultOutputMute(bool mute)
+bool setDefaultOutputMute(bool mute)
 {
     PulseConnection pulse;
     if (!pulse.ready())
@@ -103,7 +103,7 @@ bool SetDefaultOutputMute(bool mute)
     return success;
 }
 
-std::optional<bool> DefaultOutputMute()
+std::optional<bool> defaultOutputMute()
 {
     PulseConnection pulse;
     if (!pulse.ready())

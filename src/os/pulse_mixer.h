@@ -5,5 +5,5 @@
 // The mute switch of the default output (PulseAudio, or PipeWire's pulse
 // server). Both calls connect, act and disconnect within a bounded time.
 // False or empty when there is no sound server or no default output.
-bool SetDefaultOutputMute(bool mute);
-std::optional<bool> DefaultOutputMute();
+bool setDefaultOutputMute(bool mute);
+std::optional<bool> defaultOutputMute();

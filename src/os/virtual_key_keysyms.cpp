@@ -5,7 +5,7 @@
 #include <array>
 #include <utility>
 
-std::uint32_t KeysymForVirtualKey(std::uint32_t vk)
+std::uint32_t keysymForVirtualKey(std::uint32_t vk)
 {
     if (vk >= '0' && vk <= '9')
         return XK_0 + (vk - '0');

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-ColorMatrix HoverColorMatrix()
+ColorMatrix hoverColorMatrix()
 {
     ColorMatrix matrix;
     matrix.m[0][0] = 1.05f;
@@ -16,14 +16,14 @@ ColorMatrix HoverColorMatrix()
 
 namespace {
 
-int ToByte(float value)
+int toByte(float value)
 {
     return int(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
 
 } // namespace
 
-QImage ApplyColorMatrix(const QImage& picture, const ColorMatrix& matrix)
+QImage applyColorMatrix(const QImage& picture, const ColorMatrix& matrix)
 {
     if (picture.isNull())
         return {};
@@ -38,7 +38,7 @@ QImage ApplyColorMatrix(const QImage& picture, const ColorMatrix& matrix)
             for (int column = 0; column < 4; ++column)
                 for (int row = 0; row < 5; ++row)
                     out[column] += in[row] * matrix.m[row][column];
-            line[x] = qRgba(ToByte(out[0]), ToByte(out[1]), ToByte(out[2]), ToByte(out[3]));
+            line[x] = qRgba(toByte(out[0]), toByte(out[1]), toByte(out[2]), toByte(out[3]));
         }
     }
     return image;

@@ -14,8 +14,8 @@ struct ColorMatrix
 
 // Brightens a picture for the hover face of an image button: red, green and
 // blue times 1.05 plus 0.05 each, alpha unchanged.
-ColorMatrix HoverColorMatrix();
+ColorMatrix hoverColorMatrix();
 
 // The picture with every pixel through the matrix, results clamped to 0..1 and
 // rounded to the nearest 8-bit value. Returns ARGB32 (not premultiplied).
-QImage ApplyColorMatrix(const QImage& picture, const ColorMatrix& matrix);
+QImage applyColorMatrix(const QImage& picture, const ColorMatrix& matrix);

@@ -1,8 +1,8 @@
 #include "ui/gdiplus_bitmap.h"
 
-bool CGdiPlusBitmapResource::Load(int id, PictureKind kind)
+bool CGdiPlusBitmapResource::load(int id, PictureKind kind)
 {
     m_bitmap = QImage();
-    m_bitmap = LoadResourcePicture(kind, id);
+    m_bitmap = loadResourcePicture(kind, id);
     return !m_bitmap.isNull();
 }

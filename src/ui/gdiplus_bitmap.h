@@ -13,10 +13,10 @@ public:
     CGdiPlusBitmap(const CGdiPlusBitmap&) = default;
     CGdiPlusBitmap& operator=(const CGdiPlusBitmap&) = default;
 
-    const QImage& Bitmap() const { return m_bitmap; }
+    const QImage& bitmap() const { return m_bitmap; }
     bool IsEmpty() const { return m_bitmap.isNull(); }
-    int Width() const { return m_bitmap.width(); }
-    int Height() const { return m_bitmap.height(); }
+    int width() const { return m_bitmap.width(); }
+    int height() const { return m_bitmap.height(); }
 
 protected:
     QImage m_bitmap;
@@ -31,5 +31,5 @@ public:
     // Drops whatever the holder had, then loads resource `id` of `kind`.
     // Returns false and leaves the holder empty when there is no such
     // picture or it cannot be decoded.
-    bool Load(int id, PictureKind kind = PictureKind::Png);
+    bool load(int id, PictureKind kind = PictureKind::Png);
 };

@@ -6,7 +6,7 @@ namespace ui_detail {
 
 namespace {
 
-QRect CoveredRect(QPainter* target, const QRect& rect)
+QRect coveredRect(QPainter* target, const QRect& rect)
 {
     if (!rect.isEmpty())
         return rect;
@@ -19,7 +19,7 @@ QRect CoveredRect(QPainter* target, const QRect& rect)
 } // namespace
 
 MemDcSurface::MemDcSurface(QPainter* target, const QRect& rect)
-    : m_target(target), m_rect(CoveredRect(target, rect))
+    : m_target(target), m_rect(coveredRect(target, rect))
 {
     const qreal ratio = target->device()->devicePixelRatioF();
     m_surface = QImage(m_rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);

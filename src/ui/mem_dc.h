@@ -32,5 +32,5 @@ public:
     CMemDC& operator=(const CMemDC&) = delete;
 
     // The rectangle of the target this surface covers, in target coordinates.
-    QRect Rect() const { return m_rect; }
+    QRect rect() const { return m_rect; }
 };

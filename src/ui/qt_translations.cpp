@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-int InstallQtTranslations(QCoreApplication& app)
+int installQtTranslations(QCoreApplication& app)
 {
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     const QLocale chinese(QLocale::Chinese, QLocale::China);

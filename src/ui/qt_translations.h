@@ -7,4 +7,4 @@ class QCoreApplication;
 // zh_CN translations of the base library and the web engine into `app`.
 // A missing translation file leaves those texts in English. Returns how many
 // of the two were installed.
-int InstallQtTranslations(QCoreApplication& app);
+int installQtTranslations(QCoreApplication& app);

@@ -4,7 +4,7 @@
 #include <QImageReader>
 #include <QPixmap>
 
-QString ResourcePicturePath(PictureKind kind, int id)
+QString resourcePicturePath(PictureKind kind, int id)
 {
     switch (kind) {
     case PictureKind::Png:
@@ -17,9 +17,9 @@ QString ResourcePicturePath(PictureKind kind, int id)
     return {};
 }
 
-QImage LoadResourcePicture(PictureKind kind, int id)
+QImage loadResourcePicture(PictureKind kind, int id)
 {
-    const QString path = ResourcePicturePath(kind, id);
+    const QString path = resourcePicturePath(kind, id);
     if (!QFile::exists(path))
         return {};
     // The format is fixed by the kind, so a file of the wrong kind under a
@@ -34,19 +34,19 @@ QImage LoadResourcePicture(PictureKind kind, int id)
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-QImage LoadPngImage(int id)
+QImage loadPngImage(int id)
 {
-    return LoadResourcePicture(PictureKind::Png, id);
+    return loadResourcePicture(PictureKind::Png, id);
 }
 
-QImage LoadBitmapResource(int id)
+QImage loadBitmapResource(int id)
 {
-    return LoadResourcePicture(PictureKind::Bitmap, id);
+    return loadResourcePicture(PictureKind::Bitmap, id);
 }
 
-QIcon LoadIconResource(int id)
+QIcon loadIconResource(int id)
 {
-    const QImage image = LoadResourcePicture(PictureKind::Icon, id);
+    const QImage image = loadResourcePicture(PictureKind::Icon, id);
     if (image.isNull())
         return {};
     return QIcon(QPixmap::fromImage(image));

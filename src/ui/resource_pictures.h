@@ -12,20 +12,20 @@ enum class PictureKind {
 };
 
 // Where the picture of that kind and number lives among the resources.
-QString ResourcePicturePath(PictureKind kind, int id);
+QString resourcePicturePath(PictureKind kind, int id);
 
 // The one way from a resource number to a picture: the decoded file, PNG
 // pictures with premultiplied alpha, bitmaps without alpha and with their
 // pixel values untouched (the colour key depends on exact pure green). A null
 // image when no picture of that kind carries the number or it cannot be
 // decoded; whoever would draw it then draws nothing.
-QImage LoadResourcePicture(PictureKind kind, int id);
+QImage loadResourcePicture(PictureKind kind, int id);
 
 // A PNG picture by number, or a null image.
-QImage LoadPngImage(int id);
+QImage loadPngImage(int id);
 
 // A window background bitmap by number, or a null image.
-QImage LoadBitmapResource(int id);
+QImage loadBitmapResource(int id);
 
 // A program icon by number; an empty icon when there is none.
-QIcon LoadIconResource(int id);
+QIcon loadIconResource(int id);

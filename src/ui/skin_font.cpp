@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <QStringList>
 
-QFont ArialFont(int pixelSize, bool bold)
+QFont arialFont(int pixelSize, bool bold)
 {
     QFont font;
     const QStringList families = QFontDatabase::families();

@@ -10,7 +10,7 @@ namespace {
 
 // Runs of kept pixels in the tile, one rectangle per run, in the band order
 // QRegion::setRects expects (top to bottom, left to right, no overlaps).
-QList<QRect> KeptRuns(const QImage& tile)
+QList<QRect> keptRuns(const QImage& tile)
 {
     const QImage image = tile.convertToFormat(QImage::Format_RGB32);
     QList<QRect> runs;
@@ -32,12 +32,12 @@ QList<QRect> KeptRuns(const QImage& tile)
 
 } // namespace
 
-QRegion ColourKeyRegion(const QImage& tile, const QSize& area)
+QRegion colourKeyRegion(const QImage& tile, const QSize& area)
 {
     const QRect bounds(QPoint(0, 0), area);
     if (tile.isNull() || area.isEmpty())
         return QRegion(bounds);
-    const QList<QRect> runs = KeptRuns(tile);
+    const QList<QRect> runs = keptRuns(tile);
     if (runs.size() == tile.height() && std::all_of(runs.begin(), runs.end(), [&](const QRect& run) {
             return run.width() == tile.width();
         })) {
@@ -53,7 +53,7 @@ QRegion ColourKeyRegion(const QImage& tile, const QSize& area)
     return kept.intersected(bounds);
 }
 
-QRegion RoundRectRegion(const QSize& size, int ellipseWidth, int ellipseHeight)
+QRegion roundRectRegion(const QSize& size, int ellipseWidth, int ellipseHeight)
 {
     const QRect bounds(QPoint(0, 0), size);
     if (size.isEmpty() || ellipseWidth <= 0 || ellipseHeight <= 0)

@@ -14,16 +14,16 @@ SkinnedWindowLook::SkinnedWindowLook(QWidget* window) : QObject(window), m_windo
     window->installEventFilter(this);
 }
 
-bool SkinnedWindowLook::SetBackgroundBitmap(int bitmapId)
+bool SkinnedWindowLook::setBackgroundBitmap(int bitmapId)
 {
-    const QImage bitmap = LoadBitmapResource(bitmapId);
+    const QImage bitmap = loadBitmapResource(bitmapId);
     if (bitmap.isNull())
         return false;
-    SetBackgroundImage(bitmap);
+    setBackgroundImage(bitmap);
     return true;
 }
 
-void SkinnedWindowLook::SetBackgroundImage(const QImage& background)
+void SkinnedWindowLook::setBackgroundImage(const QImage& background)
 {
     m_background = background;
     if (!m_window)
@@ -33,26 +33,26 @@ void SkinnedWindowLook::SetBackgroundImage(const QImage& background)
     palette.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(background)));
     m_window->setPalette(palette);
     m_window->setAutoFillBackground(true);
-    UpdateMask();
+    updateMask();
 }
 
-void SkinnedWindowLook::SetLayered(bool colourKey, int alpha)
+void SkinnedWindowLook::setLayered(bool colourKey, int alpha)
 {
     m_colourKey = colourKey;
     if (m_window)
         m_window->setWindowOpacity(qBound(0, alpha, 255) / 255.0);
-    UpdateMask();
+    updateMask();
 }
 
-void SkinnedWindowLook::SetRoundCorners(int ellipseWidth, int ellipseHeight)
+void SkinnedWindowLook::setRoundCorners(int ellipseWidth, int ellipseHeight)
 {
     m_rounded = true;
     m_ellipseWidth = ellipseWidth;
     m_ellipseHeight = ellipseHeight;
-    UpdateMask();
+    updateMask();
 }
 
-QRegion SkinnedWindowLook::VisibleRegion() const
+QRegion SkinnedWindowLook::visibleRegion() const
 {
     if (!m_window)
         return {};
@@ -63,20 +63,20 @@ QRegion SkinnedWindowLook::VisibleRegion() const
 bool SkinnedWindowLook::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window && event->type() == QEvent::Resize)
-        UpdateMask();
+        updateMask();
     return QObject::eventFilter(watched, event);
 }
 
-void SkinnedWindowLook::UpdateMask()
+void SkinnedWindowLook::updateMask()
 {
     if (!m_window)
         return;
     const QSize size = m_window->size();
     QRegion visible(QRect(QPoint(0, 0), size));
     if (m_rounded)
-        visible = RoundRectRegion(size, m_ellipseWidth, m_ellipseHeight);
+        visible = roundRectRegion(size, m_ellipseWidth, m_ellipseHeight);
     if (m_colourKey && !m_background.isNull())
-        visible &= ColourKeyRegion(m_background, size);
+        visible &= colourKeyRegion(m_background, size);
     if (visible == QRegion(QRect(QPoint(0, 0), size)))
         m_window->clearMask();
     else

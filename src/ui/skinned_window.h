@@ -25,26 +25,26 @@ public:
     // from the client origin; child widgets without a background of their own
     // (image buttons) show it too. Returns false, leaving the background as
     // it was, when there is no such bitmap.
-    bool SetBackgroundBitmap(int bitmapId);
-    void SetBackgroundImage(const QImage& background);
-    const QImage& BackgroundImage() const { return m_background; }
+    bool setBackgroundBitmap(int bitmapId);
+    void setBackgroundImage(const QImage& background);
+    const QImage& backgroundImage() const { return m_background; }
 
     // The layered look: the whole window at `alpha` of 255; with `colourKey`,
     // the background's pure green pixels are not drawn at all.
-    void SetLayered(bool colourKey, int alpha = kLayeredAlpha);
+    void setLayered(bool colourKey, int alpha = kLayeredAlpha);
 
     // Corners cut by quarter ellipses of ew x eh; 0 x 0 gives a plain rectangle.
     // Applied again on every size change.
-    void SetRoundCorners(int ellipseWidth, int ellipseHeight);
+    void setRoundCorners(int ellipseWidth, int ellipseHeight);
 
     // The region of the window that is drawn, as last applied.
-    QRegion VisibleRegion() const;
+    QRegion visibleRegion() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void UpdateMask();
+    void updateMask();
 
     QPointer<QWidget> m_window;
     QImage m_background;

@@ -1,10 +1,10 @@
 #include "uninstall/removal.h"
 
-#include "app/install.h"
-#include "app/settings_store.h"
-#include "app/shortcuts.h"
-#include "app/string_table.h"
-#include "app/user_data_target.h"
+#include "core/install.h"
+#include "core/settings_store.h"
+#include "core/shortcuts.h"
+#include "core/string_table.h"
+#include "core/user_data_target.h"
 #include "os/process_start.h"
 #include "uninstall/uninstall_logging.h"
 
@@ -15,23 +15,23 @@
 
 namespace {
 
-QString EntryName(const QString& name)
+QString entryName(const QString& name)
 {
     return name + QLatin1String(kShortcutSuffix);
 }
 
 // The setting names a file on the desktop; a name that would reach into
 // another folder names none.
-bool IsPlainFileName(const QString& name)
+bool isPlainFileName(const QString& name)
 {
     return !name.isEmpty() && !name.contains(u'/') && name != u"." && name != u"..";
 }
 
 // The checked path of the executable to remove, or empty when the removal
 // must not run: outside the user data folder, or not a file at all.
-QString CheckedRemovalTarget(const QString& target)
+QString checkedRemovalTarget(const QString& target)
 {
-    const ReplaceTarget checked = CheckReplaceTarget(target, GetUserDataDir());
+    const ReplaceTarget checked = checkReplaceTarget(target, getUserDataDir());
     if (checked.error != 0)
         return {};
     const QFileInfo info(checked.path);
@@ -42,55 +42,55 @@ QString CheckedRemovalTarget(const QString& target)
 
 } // namespace
 
-bool StartRemovalProcessFrom(const QString& runningExecutable)
+bool startRemovalProcessFrom(const QString& runningExecutable)
 {
-    const QString appData = GetAppDataDir();
+    const QString appData = getAppDataDir();
     QDir().mkpath(appData + QStringLiteral("/cache"));
-    const QString copy = appData + LoadString(IDS_REMOVAL_COPY);
-    if (!CopyFileSafely(runningExecutable, copy))
+    const QString copy = appData + loadString(IDS_REMOVAL_COPY);
+    if (!copyFileSafely(runningExecutable, copy))
         return false;
-    return StartProcess(copy, QStringLiteral("-u ") + runningExecutable);
+    return startProcess(copy, QStringLiteral("-u ") + runningExecutable);
 }
 
-void StartRemovalProcess()
+void startRemovalProcess()
 {
-    StartRemovalProcessFrom(QCoreApplication::applicationFilePath());
+    startRemovalProcessFrom(QCoreApplication::applicationFilePath());
 }
 
-bool RemoveInstallation(const QString& target)
+bool removeInstallation(const QString& target)
 {
-    const QString executable = CheckedRemovalTarget(target);
+    const QString executable = checkedRemovalTarget(target);
     if (executable.isEmpty()) {
         qCWarning(lcUninstall) << "removal refused, not a file in the user data folder:" << target;
         return false;
     }
-    const QString gameName = LoadString(IDS_GAME_NAME);
-    const QString platformName = LoadString(IDS_PLATFORM_NAME);
-    const QString uninstallName = LoadString(IDS_UNINSTALL_NAME);
+    const QString gameName = loadString(IDS_GAME_NAME);
+    const QString platformName = loadString(IDS_PLATFORM_NAME);
+    const QString uninstallName = loadString(IDS_UNINSTALL_NAME);
 
     // Read before the res folder, which holds the settings file, goes.
     const QString desktopName =
-        EntryName(ReadSetting(QStringLiteral("Setting"), QStringLiteral("lnkDeskName"), gameName));
-    if (IsPlainFileName(desktopName))
-        DeleteAndNotify(DesktopFolder() + u'/' + desktopName);
+        entryName(readSetting(QStringLiteral("Setting"), QStringLiteral("lnkDeskName"), gameName));
+    if (isPlainFileName(desktopName))
+        deleteAndNotify(desktopFolder() + u'/' + desktopName);
 
-    const QString platformMenu = ProgramsFolder() + u'/' + platformName;
+    const QString platformMenu = programsFolder() + u'/' + platformName;
     const QString gameMenu = platformMenu + u'/' + gameName;
-    DeleteAndNotify(gameMenu + u'/' + EntryName(uninstallName));
-    DeleteAndNotify(gameMenu + u'/' + EntryName(gameName));
+    deleteAndNotify(gameMenu + u'/' + entryName(uninstallName));
+    deleteAndNotify(gameMenu + u'/' + entryName(gameName));
 
     // The executable is deleted for good; a link there goes, not what it names.
     if (const QFileInfo info(executable); info.isFile() || info.isSymLink())
         QFile::remove(executable);
-    DeleteAndNotify(QFileInfo(executable).path() + QStringLiteral("/res"));
+    deleteAndNotify(QFileInfo(executable).path() + QStringLiteral("/res"));
 
     // The entries' icon in the icon theme is a copy of the program's own.
-    QFile::remove(ProgramIconPath());
+    QFile::remove(programIconPath());
 
-    if (IsFolderEmpty(gameMenu))
-        DeleteAndNotify(gameMenu);
-    if (IsFolderEmpty(platformMenu))
-        DeleteAndNotify(platformMenu);
+    if (isFolderEmpty(gameMenu))
+        deleteAndNotify(gameMenu);
+    if (isFolderEmpty(platformMenu))
+        deleteAndNotify(platformMenu);
     qCDebug(lcUninstall) << "removed the installation of" << executable;
     return true;
 }

@@ -7,10 +7,10 @@
 // as its whole command line, without waiting. Nothing is started when the
 // copy could not be made: whatever older file sits there is not ours to run.
 // True when the removal process was started.
-bool StartRemovalProcessFrom(const QString& runningExecutable);
+bool startRemovalProcessFrom(const QString& runningExecutable);
 
 // The same for the running executable.
-void StartRemovalProcess();
+void startRemovalProcess();
 
 // Removal mode: deletes the desktop entry (named by [Setting] lnkDeskName),
 // the two start-menu entries, the executable `target` (for good) and its
@@ -18,4 +18,4 @@ void StartRemovalProcess();
 // start-menu folders left empty.
 // `target` comes from a command line: unless it names a file directly in the
 // user data folder, nothing at all is removed and false is returned.
-bool RemoveInstallation(const QString& target);
+bool removeInstallation(const QString& target);

@@ -1,20 +1,20 @@
 #include "uninstall/uninstall_prompt.h"
 
-#include "app/sound.h"
-#include "app/statistics.h"
-#include "uninstall/uninst.h"
+#include "core/sound.h"
+#include "core/statistics.h"
+#include "uninstall/uninstall_window.h"
 
-int RunUninstallPrompt(const std::function<void()>& startRemovalProcess)
+int runUninstallPrompt(const std::function<void()>& startRemovalProcess)
 {
-    int result = CUninst::IDCANCEL;
+    int result = UninstallWindow::IDCANCEL;
     {
-        CUninst dialog;
+        UninstallWindow dialog;
         result = dialog.exec();
     }
-    if (result != CUninst::IDOK)
+    if (result != UninstallWindow::IDOK)
         return result;
-    SendStatistic(STAT_UNINSTALL);
-    SetSpeakerMute(false);
+    sendStatistic(STAT_UNINSTALL);
+    setSpeakerMute(false);
     if (startRemovalProcess)
         startRemovalProcess();
     return result;

@@ -55,12 +55,12 @@ bool DownloadFile::keep()
     return m_kept;
 }
 
-void RemoveWithoutFollowing(const QString& path)
+void removeWithoutFollowing(const QString& path)
 {
     ::unlink(QFile::encodeName(path).constData());
 }
 
-qint64 FreeBytesIn(const QString& folder)
+qint64 freeBytesIn(const QString& folder)
 {
     struct statvfs info = {};
     if (::statvfs(QFile::encodeName(folder).constData(), &info) != 0)

@@ -34,7 +34,7 @@ private:
 };
 
 // Deletes whatever is at `path` without following a link there.
-void RemoveWithoutFollowing(const QString& path);
+void removeWithoutFollowing(const QString& path);
 
 // Bytes free for this user in the folder's file system; -1 when unknown.
-qint64 FreeBytesIn(const QString& folder);
+qint64 freeBytesIn(const QString& folder);

@@ -2,33 +2,33 @@
 
 #include "update_log_texts.h"
 
-#include "app/digests.h"
-#include "app/install.h"
-#include "app/settings_store.h"
-#include "app/update_log.h"
+#include "core/digests.h"
+#include "core/install.h"
+#include "core/settings_store.h"
+#include "core/update_log.h"
 #include "os/process_start.h"
 
 #include <QCoreApplication>
 
 #include <unistd.h>
 
-void StartReplacement(const QString& downloadPath, const QString& installPath)
+void startReplacement(const QString& downloadPath, const QString& installPath)
 {
-    StartProcess(downloadPath, QStringLiteral("-d ") + installPath);
+    startProcess(downloadPath, QStringLiteral("-d ") + installPath);
     ::_exit(0);
 }
 
-void ReplaceInstalledExecutable(const QString& target)
+void replaceInstalledExecutable(const QString& target)
 {
-    const ReplaceTarget checked = CheckReplaceTarget(target, GetUserDataDir());
+    const ReplaceTarget checked = checkReplaceTarget(target, getUserDataDir());
     int error = checked.error;
     if (error == 0)
-        CopyFileSafely(QCoreApplication::applicationFilePath(), checked.path, &error);
+        copyFileSafely(QCoreApplication::applicationFilePath(), checked.path, &error);
     if (error == 0) {
-        WriteUpdateLog(UpdateLogText::InstalledDigest(GetFileMd5(checked.path)));
-        WriteUpdateLog(UpdateLogText::UpdateSuccess(GetFileVersionText(checked.path)));
+        writeUpdateLog(UpdateLogText::installedDigest(getFileMd5(checked.path)));
+        writeUpdateLog(UpdateLogText::updateSuccess(getFileVersionText(checked.path)));
     } else {
-        WriteUpdateLog(UpdateLogText::UpdateFailure(error));
+        writeUpdateLog(UpdateLogText::updateFailure(error));
     }
-    WriteUpdateLog(QString::fromLatin1(kLogSeparator));
+    writeUpdateLog(QString::fromLatin1(kLogSeparator));
 }

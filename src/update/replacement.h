@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/user_data_target.h" // CheckReplaceTarget
+#include "core/user_data_target.h" // checkReplaceTarget
 
 #include <QString>
 
@@ -8,8 +8,8 @@
 // path as its whole command line) and ends this process at once, with
 // status 0 and without another log line. A failed start goes unnoticed: the
 // chain then simply stops.
-[[noreturn]] void StartReplacement(const QString& downloadPath, const QString& installPath);
+[[noreturn]] void startReplacement(const QString& downloadPath, const QString& installPath);
 
 // Replace mode: copies the running executable over `target` and logs the
 // outcome, ending with the separator line.
-void ReplaceInstalledExecutable(const QString& target);
+void replaceInstalledExecutable(const QString& target);

@@ -1,22 +1,22 @@
 #include "update_answer.h"
 
-#include "app/install.h"
+#include "core/install.h"
 
 #include <limits>
 
-QString AnswerTextFromBody(QByteArrayView body)
+QString answerTextFromBody(QByteArrayView body)
 {
     if (const qsizetype nul = body.indexOf('\0'); nul >= 0)
         body = body.first(nul);
     return QString::fromUtf8(body);
 }
 
-bool IsNoUpdateAnswer(const QString& answer)
+bool isNoUpdateAnswer(const QString& answer)
 {
-    return answer.isEmpty() || LeadingInteger(answer) < 0;
+    return answer.isEmpty() || leadingInteger(answer) < 0;
 }
 
-qint64 LeadingDecimal64(QByteArrayView text)
+qint64 leadingDecimal64(QByteArrayView text)
 {
     qsizetype i = 0;
     const auto isBlank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };

@@ -18,7 +18,7 @@ constexpr int kMaxRedirects = 10;
 
 // Only web addresses are fetched: the answer of the version service must not
 // make the updater read local files or resources.
-QString RefusalFor(const QUrl& url)
+QString refusalFor(const QUrl& url)
 {
     if (!url.isValid())
         return url.errorString();
@@ -30,7 +30,7 @@ QString RefusalFor(const QUrl& url)
     return {};
 }
 
-bool IsRedirectStatus(int status)
+bool isRedirectStatus(int status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -56,7 +56,7 @@ void UpdateHttpRequest::send(const QUrl& url)
 {
     m_reply.reset();
     m_url = url;
-    m_refusal = RefusalFor(url);
+    m_refusal = refusalFor(url);
     if (!m_refusal.isEmpty())
         return;
     QNetworkRequest request(url);
@@ -91,7 +91,7 @@ void UpdateHttpRequest::waitUntil(const std::function<bool()>& condition)
 
 QUrl UpdateHttpRequest::redirectTarget() const
 {
-    if (!IsRedirectStatus(status()))
+    if (!isRedirectStatus(status()))
         return {};
     const QByteArray location = m_reply->rawHeader("Location");
     return location.isEmpty() ? QUrl() : m_url.resolved(QUrl::fromEncoded(location));

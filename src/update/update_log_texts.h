@@ -14,24 +14,24 @@ inline constexpr char16_t kAlreadyComplete[] =
 
 // The version check address as the update mode records it, base and page
 // joined by a backslash (the request itself joins them with a slash).
-QString CheckAddress(const QString& base, const QString& page, const QString& version);
-QString ServerResponse(const QString& answer);
-QString HttpStatus(int status);
-QString DownloadAddress(const QString& address);
-QString ContentLength(qint64 total);
-QString FinishedSize(qint64 total);
-QString FinishedDigest(const QString& md5);
-QString InstalledDigest(const QString& md5);
-QString UpdateSuccess(const QString& version);
-QString UpdateFailure(long errorCode);
-QString SignatureFailure(const QString& reason);
+QString checkAddress(const QString& base, const QString& page, const QString& version);
+QString serverResponse(const QString& answer);
+QString httpStatus(int status);
+QString downloadAddress(const QString& address);
+QString contentLength(qint64 total);
+QString finishedSize(qint64 total);
+QString finishedDigest(const QString& md5);
+QString installedDigest(const QString& md5);
+QString updateSuccess(const QString& version);
+QString updateFailure(long errorCode);
+QString signatureFailure(const QString& reason);
 
 // Refusals that keep a bad or hostile answer from doing harm.
 inline constexpr char16_t kAnotherUpdateRunning[] = u"Another update is running, exit";
-QString VersionAnswerIncomplete(qint64 received, qint64 announced, const QString& error);
-QString DownloadLargerThanLimit(qint64 announced, qint64 limit);
-QString DownloadNoSpace(qint64 announced, qint64 freeBytes);
-QString DownloadFailed(const QString& cause);
-QString NotNewer(const QString& offered, const QString& running);
+QString versionAnswerIncomplete(qint64 received, qint64 announced, const QString& error);
+QString downloadLargerThanLimit(qint64 announced, qint64 limit);
+QString downloadNoSpace(qint64 announced, qint64 freeBytes);
+QString downloadFailed(const QString& cause);
+QString notNewer(const QString& offered, const QString& running);
 
 } // namespace UpdateLogText

@@ -3,41 +3,41 @@
 #include "update_log_texts.h"
 #include "updater.h"
 
-#include "app/digests.h"
-#include "app/string_table.h"
-#include "app/update_log.h"
+#include "core/digests.h"
+#include "core/string_table.h"
+#include "core/update_log.h"
 #include "os/process_start.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
-void TrimUpdateLog()
+void trimUpdateLog()
 {
-    const QFileInfo log(UpdateLogPath());
+    const QFileInfo log(updateLogPath());
     if (log.exists() && log.size() > kUpdateLogSizeLimit)
         QFile::remove(log.filePath());
 }
 
-bool StartUpdateProcessFrom(const QString& executable)
+bool startUpdateProcessFrom(const QString& executable)
 {
-    TrimUpdateLog();
-    WriteUpdateLog(QString::fromLatin1(kLogSeparator));
-    WriteUpdateLog(QString::fromUtf16(UpdateLogText::kBeginUpdate));
-    return StartProcess(executable, QStringLiteral("-d"));
+    trimUpdateLog();
+    writeUpdateLog(QString::fromLatin1(kLogSeparator));
+    writeUpdateLog(QString::fromUtf16(UpdateLogText::kBeginUpdate));
+    return startProcess(executable, QStringLiteral("-d"));
 }
 
-void StartUpdateProcess()
+void startUpdateProcess()
 {
-    StartUpdateProcessFrom(QCoreApplication::applicationFilePath());
+    startUpdateProcessFrom(QCoreApplication::applicationFilePath());
 }
 
-void RunUpdateJob()
+void runUpdateJob()
 {
-    CUpdater updater(LoadString(IDS_DOWNLOAD_FILE), LoadString(IDS_INSTALL_SUBFOLDER));
-    const QString base = LoadString(IDS_VERSION_SERVICE);
-    const QString page = LoadString(IDS_VERSION_PAGE);
-    const QString version = GetFileVersionText(QCoreApplication::applicationFilePath());
-    WriteUpdateLog(UpdateLogText::CheckAddress(base, page, version));
-    updater.CheckVersion(base, page, version);
+    Updater updater(loadString(IDS_DOWNLOAD_FILE), loadString(IDS_INSTALL_SUBFOLDER));
+    const QString base = loadString(IDS_VERSION_SERVICE);
+    const QString page = loadString(IDS_VERSION_PAGE);
+    const QString version = getFileVersionText(QCoreApplication::applicationFilePath());
+    writeUpdateLog(UpdateLogText::checkAddress(base, page, version));
+    updater.checkVersion(base, page, version);
 }

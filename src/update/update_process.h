@@ -6,14 +6,14 @@
 // oversized update log, logs the start of an update run and starts this
 // executable again in update mode (command line "-d"). It does not wait for
 // that process. The caller then ends its own run.
-void StartUpdateProcess();
+void startUpdateProcess();
 
 // The same with an explicit executable; true when it was started.
-bool StartUpdateProcessFrom(const QString& executable);
+bool startUpdateProcessFrom(const QString& executable);
 
 // Deletes the update log when it has grown past kUpdateLogSizeLimit.
-void TrimUpdateLog();
+void trimUpdateLog();
 
 // Update mode: builds the update job and asks the version service; when an
 // update is installed the process ends inside this call.
-void RunUpdateJob();
+void runUpdateJob();

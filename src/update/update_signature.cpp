@@ -6,7 +6,7 @@
 
 #include <sodium.h>
 
-std::optional<QByteArray> ParseUpdatePublicKey(const QString& hex)
+std::optional<QByteArray> parseUpdatePublicKey(const QString& hex)
 {
     const QByteArray text = hex.trimmed().toLatin1();
     if (text.size() != 2 * kUpdatePublicKeyBytes)
@@ -20,13 +20,13 @@ std::optional<QByteArray> ParseUpdatePublicKey(const QString& hex)
     return key;
 }
 
-QByteArray BuiltInUpdatePublicKey()
+QByteArray builtInUpdatePublicKey()
 {
-    return ParseUpdatePublicKey(QStringLiteral(KESTRANE_UPDATE_PUBLIC_KEY_HEX))
+    return parseUpdatePublicKey(QStringLiteral(KESTRANE_UPDATE_PUBLIC_KEY_HEX))
         .value_or(QByteArray());
 }
 
-QString CheckUpdateSignature(const QString& filePath, const QByteArray& signature,
+QString checkUpdateSignature(const QString& filePath, const QByteArray& signature,
                              const QByteArray& publicKey)
 {
     if (publicKey.size() != kUpdatePublicKeyBytes)

@@ -9,13 +9,13 @@ inline constexpr qsizetype kUpdateSignatureBytes = 64; // Ed25519 detached signa
 inline constexpr qsizetype kUpdatePublicKeyBytes = 32;
 
 // A public key from its hex text (64 hex digits, surrounding blanks ignored).
-std::optional<QByteArray> ParseUpdatePublicKey(const QString& hex);
+std::optional<QByteArray> parseUpdatePublicKey(const QString& hex);
 
 // The key this build accepts update signatures from, set when it is built.
 // Empty when the build was given no valid key: then no update is started.
-QByteArray BuiltInUpdatePublicKey();
+QByteArray builtInUpdatePublicKey();
 
 // Checks a detached Ed25519 signature of the whole file. Returns an empty
 // text when the signature is good, otherwise why it is not.
-QString CheckUpdateSignature(const QString& filePath, const QByteArray& signature,
+QString checkUpdateSignature(const QString& filePath, const QByteArray& signature,
                              const QByteArray& publicKey);

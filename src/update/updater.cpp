@@ -8,10 +8,10 @@
 #include "update_job_lock.h"
 #include "update_signature.h"
 
-#include "app/digests.h"
-#include "app/install.h"
-#include "app/settings_store.h"
-#include "app/update_log.h"
+#include "core/digests.h"
+#include "core/install.h"
+#include "core/settings_store.h"
+#include "core/update_log.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,13 +35,13 @@ constexpr qint64 kDefaultDownloadLimit = 512LL * 1024 * 1024;
 // the replacement still fit.
 constexpr qint64 kFreeSpaceMargin = 64LL * 1024 * 1024;
 
-void LogDownloadException(const QString& message)
+void logDownloadException(const QString& message)
 {
-    WriteExceptionToUpdateLog(QString::fromUtf16(UpdateLogText::kDownloadStep), message);
+    writeExceptionToUpdateLog(QString::fromUtf16(UpdateLogText::kDownloadStep), message);
 }
 
 // Reads the rest of the body, keeping at most `limit` bytes.
-QByteArray ReadBodyUpTo(UpdateHttpRequest& request, qsizetype limit)
+QByteArray readBodyUpTo(UpdateHttpRequest& request, qsizetype limit)
 {
     QByteArray body;
     while (body.size() < limit) {
@@ -53,14 +53,14 @@ QByteArray ReadBodyUpTo(UpdateHttpRequest& request, qsizetype limit)
     return body;
 }
 
-qint64 DownloadLimit()
+qint64 downloadLimit()
 {
-    const qint64 limit = LeadingDecimal64(
-        ReadSetting(QStringLiteral("Update"), QStringLiteral("maxdownload"), QString()).toLatin1());
+    const qint64 limit = leadingDecimal64(
+        readSetting(QStringLiteral("Update"), QStringLiteral("maxdownload"), QString()).toLatin1());
     return limit > 0 ? limit : kDefaultDownloadLimit;
 }
 
-QString WriteFailureCause(int error)
+QString writeFailureCause(int error)
 {
     if (error == ENOSPC || error == EFBIG || error == EDQUOT)
         return QStringLiteral("no space left on device");
@@ -68,18 +68,18 @@ QString WriteFailureCause(int error)
 }
 } // namespace
 
-CUpdater::CUpdater(const QString& downloadFileName, const QString& installSubfolder)
-    : CUpdater(downloadFileName, installSubfolder, BuiltInUpdatePublicKey(), StartReplacement)
+Updater::Updater(const QString& downloadFileName, const QString& installSubfolder)
+    : Updater(downloadFileName, installSubfolder, builtInUpdatePublicKey(), startReplacement)
 {
 }
 
-CUpdater::CUpdater(const QString& downloadFileName, const QString& installSubfolder,
+Updater::Updater(const QString& downloadFileName, const QString& installSubfolder,
                    QByteArray publicKey, HandOver handOver)
     : m_publicKey(std::move(publicKey)), m_handOver(std::move(handOver)),
       m_installSubfolder(installSubfolder)
 {
     QNetworkProxyFactory::setUseSystemConfiguration(true);
-    const QString appData = GetAppDataDir();
+    const QString appData = getAppDataDir();
     m_cacheFolder = appData + QStringLiteral("/cache");
     QDir().mkpath(m_cacheFolder);
     m_downloadPath = m_cacheFolder + downloadFileName;
@@ -87,73 +87,73 @@ CUpdater::CUpdater(const QString& downloadFileName, const QString& installSubfol
     // The download of another running job is not ours to delete. A link at
     // the path is removed as a link, never followed.
     if (m_lock->isHeld())
-        RemoveWithoutFollowing(m_downloadPath);
+        removeWithoutFollowing(m_downloadPath);
     const QString running = QCoreApplication::applicationFilePath();
     m_installPath = appData + installSubfolder + QFileInfo(running).fileName();
-    m_runningVersion = GetFileVersionText(running);
+    m_runningVersion = getFileVersionText(running);
 }
 
-CUpdater::~CUpdater() = default;
+Updater::~Updater() = default;
 
-bool CUpdater::ownsTheJob()
+bool Updater::ownsTheJob()
 {
     if (m_lock->isHeld())
         return true;
-    WriteUpdateLog(QString::fromUtf16(UpdateLogText::kAnotherUpdateRunning));
-    WriteUpdateLog(QString::fromLatin1(kLogSeparator));
+    writeUpdateLog(QString::fromUtf16(UpdateLogText::kAnotherUpdateRunning));
+    writeUpdateLog(QString::fromLatin1(kLogSeparator));
     return false;
 }
 
-void CUpdater::CheckVersion(const QString& base, const QString& page, const QString& version)
+void Updater::checkVersion(const QString& base, const QString& page, const QString& version)
 {
     m_checkAddress = base + u'/' + page + version;
     if (!ownsTheJob())
         return;
     m_runningVersion = version;
-    const QString answer = HttpGetText(m_checkAddress);
-    WriteUpdateLog(UpdateLogText::ServerResponse(answer));
-    if (IsNoUpdateAnswer(answer)) {
-        WriteUpdateLog(QString::fromUtf16(UpdateLogText::kFinishUpdate));
-        WriteUpdateLog(QString::fromLatin1(kLogSeparator));
+    const QString answer = httpGetText(m_checkAddress);
+    writeUpdateLog(UpdateLogText::serverResponse(answer));
+    if (isNoUpdateAnswer(answer)) {
+        writeUpdateLog(QString::fromUtf16(UpdateLogText::kFinishUpdate));
+        writeUpdateLog(QString::fromLatin1(kLogSeparator));
         return;
     }
-    ExcuUpdate(answer);
+    downloadUpdate(answer);
 }
 
-QString CUpdater::HttpGetText(const QString& address)
+QString Updater::httpGetText(const QString& address)
 {
     UpdateHttpRequest request(m_network, address, m_versionCheckLimit);
     if (!request.waitForResponse()) {
-        LogDownloadException(request.errorString());
+        logDownloadException(request.errorString());
         return {};
     }
-    WriteUpdateLog(UpdateLogText::HttpStatus(request.status()));
+    writeUpdateLog(UpdateLogText::httpStatus(request.status()));
     if (request.status() >= 400)
         return {};
-    const QByteArray body = ReadBodyUpTo(request, kMaxAnswerBytes);
+    const QByteArray body = readBodyUpTo(request, kMaxAnswerBytes);
     // Only a whole answer counts: a cut one could be a shortened address.
     const QByteArray lengthHeader = request.header("Content-Length");
-    const qint64 announced = lengthHeader.isEmpty() ? -1 : LeadingDecimal64(lengthHeader);
+    const qint64 announced = lengthHeader.isEmpty() ? -1 : leadingDecimal64(lengthHeader);
     const bool full = body.size() == kMaxAnswerBytes;
     if (!full && (request.bodyWasCut() || (announced >= 0 && body.size() < announced))) {
-        WriteUpdateLog(
-            UpdateLogText::VersionAnswerIncomplete(body.size(), announced, request.errorString()));
+        writeUpdateLog(
+            UpdateLogText::versionAnswerIncomplete(body.size(), announced, request.errorString()));
         return {};
     }
-    return AnswerTextFromBody(body);
+    return answerTextFromBody(body);
 }
 
-void CUpdater::ExcuUpdate(const QString& address)
+void Updater::downloadUpdate(const QString& address)
 {
-    WriteUpdateLog(UpdateLogText::DownloadAddress(address));
+    writeUpdateLog(UpdateLogText::downloadAddress(address));
     if (!ownsTheJob())
         return;
     if (!download(address))
         return;
-    WriteUpdateLog(UpdateLogText::FinishedSize(QFileInfo(m_downloadPath).size()));
-    WriteUpdateLog(UpdateLogText::FinishedDigest(GetFileMd5(m_downloadPath)));
+    writeUpdateLog(UpdateLogText::finishedSize(QFileInfo(m_downloadPath).size()));
+    writeUpdateLog(UpdateLogText::finishedDigest(getFileMd5(m_downloadPath)));
     if (!hasGoodSignature(address) || !isNewer()) {
-        RemoveWithoutFollowing(m_downloadPath);
+        removeWithoutFollowing(m_downloadPath);
         return;
     }
     QFile::setPermissions(m_downloadPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
@@ -162,35 +162,35 @@ void CUpdater::ExcuUpdate(const QString& address)
     m_handOver(m_downloadPath, m_installPath);
 }
 
-bool CUpdater::download(const QString& address)
+bool Updater::download(const QString& address)
 {
     UpdateHttpRequest request(m_network, address);
     if (!request.waitForResponse()) {
-        LogDownloadException(request.errorString());
+        logDownloadException(request.errorString());
         return false;
     }
-    WriteUpdateLog(UpdateLogText::HttpStatus(request.status()));
+    writeUpdateLog(UpdateLogText::httpStatus(request.status()));
     if (request.status() >= 400)
         return false;
-    const qint64 total = LeadingDecimal64(request.header("Content-Length"));
-    WriteUpdateLog(UpdateLogText::ContentLength(total));
+    const qint64 total = leadingDecimal64(request.header("Content-Length"));
+    writeUpdateLog(UpdateLogText::contentLength(total));
     if (total <= 0) {
-        WriteUpdateLog(QString::fromUtf16(UpdateLogText::kAlreadyComplete));
+        writeUpdateLog(QString::fromUtf16(UpdateLogText::kAlreadyComplete));
         return false;
     }
     // Refused before the first byte: a size no launcher has, or more than the
     // disk can spare.
-    if (const qint64 limit = DownloadLimit(); total > limit) {
-        WriteUpdateLog(UpdateLogText::DownloadLargerThanLimit(total, limit));
+    if (const qint64 limit = downloadLimit(); total > limit) {
+        writeUpdateLog(UpdateLogText::downloadLargerThanLimit(total, limit));
         return false;
     }
-    if (const qint64 free = FreeBytesIn(m_cacheFolder); free >= 0 && total > free - kFreeSpaceMargin) {
-        WriteUpdateLog(UpdateLogText::DownloadNoSpace(total, free));
+    if (const qint64 free = freeBytesIn(m_cacheFolder); free >= 0 && total > free - kFreeSpaceMargin) {
+        writeUpdateLog(UpdateLogText::downloadNoSpace(total, free));
         return false;
     }
     DownloadFile file(m_downloadPath); // deleted again unless kept whole
     if (!file.create()) {
-        LogDownloadException(QString::fromLocal8Bit(std::strerror(file.error())));
+        logDownloadException(QString::fromLocal8Bit(std::strerror(file.error())));
         return false;
     }
     for (;;) {
@@ -198,22 +198,22 @@ bool CUpdater::download(const QString& address)
         if (chunk.isEmpty())
             break;
         if (file.size() + chunk.size() > total) {
-            WriteUpdateLog(UpdateLogText::DownloadFailed(
+            writeUpdateLog(UpdateLogText::downloadFailed(
                 QStringLiteral("larger than announced (%1 bytes)").arg(total)));
             return false;
         }
         if (!file.write(chunk)) {
-            WriteUpdateLog(UpdateLogText::DownloadFailed(WriteFailureCause(file.error())));
+            writeUpdateLog(UpdateLogText::downloadFailed(writeFailureCause(file.error())));
             return false;
         }
     }
     if (file.size() != total) {
-        WriteUpdateLog(UpdateLogText::DownloadFailed(
+        writeUpdateLog(UpdateLogText::downloadFailed(
             QStringLiteral("cut short after %1 of %2 bytes").arg(file.size()).arg(total)));
         return false;
     }
     if (!file.keep()) {
-        WriteUpdateLog(UpdateLogText::DownloadFailed(WriteFailureCause(file.error())));
+        writeUpdateLog(UpdateLogText::downloadFailed(writeFailureCause(file.error())));
         return false;
     }
     return true;
@@ -221,19 +221,19 @@ bool CUpdater::download(const QString& address)
 
 // An older signed build is still signed: putting one back would bring back
 // the faults it was replaced for, so only a newer version is installed.
-bool CUpdater::isNewer()
+bool Updater::isNewer()
 {
-    const QString offered = GetFileVersionText(m_downloadPath);
+    const QString offered = getFileVersionText(m_downloadPath);
     if (offered != QLatin1String(kNoVersionText)
-        && CompareVersionTexts(offered, m_runningVersion) > 0)
+        && compareVersionTexts(offered, m_runningVersion) > 0)
         return true;
-    WriteUpdateLog(UpdateLogText::NotNewer(offered, m_runningVersion));
+    writeUpdateLog(UpdateLogText::notNewer(offered, m_runningVersion));
     return false;
 }
 
 // Downloaded code is never started unchecked: the platform signs every
 // offered executable, and the signature lies next to it.
-bool CUpdater::hasGoodSignature(const QString& address)
+bool Updater::hasGoodSignature(const QString& address)
 {
     QString reason;
     UpdateHttpRequest request(m_network, address + QStringLiteral(".sig"));
@@ -242,11 +242,11 @@ bool CUpdater::hasGoodSignature(const QString& address)
     } else if (request.status() < 200 || request.status() > 299) {
         reason = QStringLiteral("no signature: HTTP status %1").arg(request.status());
     } else {
-        const QByteArray signature = ReadBodyUpTo(request, kMaxSignatureBytes);
-        reason = CheckUpdateSignature(m_downloadPath, signature, m_publicKey);
+        const QByteArray signature = readBodyUpTo(request, kMaxSignatureBytes);
+        reason = checkUpdateSignature(m_downloadPath, signature, m_publicKey);
     }
     if (reason.isEmpty())
         return true;
-    WriteUpdateLog(UpdateLogText::SignatureFailure(reason));
+    writeUpdateLog(UpdateLogText::signatureFailure(reason));
     return false;
 }

@@ -13,7 +13,7 @@ class UpdateJobLock;
 // The update job of one update-mode process: asks the version service for a
 // newer executable, downloads it into the update cache folder, checks its
 // signature and hands over to it. Every step goes to the update log.
-class CUpdater
+class Updater
 {
 public:
     // Starts a complete, verified download. The default ends the process.
@@ -23,27 +23,27 @@ public:
     // per user; with the lock it deletes any earlier download (a link there
     // as a link), so every run starts from nothing. `downloadFileName` and `installSubfolder`
     // are the string table's "/qytmp20.exe" and "/Velkar/kt/".
-    CUpdater(const QString& downloadFileName, const QString& installSubfolder);
-    CUpdater(const QString& downloadFileName, const QString& installSubfolder, QByteArray publicKey,
+    Updater(const QString& downloadFileName, const QString& installSubfolder);
+    Updater(const QString& downloadFileName, const QString& installSubfolder, QByteArray publicKey,
              HandOver handOver);
-    ~CUpdater();
+    ~Updater();
 
     // Asks "<base>/<page><version>"; downloads when the answer is an address.
     // Only a build newer than `version` is installed. Without the job lock it
     // logs that another update is running and does nothing else.
-    void CheckVersion(const QString& base, const QString& page, const QString& version);
+    void checkVersion(const QString& base, const QString& page, const QString& version);
 
     // The text of a GET's body up to its first zero byte; empty for a status
     // of 400 or more and for any failure (which is logged), a body cut short
     // or slower than the version check's limit among them.
-    QString HttpGetText(const QString& address);
+    QString httpGetText(const QString& address);
 
     // Downloads `address` to the download path; when the file is complete,
     // its signature at "<address>.sig" is good and its version is newer than
     // the running one, hands over. The download never grows past its
     // announced size, the download limit or the free space; any failure
     // deletes it and logs the cause.
-    void ExcuUpdate(const QString& address);
+    void downloadUpdate(const QString& address);
 
     QString checkAddress() const { return m_checkAddress; }
     QString downloadPath() const { return m_downloadPath; }
@@ -51,7 +51,7 @@ public:
     QString installSubfolder() const { return m_installSubfolder; }
 
     // The version an offered build must be newer than; by default the
-    // running executable's, and the one CheckVersion() sends.
+    // running executable's, and the one checkVersion() sends.
     void setRunningVersion(const QString& version) { m_runningVersion = version; }
     // How long the whole version check may take, however slowly it answers.
     void setVersionCheckLimit(std::chrono::milliseconds limit) { m_versionCheckLimit = limit; }

@@ -2,7 +2,7 @@
 
 #include <QUrl>
 
-bool IsWebAddressWith(const QString& url, QLatin1StringView marker)
+bool isWebAddressWith(const QString& url, QLatin1StringView marker)
 {
     if (!url.contains(marker))
         return false;

@@ -8,4 +8,4 @@
 // file: address holding the marker is an ordinary navigation, since the
 // launcher would load the game address itself, outside the engine's own
 // guards against such top-level loads.
-bool IsWebAddressWith(const QString& url, QLatin1StringView marker);
+bool isWebAddressWith(const QString& url, QLatin1StringView marker);

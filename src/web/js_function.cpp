@@ -7,7 +7,7 @@ JsFunction::JsFunction(Callback callback, QStringList valueIds)
 {
 }
 
-void JsFunction::Invoke(const PageValues& values) const
+void JsFunction::invoke(const PageValues& values) const
 {
     if (!m_callback)
         return;

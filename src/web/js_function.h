@@ -22,11 +22,11 @@ public:
     explicit JsFunction(Callback callback, QStringList valueIds = {});
 
     // Ids of the elements whose values travel with each click.
-    const QStringList& ValueIds() const { return m_valueIds; }
+    const QStringList& valueIds() const { return m_valueIds; }
 
     // Runs the launcher function with the values that came with a click;
     // values of ids it did not ask for are dropped, missing ones read as "".
-    void Invoke(const PageValues& values) const;
+    void invoke(const PageValues& values) const;
 
 private:
     Callback m_callback;

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kBridgeScriptName = "kestrane-page-bridge";
 
-QString WebChannelClientSource()
+QString webChannelClientSource()
 {
     QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -30,9 +30,9 @@ QString WebChannelClientSource()
 // inside a function of its own so the page's globals stay as they were; the
 // only name added is the send function, fixed so that page script cannot
 // replace it. Clicks before the channel is up wait in a queue.
-QString BridgeScriptSource()
+QString bridgeScriptSource()
 {
-    const QString client = WebChannelClientSource();
+    const QString client = webChannelClientSource();
     QString source = QStringLiteral("(function () {\n"
                                     "var module = undefined, exports = undefined;\n");
     source += client;
@@ -63,7 +63,7 @@ PageCallbackRelay::PageCallbackRelay(PageBridge* bridge) : QObject(bridge), m_br
 void PageCallbackRelay::invoke(const QJsonValue& token, const QJsonObject& values)
 {
     if (!token.isString() || token.toString().isEmpty()) {
-        m_bridge->Refuse("a call without a handler token");
+        m_bridge->refuse("a call without a handler token");
         return;
     }
     // Only texts are taken from the page; anything else reads as "".
@@ -74,7 +74,7 @@ void PageCallbackRelay::invoke(const QJsonValue& token, const QJsonObject& value
     // or delete the page's window without pulling the channel from under
     // the call that is still on the stack.
     QTimer::singleShot(0, m_bridge, [bridge = m_bridge, token = token.toString(), texts] {
-        bridge->Deliver(token, texts);
+        bridge->deliver(token, texts);
     });
 }
 
@@ -87,7 +87,7 @@ PageBridge::PageBridge(QWebEnginePage* page)
 
     QWebEngineScript script;
     script.setName(QLatin1StringView(kBridgeScriptName));
-    script.setSourceCode(BridgeScriptSource());
+    script.setSourceCode(bridgeScriptSource());
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::MainWorld);
     script.setRunsOnSubFrames(false);
@@ -95,35 +95,35 @@ PageBridge::PageBridge(QWebEnginePage* page)
 
     // A new navigation of the main frame: whatever the launcher hung on the
     // document that is going away must not answer the next one.
-    connect(page, &QWebEnginePage::loadStarted, this, &PageBridge::DropHandlers);
+    connect(page, &QWebEnginePage::loadStarted, this, &PageBridge::dropHandlers);
 }
 
-PageBridge* PageBridge::Install(QWebEnginePage* page)
+PageBridge* PageBridge::install(QWebEnginePage* page)
 {
     if (!page)
         return nullptr;
-    if (PageBridge* existing = Of(page))
+    if (PageBridge* existing = of(page))
         return existing;
     return new PageBridge(page);
 }
 
-PageBridge* PageBridge::Of(const QWebEnginePage* page)
+PageBridge* PageBridge::of(const QWebEnginePage* page)
 {
     return page ? page->findChild<PageBridge*>(QStringLiteral("PageBridge"), Qt::FindDirectChildrenOnly)
                 : nullptr;
 }
 
-QString PageBridge::Register(std::shared_ptr<JsFunction> function)
+QString PageBridge::registerFunction(std::shared_ptr<JsFunction> function)
 {
-    return Keep(Handler{std::move(function), CurrentOrigin()});
+    return keep(Handler{std::move(function), currentOrigin()});
 }
 
-QString PageBridge::RegisterForEveryDocument(std::shared_ptr<JsFunction> function)
+QString PageBridge::registerForEveryDocument(std::shared_ptr<JsFunction> function)
 {
-    return Keep(Handler{std::move(function), QString(), true});
+    return keep(Handler{std::move(function), QString(), true});
 }
 
-QString PageBridge::Keep(Handler handler)
+QString PageBridge::keep(Handler handler)
 {
     // 128 bits from the system's generator: no document can guess another's.
     QByteArray bits(16, Qt::Uninitialized);
@@ -133,36 +133,36 @@ QString PageBridge::Keep(Handler handler)
     return token;
 }
 
-void PageBridge::Deliver(const QString& token, const PageValues& values)
+void PageBridge::deliver(const QString& token, const PageValues& values)
 {
     if (m_shutDown)
         return;
     const auto found = m_handlers.constFind(token);
     if (found == m_handlers.constEnd()) {
-        Refuse("a call from a document that holds no handler of the launcher");
+        refuse("a call from a document that holds no handler of the launcher");
         return;
     }
-    if (!found->everyDocument && found->origin != CurrentOrigin()) {
-        Refuse("a call from a document of another origin");
+    if (!found->everyDocument && found->origin != currentOrigin()) {
+        refuse("a call from a document of another origin");
         return;
     }
     // A copy: the launcher function may navigate the page and drop the handlers.
     const std::shared_ptr<JsFunction> function = found->function;
-    function->Invoke(values);
+    function->invoke(values);
 }
 
-void PageBridge::Refuse(const char* why)
+void PageBridge::refuse(const char* why)
 {
     qCWarning(lcWeb).noquote() << "refused" << why << "at" << m_page->url().toDisplayString();
-    emit CallRefused();
+    emit callRefused();
 }
 
-void PageBridge::DropHandlers()
+void PageBridge::dropHandlers()
 {
     m_handlers.removeIf([](const auto& entry) { return !entry.value().everyDocument; });
 }
 
-QString PageBridge::CurrentOrigin() const
+QString PageBridge::currentOrigin() const
 {
     return m_page->url().adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
                                   QUrl::RemoveUserInfo)

@@ -52,25 +52,25 @@ public:
 
     // The bridge of `page`, installed on first use. Documents created from
     // then on can reach the launcher.
-    static PageBridge* Install(QWebEnginePage* page);
+    static PageBridge* install(QWebEnginePage* page);
     // The bridge of `page`, or null when none was installed.
-    static PageBridge* Of(const QWebEnginePage* page);
+    static PageBridge* of(const QWebEnginePage* page);
 
     // Keeps `function` until the main frame navigates anew and returns the
     // token the handler of the current document calls it by.
-    QString Register(std::shared_ptr<JsFunction> function);
+    QString registerFunction(std::shared_ptr<JsFunction> function);
     // Keeps `function` for the life of the page, for a handler that the
     // launcher's own document-creation script puts into every document.
-    QString RegisterForEveryDocument(std::shared_ptr<JsFunction> function);
+    QString registerForEveryDocument(std::shared_ptr<JsFunction> function);
 
     // From now on script results and clicks are dropped: the owner of the
     // page is going away and must not be called back.
-    void Shutdown() { m_shutDown = true; }
-    bool IsShutDown() const { return m_shutDown; }
+    void shutdown() { m_shutDown = true; }
+    bool isShutDown() const { return m_shutDown; }
 
 signals:
     // A call that named no handler of the current document was refused.
-    void CallRefused();
+    void callRefused();
 
 private:
     friend class PageCallbackRelay;
@@ -82,11 +82,11 @@ private:
     };
 
     explicit PageBridge(QWebEnginePage* page);
-    QString Keep(Handler handler);
-    void Deliver(const QString& token, const PageValues& values);
-    void Refuse(const char* why);
-    void DropHandlers();
-    QString CurrentOrigin() const;
+    QString keep(Handler handler);
+    void deliver(const QString& token, const PageValues& values);
+    void refuse(const char* why);
+    void dropHandlers();
+    QString currentOrigin() const;
 
     QWebEnginePage* m_page;
     QWebChannel* m_channel;

@@ -5,7 +5,7 @@
 #include <QWebEngineView>
 #include <QWidget>
 
-QList<QWebEnginePage::WebAction> UnavailablePageActions()
+QList<QWebEnginePage::WebAction> unavailablePageActions()
 {
     return {QWebEnginePage::ViewSource,
             QWebEnginePage::InspectElement,
@@ -18,10 +18,10 @@ QList<QWebEnginePage::WebAction> UnavailablePageActions()
             QWebEnginePage::DownloadMediaToDisk};
 }
 
-QMenu* BuildPageContextMenu(QWebEngineView* view)
+QMenu* buildPageContextMenu(QWebEngineView* view)
 {
     QMenu* menu = view->createStandardContextMenu();
-    for (const QWebEnginePage::WebAction action : UnavailablePageActions())
+    for (const QWebEnginePage::WebAction action : unavailablePageActions())
         menu->removeAction(view->pageAction(action));
     // No separator first, last or next to another.
     bool previousWasSeparator = true;
@@ -44,11 +44,11 @@ QMenu* BuildPageContextMenu(QWebEngineView* view)
     return menu;
 }
 
-void UseWorkingContextMenu(QWebEngineView* view)
+void useWorkingContextMenu(QWebEngineView* view)
 {
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(view, &QWidget::customContextMenuRequested, view, [view](const QPoint& at) {
-        QMenu* menu = BuildPageContextMenu(view);
+        QMenu* menu = buildPageContextMenu(view);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         if (menu->isEmpty()) {
             delete menu;

@@ -11,7 +11,7 @@ namespace {
 // The launcher's own text colour on its dark windows.
 const QString kTextColour = QStringLiteral("rgb(252, 204, 119)");
 
-QFont PanelFont(int pixelSize, bool bold = false)
+QFont panelFont(int pixelSize, bool bold = false)
 {
     QFont font;
     font.setPixelSize(pixelSize);
@@ -27,10 +27,10 @@ PageProblemPanel::PageProblemPanel(const QString& title, QWidget* parent)
 {
     setObjectName(QStringLiteral("pageProblemPanel"));
     auto* heading = new QLabel(title, this);
-    heading->setFont(PanelFont(18, true));
+    heading->setFont(panelFont(18, true));
     auto* advice = new QLabel(QStringLiteral("请检查网络连接，然后点击“重试”。"), this);
-    advice->setFont(PanelFont(13));
-    m_detail->setFont(PanelFont(11));
+    advice->setFont(panelFont(13));
+    m_detail->setFont(panelFont(11));
     m_detail->setWordWrap(true);
     for (QLabel* label : {heading, advice, m_detail}) {
         label->setAlignment(Qt::AlignCenter);
@@ -38,7 +38,7 @@ PageProblemPanel::PageProblemPanel(const QString& title, QWidget* parent)
     }
     m_detail->setStyleSheet(QStringLiteral("color: rgba(252, 204, 119, 160);"));
     m_retry->setObjectName(QStringLiteral("retryButton"));
-    m_retry->setFont(PanelFont(13));
+    m_retry->setFont(panelFont(13));
     m_retry->setCursor(Qt::PointingHandCursor);
     m_retry->setFixedSize(120, 32);
     m_retry->setStyleSheet(QStringLiteral("QPushButton { color: rgb(36, 18, 8); background: %1;"
@@ -57,18 +57,18 @@ PageProblemPanel::PageProblemPanel(const QString& title, QWidget* parent)
     layout->addWidget(m_detail);
     layout->addStretch(4);
 
-    connect(m_retry, &QPushButton::clicked, this, &PageProblemPanel::RetryRequested);
+    connect(m_retry, &QPushButton::clicked, this, &PageProblemPanel::retryRequested);
     hide();
 }
 
-void PageProblemPanel::ShowProblem(const QString& reason)
+void PageProblemPanel::showProblem(const QString& reason)
 {
     m_detail->setText(reason);
     show();
     raise();
 }
 
-QString PageProblemPanel::Reason() const
+QString PageProblemPanel::reason() const
 {
     return m_detail->text();
 }

@@ -16,13 +16,13 @@ public:
     explicit PageProblemPanel(const QString& title, QWidget* parent = nullptr);
 
     // Shows the panel over its rectangle with `reason` as the detail line.
-    void ShowProblem(const QString& reason);
+    void showProblem(const QString& reason);
 
-    QString Reason() const;
-    QPushButton* RetryButton() const { return m_retry; }
+    QString reason() const;
+    QPushButton* retryButton() const { return m_retry; }
 
 signals:
-    void RetryRequested();
+    void retryRequested();
 
 private:
     QLabel* m_detail;

@@ -15,35 +15,35 @@ ScriptObject::ScriptObject(QWebEnginePage* page, QString expression)
 {
 }
 
-bool ScriptObject::IsNull() const
+bool ScriptObject::isNull() const
 {
     return m_page.isNull() || m_expression.isEmpty();
 }
 
-QWebEnginePage* ScriptObject::Page() const
+QWebEnginePage* ScriptObject::page() const
 {
     return m_page;
 }
 
-ScriptObject ScriptObject::WindowOf(QWebEnginePage* page)
+ScriptObject ScriptObject::windowOf(QWebEnginePage* page)
 {
     return page ? ScriptObject(page, QStringLiteral("window")) : ScriptObject();
 }
 
-ScriptObject ScriptObject::Property(const QString& name) const
+ScriptObject ScriptObject::property(const QString& name) const
 {
-    if (IsNull())
+    if (isNull())
         return {};
-    return ScriptObject(m_page, m_expression + u'[' + JsonStringLiteral(name) + u']');
+    return ScriptObject(m_page, m_expression + u'[' + jsonStringLiteral(name) + u']');
 }
 
-ScriptObject ScriptObject::Call(const QString& name, const QVariantList& arguments) const
+ScriptObject ScriptObject::call(const QString& name, const QVariantList& arguments) const
 {
-    if (IsNull())
+    if (isNull())
         return {};
-    QString argumentList = ScriptArrayLiteral(arguments);
+    QString argumentList = scriptArrayLiteral(arguments);
     argumentList = argumentList.mid(1, argumentList.size() - 2);
-    return ScriptObject(m_page, m_expression + u'[' + JsonStringLiteral(name) + QStringLiteral("](")
+    return ScriptObject(m_page, m_expression + u'[' + jsonStringLiteral(name) + QStringLiteral("](")
                                     + argumentList + u')');
 }
 
@@ -53,7 +53,7 @@ namespace {
 // target through the target's expression; a target that is null, undefined
 // or cannot be reached answers "absent" before the call's own body runs.
 // Bodies answer with an object { status, isObject, value }.
-QString CallScript(const ScriptObject& target, const QString& body)
+QString callScript(const ScriptObject& target, const QString& body)
 {
     return QStringLiteral("(function () {\n"
                           "\"use strict\";\n"
@@ -68,7 +68,7 @@ QString CallScript(const ScriptObject& target, const QString& body)
                           "}\n"
                           "%2\n"
                           "})()")
-        .arg(target.Expression(), body);
+        .arg(target.expression(), body);
 }
 
 struct Answer
@@ -78,7 +78,7 @@ struct Answer
     QVariant value;
 };
 
-Answer ParseAnswer(const QVariant& result)
+Answer parseAnswer(const QVariant& result)
 {
     const QVariantMap map = result.toMap();
     const QString status = map.value(QStringLiteral("status")).toString();
@@ -99,27 +99,27 @@ Answer ParseAnswer(const QVariant& result)
 // Runs `script` for `target` and hands the parsed answer to `done` on the
 // user-interface thread, unless the page went away or its owner shut the
 // bridge down in the meantime. Without a page, `done` runs at once.
-void Run(const ScriptObject& target, const QString& script, std::function<void(const Answer&)> done)
+void run(const ScriptObject& target, const QString& script, std::function<void(const Answer&)> done)
 {
-    QWebEnginePage* page = target.Page();
-    if (!page || target.IsNull()) {
+    QWebEnginePage* page = target.page();
+    if (!page || target.isNull()) {
         if (done)
             done(Answer{});
         return;
     }
-    QPointer<PageBridge> bridge = PageBridge::Of(page);
+    QPointer<PageBridge> bridge = PageBridge::of(page);
     const bool hadBridge = bridge;
     page->runJavaScript(script, QWebEngineScript::MainWorld,
                         [guard = QPointer<QWebEnginePage>(page), bridge, hadBridge,
                          done = std::move(done)](const QVariant& result) {
-                            if (!guard || (hadBridge && (!bridge || bridge->IsShutDown())))
+                            if (!guard || (hadBridge && (!bridge || bridge->isShutDown())))
                                 return;
                             if (done)
-                                done(ParseAnswer(result));
+                                done(parseAnswer(result));
                         });
 }
 
-ScriptStatus StatusOf(const Answer& answer)
+ScriptStatus statusOf(const Answer& answer)
 {
     switch (answer.kind) {
     case Answer::Kind::Ok:
@@ -135,10 +135,10 @@ ScriptStatus StatusOf(const Answer& answer)
     return ScriptStatus::Unavailable;
 }
 
-ScriptResult ResultOf(const Answer& answer, const ScriptObject& resultObject)
+ScriptResult resultOf(const Answer& answer, const ScriptObject& resultObject)
 {
     ScriptResult result;
-    result.status = StatusOf(answer);
+    result.status = statusOf(answer);
     if (result.status == ScriptStatus::Ok) {
         result.value = answer.value;
         if (answer.isObject)
@@ -149,7 +149,7 @@ ScriptResult ResultOf(const Answer& answer, const ScriptObject& resultObject)
 
 } // namespace
 
-void InvokeMethod(const ScriptObject& object, const QString& name, const QVariantList& arguments,
+void invokeMethod(const ScriptObject& object, const QString& name, const QVariantList& arguments,
                   ScriptCallback done)
 {
     const QString body = QStringLiteral("var name = %1;\n"
@@ -159,26 +159,26 @@ void InvokeMethod(const ScriptObject& object, const QString& name, const QVarian
                                         "try { result = target[name].apply(target, %2); }\n"
                                         "catch (e) { return { status: \"threw\" }; }\n"
                                         "return answer(result);")
-                             .arg(JsonStringLiteral(name), ScriptArrayLiteral(arguments));
-    Run(object, CallScript(object, body),
-        [resultObject = object.Call(name, arguments), done = std::move(done)](const Answer& answer) {
+                             .arg(jsonStringLiteral(name), scriptArrayLiteral(arguments));
+    run(object, callScript(object, body),
+        [resultObject = object.call(name, arguments), done = std::move(done)](const Answer& answer) {
             if (done)
-                done(ResultOf(answer, resultObject));
+                done(resultOf(answer, resultObject));
         });
 }
 
-void GetProperty(const ScriptObject& object, const QString& name, ScriptCallback done)
+void getProperty(const ScriptObject& object, const QString& name, ScriptCallback done)
 {
     const QString body = QStringLiteral("var name = %1;\n"
                                         "if (!(name in Object(target))) return { status: \"missing\" };\n"
                                         "var result;\n"
                                         "try { result = target[name]; } catch (e) { return { status: \"threw\" }; }\n"
                                         "return answer(result);")
-                             .arg(JsonStringLiteral(name));
-    Run(object, CallScript(object, body),
-        [resultObject = object.Property(name), done = std::move(done)](const Answer& answer) {
+                             .arg(jsonStringLiteral(name));
+    run(object, callScript(object, body),
+        [resultObject = object.property(name), done = std::move(done)](const Answer& answer) {
             if (done)
-                done(ResultOf(answer, resultObject));
+                done(resultOf(answer, resultObject));
         });
 }
 
@@ -186,17 +186,17 @@ namespace {
 
 // Puts `value` into the element's onclick in one call, so that it keeps its
 // place among the calls made before and after it.
-void AttachOnClick(const ScriptObject& element, const std::shared_ptr<JsFunction>& value,
+void attachOnClick(const ScriptObject& element, const std::shared_ptr<JsFunction>& value,
                    std::function<void(const Answer&)> done)
 {
-    PageBridge* bridge = PageBridge::Of(element.Page());
-    if (element.IsNull() || !bridge || !value) {
+    PageBridge* bridge = PageBridge::of(element.page());
+    if (element.isNull() || !bridge || !value) {
         Answer answer;
-        answer.kind = element.IsNull() ? Answer::Kind::Absent : Answer::Kind::Unavailable;
+        answer.kind = element.isNull() ? Answer::Kind::Absent : Answer::Kind::Unavailable;
         done(answer);
         return;
     }
-    const QString token = bridge->Register(value);
+    const QString token = bridge->registerFunction(value);
     // The handler reads the values the launcher function needs in the same
     // turn as the click, before the page can navigate away, and sends them.
     const QString body =
@@ -213,50 +213,50 @@ void AttachOnClick(const ScriptObject& element, const std::shared_ptr<JsFunction
                        "  send(token, values);\n"
                        "};\n"
                        "return { status: \"ok\" };")
-            .arg(JsonStringLiteral(QString::fromLatin1(PageBridge::kSendFunction)),
-                 ScriptArrayLiteral(value->ValueIds()), JsonStringLiteral(token),
-                 JsonStringLiteral(PageContract::kOnClick));
-    Run(element, CallScript(element, body), std::move(done));
+            .arg(jsonStringLiteral(QString::fromLatin1(PageBridge::kSendFunction)),
+                 scriptArrayLiteral(value->valueIds()), jsonStringLiteral(token),
+                 jsonStringLiteral(PageContract::kOnClick));
+    run(element, callScript(element, body), std::move(done));
 }
 
 } // namespace
 
-void PutOnClick(const ScriptObject& element, std::shared_ptr<JsFunction> value, ScriptCallback done)
+void putOnClick(const ScriptObject& element, std::shared_ptr<JsFunction> value, ScriptCallback done)
 {
-    AttachOnClick(element, value, [done = std::move(done)](const Answer& answer) {
+    attachOnClick(element, value, [done = std::move(done)](const Answer& answer) {
         // An element that is not there takes no handler and reports success.
-        const ScriptStatus status = answer.kind == Answer::Kind::Absent ? ScriptStatus::Ok : StatusOf(answer);
+        const ScriptStatus status = answer.kind == Answer::Kind::Absent ? ScriptStatus::Ok : statusOf(answer);
         if (done)
             done(ScriptResult{status, {}, {}});
     });
 }
 
-void GetElementValue(const ScriptObject& document, const QString& id,
+void getElementValue(const ScriptObject& document, const QString& id,
                      std::function<void(const QString& value)> done)
 {
-    const ScriptObject element = document.Call(PageContract::kGetElementById, {id});
-    GetProperty(element, PageContract::kValue, [done = std::move(done)](const ScriptResult& result) {
+    const ScriptObject element = document.call(PageContract::kGetElementById, {id});
+    getProperty(element, PageContract::kValue, [done = std::move(done)](const ScriptResult& result) {
         if (!done)
             return;
-        const bool text = result.Ok() && !result.value.isNull() && result.value.isValid();
+        const bool text = result.ok() && !result.value.isNull() && result.value.isValid();
         done(text ? result.value.toString() : QString());
     });
 }
 
-void CallSetControlValue(const ScriptObject& window, const QString& function, const QString& id,
+void callSetControlValue(const ScriptObject& window, const QString& function, const QString& id,
                          const QString& value, std::function<void(bool called)> done)
 {
-    InvokeMethod(window, function, {id, value}, [done = std::move(done)](const ScriptResult& result) {
+    invokeMethod(window, function, {id, value}, [done = std::move(done)](const ScriptResult& result) {
         if (done)
-            done(result.Ok());
+            done(result.ok());
     });
 }
 
-void AttachClickHandler(const ScriptObject& document, const QString& id,
+void attachClickHandler(const ScriptObject& document, const QString& id,
                         std::shared_ptr<JsFunction> handler, std::function<void(bool attached)> done)
 {
-    const ScriptObject element = document.Call(PageContract::kGetElementById, {id});
-    AttachOnClick(element, handler, [done = std::move(done)](const Answer& answer) {
+    const ScriptObject element = document.call(PageContract::kGetElementById, {id});
+    attachOnClick(element, handler, [done = std::move(done)](const Answer& answer) {
         if (done)
             done(answer.kind == Answer::Kind::Ok);
     });

@@ -23,17 +23,17 @@ public:
     ScriptObject() = default;
 
     // The window object of the page's main frame.
-    static ScriptObject WindowOf(QWebEnginePage* page);
+    static ScriptObject windowOf(QWebEnginePage* page);
 
-    bool IsNull() const;
-    QWebEnginePage* Page() const;
+    bool isNull() const;
+    QWebEnginePage* page() const;
 
     // The object's property `name` / the result of its method `name`.
-    ScriptObject Property(const QString& name) const;
-    ScriptObject Call(const QString& name, const QVariantList& arguments) const;
+    ScriptObject property(const QString& name) const;
+    ScriptObject call(const QString& name, const QVariantList& arguments) const;
 
     // The script expression that reaches the object.
-    const QString& Expression() const { return m_expression; }
+    const QString& expression() const { return m_expression; }
 
 private:
     ScriptObject(QWebEnginePage* page, QString expression);
@@ -55,7 +55,7 @@ struct ScriptResult
     ScriptStatus status = ScriptStatus::Unavailable;
     QVariant value;      // a text, number or boolean result; null otherwise
     ScriptObject object; // the result when it is an object
-    bool Ok() const { return status == ScriptStatus::Ok; }
+    bool ok() const { return status == ScriptStatus::Ok; }
 };
 
 using ScriptCallback = std::function<void(const ScriptResult& result)>;
@@ -69,33 +69,33 @@ using ScriptCallback = std::function<void(const ScriptResult& result)>;
 
 // Calls method `name` of `object` with `arguments` (in the order the method
 // declares them). Missing when the object or the method is not there.
-void InvokeMethod(const ScriptObject& object, const QString& name, const QVariantList& arguments,
+void invokeMethod(const ScriptObject& object, const QString& name, const QVariantList& arguments,
                   ScriptCallback done = {});
 
 // Reads property `name` of `object`. Missing when the object or the property
 // is not there.
-void GetProperty(const ScriptObject& object, const QString& name, ScriptCallback done);
+void getProperty(const ScriptObject& object, const QString& name, ScriptCallback done);
 
 // Makes `value` the element's click handler, replacing whatever the page had
 // there. A null element, or one that is not there, is Ok and changes nothing.
-void PutOnClick(const ScriptObject& element, std::shared_ptr<JsFunction> value,
+void putOnClick(const ScriptObject& element, std::shared_ptr<JsFunction> value,
                 ScriptCallback done = {});
 
 // The text document.getElementById(id).value, or "" for a null document, a
 // missing element or an element without a value.
-void GetElementValue(const ScriptObject& document, const QString& id,
+void getElementValue(const ScriptObject& document, const QString& id,
                      std::function<void(const QString& value)> done);
 
 // Calls the window's script function `function` (a page function such as
 // "set_control_value") with the texts `id` and `value`. The result is true
 // when the function ran without throwing, false when the page has no such
 // function (nothing changes then) or could not run it.
-void CallSetControlValue(const ScriptObject& window, const QString& function, const QString& id,
+void callSetControlValue(const ScriptObject& window, const QString& function, const QString& id,
                          const QString& value, std::function<void(bool called)> done = {});
 
 // Makes `handler` the click handler of element `id` of `document`, when the
 // element is there; one call, like the others. `done` says whether the
 // handler was attached.
-void AttachClickHandler(const ScriptObject& document, const QString& id,
+void attachClickHandler(const ScriptObject& document, const QString& id,
                         std::shared_ptr<JsFunction> handler,
                         std::function<void(bool attached)> done = {});

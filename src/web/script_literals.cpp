@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-QString JsonStringLiteral(const QString& text)
+QString jsonStringLiteral(const QString& text)
 {
     QString literal;
     literal.reserve(text.size() + 2);
@@ -31,11 +31,11 @@ QString JsonStringLiteral(const QString& text)
     return literal;
 }
 
-QString ScriptLiteral(const QVariant& value)
+QString scriptLiteral(const QVariant& value)
 {
     switch (value.typeId()) {
     case QMetaType::QString:
-        return JsonStringLiteral(value.toString());
+        return jsonStringLiteral(value.toString());
     case QMetaType::Bool:
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QMetaType::Int:
@@ -57,20 +57,20 @@ QString ScriptLiteral(const QVariant& value)
     }
 }
 
-QString ScriptArrayLiteral(const QStringList& texts)
+QString scriptArrayLiteral(const QStringList& texts)
 {
     QStringList literals;
     literals.reserve(texts.size());
     for (const QString& text : texts)
-        literals << JsonStringLiteral(text);
+        literals << jsonStringLiteral(text);
     return u'[' + literals.join(u',') + u']';
 }
 
-QString ScriptArrayLiteral(const QVariantList& values)
+QString scriptArrayLiteral(const QVariantList& values)
 {
     QStringList literals;
     literals.reserve(values.size());
     for (const QVariant& value : values)
-        literals << ScriptLiteral(value);
+        literals << scriptLiteral(value);
     return u'[' + literals.join(u',') + u']';
 }

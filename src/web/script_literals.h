@@ -11,14 +11,14 @@
 // A JSON string literal of `text`, also valid as a JavaScript string literal.
 // Every code unit that could end the literal, break a line or matter to an
 // HTML or script parser is written as a \u escape; lone surrogates survive.
-QString JsonStringLiteral(const QString& text);
+QString jsonStringLiteral(const QString& text);
 
 // A literal for a text, a boolean, an integer, a finite number or null (any
 // other value, and an invalid one, is written as null).
-QString ScriptLiteral(const QVariant& value);
+QString scriptLiteral(const QVariant& value);
 
 // A JavaScript array literal of texts.
-QString ScriptArrayLiteral(const QStringList& texts);
+QString scriptArrayLiteral(const QStringList& texts);
 
-// A JavaScript array literal of values, as ScriptLiteral writes each.
-QString ScriptArrayLiteral(const QVariantList& values);
+// A JavaScript array literal of values, as scriptLiteral writes each.
+QString scriptArrayLiteral(const QVariantList& values);

@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-QColor WindowColourUnder(const QWidget& host, const QRect& area)
+QColor windowColourUnder(const QWidget& host, const QRect& area)
 {
     const QBrush brush = host.palette().brush(host.backgroundRole());
     const QImage texture = brush.textureImage().isNull() ? brush.texture().toImage() : brush.textureImage();

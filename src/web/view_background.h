@@ -9,4 +9,4 @@ class QWidget;
 // its background picture's pixel there, else its plain background colour.
 // A page view takes it as its background so that nothing white flashes
 // before the page has painted.
-QColor WindowColourUnder(const QWidget& host, const QRect& area);
+QColor windowColourUnder(const QWidget& host, const QRect& area);

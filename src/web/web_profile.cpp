@@ -18,34 +18,34 @@ namespace {
 constexpr const char* kStorageName = "kestrane";
 constexpr int kLockPollMs = 50;
 
-QString LauncherDataFolder()
+QString launcherDataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-QString LauncherCacheFolder()
+QString launcherCacheFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
 }
 
 // Every process that uses the profile holds a shared lock on this file for
 // its whole life; the kernel drops it when the process ends, however it ends.
-QString InUseLockPath()
+QString inUseLockPath()
 {
-    return LauncherDataFolder() + QStringLiteral("/profile-in-use.lock");
+    return launcherDataFolder() + QStringLiteral("/profile-in-use.lock");
 }
 
-int OpenLockFile()
+int openLockFile()
 {
-    QDir().mkpath(LauncherDataFolder());
-    return ::open(QFile::encodeName(InUseLockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QDir().mkpath(launcherDataFolder());
+    return ::open(QFile::encodeName(inUseLockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
 }
 
 // Holds the shared lock while the profile lives.
 class ProfileInUse : public QObject
 {
 public:
-    explicit ProfileInUse(QObject* parent) : QObject(parent), m_fd(OpenLockFile())
+    explicit ProfileInUse(QObject* parent) : QObject(parent), m_fd(openLockFile())
     {
         if (m_fd >= 0)
             ::flock(m_fd, LOCK_SH | LOCK_NB);
@@ -61,11 +61,11 @@ private:
 };
 
 // Waits until no process holds the profile, at most `waitMs`.
-void WaitUntilUnused(int waitMs)
+void waitUntilUnused(int waitMs)
 {
-    if (!QFileInfo::exists(InUseLockPath()))
+    if (!QFileInfo::exists(inUseLockPath()))
         return;
-    const int fd = ::open(QFile::encodeName(InUseLockPath()).constData(), O_RDWR | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(inUseLockPath()).constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return;
     const QDeadlineTimer deadline(waitMs);
@@ -74,7 +74,7 @@ void WaitUntilUnused(int waitMs)
     ::close(fd);
 }
 
-bool RemoveFolder(const QString& path)
+bool removeFolder(const QString& path)
 {
     QDir dir(path);
     return !dir.exists() || dir.removeRecursively();
@@ -82,17 +82,17 @@ bool RemoveFolder(const QString& path)
 
 } // namespace
 
-QString WebProfileStoragePath()
+QString webProfileStoragePath()
 {
-    return LauncherDataFolder() + QStringLiteral("/QtWebEngine/") + QLatin1String(kStorageName);
+    return launcherDataFolder() + QStringLiteral("/QtWebEngine/") + QLatin1String(kStorageName);
 }
 
-QString WebProfileCachePath()
+QString webProfileCachePath()
 {
-    return LauncherCacheFolder() + QStringLiteral("/QtWebEngine/") + QLatin1String(kStorageName);
+    return launcherCacheFolder() + QStringLiteral("/QtWebEngine/") + QLatin1String(kStorageName);
 }
 
-QWebEngineProfile* SharedWebProfile()
+QWebEngineProfile* sharedWebProfile()
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
@@ -105,23 +105,23 @@ QWebEngineProfile* SharedWebProfile()
     auto* profile = new QWebEngineProfile(QString::fromLatin1(kStorageName), app);
     profile->setObjectName(objectName);
     // Qt's own defaults, set explicitly so that the uninstall removes exactly these.
-    profile->setPersistentStoragePath(WebProfileStoragePath());
-    profile->setCachePath(WebProfileCachePath());
+    profile->setPersistentStoragePath(webProfileStoragePath());
+    profile->setCachePath(webProfileCachePath());
     // Created after the profile, so that it is let go only after the profile.
     new ProfileInUse(app);
     return profile;
 }
 
-bool RemoveWebProfileData(int waitMs)
+bool removeWebProfileData(int waitMs)
 {
     // Without the application's names the folders would be the organisation's or the user's own.
     if (QCoreApplication::organizationName().isEmpty() || QCoreApplication::applicationName().isEmpty())
         return false;
-    WaitUntilUnused(waitMs);
-    const bool cache = RemoveFolder(LauncherCacheFolder());
+    waitUntilUnused(waitMs);
+    const bool cache = removeFolder(launcherCacheFolder());
     // The organisation's cache folder holds nothing else of ours.
-    QDir().rmdir(QFileInfo(LauncherCacheFolder()).path());
+    QDir().rmdir(QFileInfo(launcherCacheFolder()).path());
     // Last, with the lock file in it.
-    const bool data = RemoveFolder(LauncherDataFolder());
+    const bool data = removeFolder(launcherDataFolder());
     return cache && data;
 }

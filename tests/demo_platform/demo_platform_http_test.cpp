@@ -23,7 +23,7 @@ using HeaderList = DemoPlatform::HeaderList;
 
 const HeaderList kLauncherAgent = {{"User-Agent", "kestrane"}};
 
-QByteArray RandomBytes(int size)
+QByteArray randomBytes(int size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     for (char& byte : bytes)
@@ -31,7 +31,7 @@ QByteArray RandomBytes(int size)
     return bytes;
 }
 
-bool SignatureVerifies(const QByteArray& message, const QByteArray& signature)
+bool signatureVerifies(const QByteArray& message, const QByteArray& signature)
 {
     QFile file(QStringLiteral(KESTRANE_SOURCE_DIR "/demo-platform/test-keys/update-test.pub.hex"));
     if (!file.open(QIODevice::ReadOnly))
@@ -46,22 +46,22 @@ bool SignatureVerifies(const QByteArray& message, const QByteArray& signature)
                reinterpret_cast<const unsigned char*>(publicKey.constData())) == 0;
 }
 
-QString Text(const QByteArray& body)
+QString bodyText(const QByteArray& body)
 {
     return QString::fromUtf8(body);
 }
 
 // The value="..." of the element with `id` in a page.
-QString InputValue(const QByteArray& page, const QString& id)
+QString inputValue(const QByteArray& page, const QString& id)
 {
     const QRegularExpression input(QStringLiteral("id=\"%1\" value=\"([^\"]*)\"").arg(id));
-    return input.match(Text(page)).captured(1);
+    return input.match(bodyText(page)).captured(1);
 }
 
 // One whole answer from a raw socket: headers, then a body of its
 // Content-Length, or chunks up to the last one, or whatever comes before the
 // server closes.
-QByteArray ReadAnswer(QTcpSocket& socket)
+QByteArray readAnswer(QTcpSocket& socket)
 {
     QByteArray answer;
     const QDeadlineTimer deadline(10000);
@@ -334,7 +334,7 @@ TEST_F(DemoPlatformHttp, PagesAfterTheLoginNeedTheSession)
     EXPECT_EQ(platform.get(QStringLiteral("/client_server/version/2/gamecode/kt/")).status, 401);
     const auto refused = platform.get(QStringLiteral("/play_gamecode/kt/clientsid/kt12/"));
     EXPECT_EQ(refused.status, 403);
-    EXPECT_TRUE(Text(refused.body).contains(QStringLiteral("请先登录")));
+    EXPECT_TRUE(bodyText(refused.body).contains(QStringLiteral("请先登录")));
     const HeaderList forged = {{"Cookie", "kt_session=00112233445566778899aabbccddeeff"}};
     EXPECT_EQ(platform.get(QStringLiteral("/play_gamecode/kt/clientsid/kt12/"), forged).status,
               403);
@@ -344,18 +344,18 @@ TEST_F(DemoPlatformHttp, PagesAfterTheLoginNeedTheSession)
     const auto choice =
         platform.get(QStringLiteral("/client_server/version/2/gamecode/kt/"), session);
     ASSERT_EQ(choice.status, 200);
-    EXPECT_EQ(InputValue(choice.body, QStringLiteral("client_usercode")),
+    EXPECT_EQ(inputValue(choice.body, QStringLiteral("client_usercode")),
               QStringLiteral("测试玩家"));
-    EXPECT_EQ(InputValue(choice.body, QStringLiteral("client_zorbilevel")), QStringLiteral("5"));
-    EXPECT_EQ(InputValue(choice.body, QStringLiteral("client_balance")), QStringLiteral("6666.00"));
-    EXPECT_EQ(InputValue(choice.body, QStringLiteral("client_ismobile")), QStringLiteral("0"));
-    EXPECT_EQ(InputValue(choice.body, QStringLiteral("client_userid")), QStringLiteral("10003"));
+    EXPECT_EQ(inputValue(choice.body, QStringLiteral("client_zorbilevel")), QStringLiteral("5"));
+    EXPECT_EQ(inputValue(choice.body, QStringLiteral("client_balance")), QStringLiteral("6666.00"));
+    EXPECT_EQ(inputValue(choice.body, QStringLiteral("client_ismobile")), QStringLiteral("0"));
+    EXPECT_EQ(inputValue(choice.body, QStringLiteral("client_userid")), QStringLiteral("10003"));
     EXPECT_TRUE(choice.body.contains("data-href=\"/play_gamecode/kt/clientsid/kt5/\""));
 
     const auto game = platform.get(QStringLiteral("/play_gamecode/kt/clientsid/kt7/"), session);
     ASSERT_EQ(game.status, 200);
-    EXPECT_TRUE(Text(game.body).contains(QStringLiteral("7服 · 云梦泽")));
-    EXPECT_TRUE(Text(game.body).contains(QStringLiteral("测试玩家")));
+    EXPECT_TRUE(bodyText(game.body).contains(QStringLiteral("7服 · 云梦泽")));
+    EXPECT_TRUE(bodyText(game.body).contains(QStringLiteral("测试玩家")));
     EXPECT_TRUE(game.body.contains("/pay/g/kt/s/7/u/10003/"));
 
     // The server played last is where the next countdown leads.
@@ -400,7 +400,7 @@ TEST_F(DemoPlatformHttp, RechargeAddressNeedsPlainParts)
 {
     const auto page = platform.get(QStringLiteral("/pay/g/kt/s/7abc/u/10001/"));
     EXPECT_EQ(page.status, 200);
-    EXPECT_TRUE(Text(page.body).contains(QStringLiteral("7abc服")));
+    EXPECT_TRUE(bodyText(page.body).contains(QStringLiteral("7abc服")));
     // A game window without a server number yet still gets a page.
     EXPECT_EQ(platform.get(QStringLiteral("/pay/g/kt/s//u/10001/")).status, 200);
     EXPECT_EQ(platform.get(QStringLiteral("/pay/g/kt/s/%3Cb%3E/u/10001/")).status, 400);
@@ -472,18 +472,18 @@ TEST_F(DemoPlatformHttp, VersionServiceAnswersAsConfigured)
         ASSERT_TRUE(platform.setVersionAnswer(text));
         const auto reply = platform.get(check, kLauncherAgent);
         EXPECT_EQ(reply.status, 200);
-        EXPECT_EQ(Text(reply.body), text);
+        EXPECT_EQ(bodyText(reply.body), text);
     }
 
     const QString address =
-        platform.offerUpdate(RandomBytes(1000), QStringLiteral("kestrane-1.0.1.2"));
+        platform.offerUpdate(randomBytes(1000), QStringLiteral("kestrane-1.0.1.2"));
     EXPECT_EQ(address, platform.url(QStringLiteral("/download/kt/kestrane-1.0.1.2")));
-    EXPECT_EQ(Text(platform.get(check).body), address) << "offering a file makes it the answer";
+    EXPECT_EQ(bodyText(platform.get(check).body), address) << "offering a file makes it the answer";
 
     ASSERT_TRUE(platform.setUpdateControl({{"answer", "none"}}));
     EXPECT_EQ(platform.get(check).body, QByteArray());
     ASSERT_TRUE(platform.answerWithOffer());
-    EXPECT_EQ(Text(platform.get(check).body), address);
+    EXPECT_EQ(bodyText(platform.get(check).body), address);
     ASSERT_TRUE(platform.withdrawUpdate());
     EXPECT_EQ(platform.get(check).body, QByteArray());
 
@@ -523,7 +523,7 @@ TEST_F(DemoPlatformHttp, VersionServiceFaults)
     EXPECT_TRUE(slow.timedOut);
     EXPECT_EQ(slow.status, 0);
     ASSERT_TRUE(platform.setUpdateControl({{"slow_ms", "0"}}));
-    EXPECT_EQ(Text(platform.get(check).body), QStringLiteral("-1"))
+    EXPECT_EQ(bodyText(platform.get(check).body), QStringLiteral("-1"))
         << "a slow answer is still the answer";
 
     ASSERT_TRUE(platform.setUpdateControl({{"version_fault", "none"}}));
@@ -545,7 +545,7 @@ protected:
         ASSERT_FALSE(address.isEmpty());
     }
 
-    const QByteArray file = RandomBytes(300000);
+    const QByteArray file = randomBytes(300000);
     QString address;
 };
 
@@ -559,7 +559,7 @@ TEST_F(DemoPlatformOffer, ServesTheFileWithItsLengthAndSignature)
     const auto signature = platform.get(address + QStringLiteral(".sig"));
     EXPECT_EQ(signature.status, 200);
     EXPECT_EQ(signature.body.size(), 64);
-    EXPECT_TRUE(SignatureVerifies(file, signature.body));
+    EXPECT_TRUE(signatureVerifies(file, signature.body));
 
     const QJsonObject state = platform.updateControl();
     const QJsonObject offer = state.value(QStringLiteral("offer")).toObject();
@@ -651,7 +651,7 @@ TEST_F(DemoPlatformOffer, DownloadFaults)
     EXPECT_EQ(followed.body, file);
     const auto movedSignature = platform.get(address + QStringLiteral(".sig"));
     EXPECT_EQ(movedSignature.status, 302);
-    EXPECT_TRUE(SignatureVerifies(
+    EXPECT_TRUE(signatureVerifies(
         file, platform.get(QString::fromUtf8(movedSignature.header("Location"))).body));
 
     // Each fault shows in the records (a client may try a broken download twice).
@@ -669,21 +669,21 @@ TEST_F(DemoPlatformOffer, SignatureFaults)
     const auto wrong = platform.get(address + QStringLiteral(".sig"));
     EXPECT_EQ(wrong.status, 200);
     EXPECT_EQ(wrong.body.size(), 64);
-    EXPECT_FALSE(SignatureVerifies(file, wrong.body));
+    EXPECT_FALSE(signatureVerifies(file, wrong.body));
 
     ASSERT_TRUE(platform.setUpdateControl({{"signature", "missing"}}));
     EXPECT_EQ(platform.get(address + QStringLiteral(".sig")).status, 404);
     EXPECT_EQ(platform.get(address).body, file) << "the file itself is untouched";
 
     ASSERT_TRUE(platform.setUpdateControl({{"signature", "good"}}));
-    EXPECT_TRUE(SignatureVerifies(file, platform.get(address + QStringLiteral(".sig")).body));
+    EXPECT_TRUE(signatureVerifies(file, platform.get(address + QStringLiteral(".sig")).body));
 }
 
 TEST(DemoPlatformStart, OffersAFileGivenOnTheCommandLine)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("kestrane-2.0"));
-    const QByteArray bytes = RandomBytes(5000);
+    const QByteArray bytes = randomBytes(5000);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
@@ -692,7 +692,7 @@ TEST(DemoPlatformStart, OffersAFileGivenOnTheCommandLine)
     DemoPlatform platform({QStringLiteral("--offer"), path});
     ASSERT_TRUE(platform.isRunning()) << platform.errorString().toStdString();
     const QString address =
-        Text(platform.get(QStringLiteral("/clientversion.php?g=kt&v=1.0.1.1")).body);
+        bodyText(platform.get(QStringLiteral("/clientversion.php?g=kt&v=1.0.1.1")).body);
     EXPECT_EQ(address, platform.url(QStringLiteral("/download/kt/kestrane-2.0")));
     EXPECT_EQ(platform.get(address).body, bytes);
 }
@@ -818,7 +818,7 @@ TEST_F(DemoPlatformHttp, OversizedInputIsRefused)
     ASSERT_TRUE(socket.waitForConnected(5000));
     socket.write("POST /client/version/2/gamecode/kt/login/ HTTP/1.1\r\nHost: x\r\n"
                  "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 20016\r\n\r\n");
-    const QByteArray bigLogin = ReadAnswer(socket);
+    const QByteArray bigLogin = readAnswer(socket);
     EXPECT_TRUE(bigLogin.startsWith("HTTP/1.1 413")) << bigLogin.left(60).constData();
 
     EXPECT_EQ(platform.records(QStringLiteral("bad_request")).size(), 2);
@@ -844,7 +844,7 @@ TEST_F(DemoPlatformHttp, RefusedBodiesEndTheConnection)
         socket.connectToHost(QStringLiteral("127.0.0.1"), platform.port());
         ASSERT_TRUE(socket.waitForConnected(5000));
         socket.write(request + next);
-        const QByteArray answer = ReadAnswer(socket);
+        const QByteArray answer = readAnswer(socket);
         EXPECT_TRUE(answer.startsWith("HTTP/1.1 4")) << answer.left(60).constData();
         EXPECT_TRUE(socket.state() == QAbstractSocket::UnconnectedState ||
                     socket.waitForDisconnected(5000))
@@ -862,8 +862,8 @@ TEST(DemoPlatformLimits, UploadsAboveTheLimitAreRefused)
 {
     DemoPlatform platform({QStringLiteral("--max-upload"), QStringLiteral("1000")});
     ASSERT_TRUE(platform.isRunning()) << platform.errorString().toStdString();
-    EXPECT_TRUE(platform.offerUpdate(RandomBytes(2000)).isEmpty());
-    EXPECT_FALSE(platform.offerUpdate(RandomBytes(1000)).isEmpty());
+    EXPECT_TRUE(platform.offerUpdate(randomBytes(2000)).isEmpty());
+    EXPECT_FALSE(platform.offerUpdate(randomBytes(1000)).isEmpty());
 }
 
 TEST_F(DemoPlatformHttp, BrokenRequestsGetClearAnswersAndTheServerServesOn)
@@ -892,7 +892,7 @@ TEST_F(DemoPlatformHttp, BrokenRequestsGetClearAnswersAndTheServerServesOn)
         socket.connectToHost(QStringLiteral("127.0.0.1"), platform.port());
         ASSERT_TRUE(socket.waitForConnected(5000));
         socket.write(c.request);
-        const QByteArray answer = ReadAnswer(socket);
+        const QByteArray answer = readAnswer(socket);
         EXPECT_TRUE(answer.startsWith(c.statusLine))
             << c.statusLine.constData() << " <- " << answer.left(80).constData();
         // The body names the status and says what was wrong.

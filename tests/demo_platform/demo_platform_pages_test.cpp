@@ -41,7 +41,7 @@ const char* const kClickTrace = R"(
     }, true);
 )";
 
-QWebEngineScript DocumentScript(const QString& name, const char* source)
+QWebEngineScript documentScript(const QString& name, const char* source)
 {
     QWebEngineScript script;
     script.setName(name);
@@ -140,7 +140,7 @@ TEST_F(DemoPlatformPages, LoginPageIsFilledAndSubmittedAndLeadsToTheGameAddress)
     };
     for (const auto& [id, value] : playerData)
         EXPECT_EQ(
-            login.text(QStringLiteral("document.getElementById(%1).value").arg(JsonLiteral(id))),
+            login.text(QStringLiteral("document.getElementById(%1).value").arg(jsonLiteral(id))),
             value)
             << id.toStdString();
 
@@ -206,8 +206,8 @@ TEST_F(DemoPlatformPages, ServerChoiceByClickIsTheGameAddress)
 
 TEST_F(DemoPlatformPages, GamePageShowsWhatTheLauncherObjectAnswers)
 {
-    profile->scripts()->insert(DocumentScript(QStringLiteral("external"), kLauncherExternal));
-    profile->scripts()->insert(DocumentScript(QStringLiteral("clickTrace"), kClickTrace));
+    profile->scripts()->insert(documentScript(QStringLiteral("external"), kLauncherExternal));
+    profile->scripts()->insert(documentScript(QStringLiteral("clickTrace"), kClickTrace));
     PageDriver login(profile.get());
     ASSERT_TRUE(logIn(login, QStringLiteral("kestrane"), QStringLiteral("kt123456")));
     ASSERT_TRUE(PageDriver::waitFor([&] { return !login.page().cancelled.isEmpty(); }));
@@ -392,7 +392,7 @@ TEST_F(DemoPlatformPages, UninstallPageAnswersChecksAndClicks)
 
     // Every key release in the launcher's window calls checked("", "").
     const QString check =
-        QStringLiteral("checked(%1, %2)").arg(JsonLiteral(QString()), JsonLiteral(QString()));
+        QStringLiteral("checked(%1, %2)").arg(jsonLiteral(QString()), jsonLiteral(QString()));
     EXPECT_FALSE(uninstall.js(check).toBool());
     EXPECT_EQ(uninstall.text(QStringLiteral("document.body.dataset.checks")), QStringLiteral("1"));
     EXPECT_TRUE(uninstall.js(QStringLiteral("document.getElementById('thanks').hidden")).toBool());

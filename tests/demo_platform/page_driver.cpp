@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QWebEngineScript>
 
-QString JsonLiteral(const QString& text)
+QString jsonLiteral(const QString& text)
 {
     const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(array.mid(1, array.size() - 2));
@@ -73,7 +73,7 @@ QVariant PageDriver::js(const QString& script, int timeoutMs)
 
 QVariant PageDriver::setControlValue(const QString& id, const QString& value)
 {
-    return js(QStringLiteral("set_control_value(%1, %2)").arg(JsonLiteral(id), JsonLiteral(value)));
+    return js(QStringLiteral("set_control_value(%1, %2)").arg(jsonLiteral(id), jsonLiteral(value)));
 }
 
 bool PageDriver::attachLauncherClick(const QString& id, const QStringList& readIds)
@@ -81,7 +81,7 @@ bool PageDriver::attachLauncherClick(const QString& id, const QStringList& readI
     QStringList reads;
     for (const QString& read : readIds)
         reads << QStringLiteral("%1: (document.getElementById(%1) || {}).value")
-                     .arg(JsonLiteral(read));
+                     .arg(jsonLiteral(read));
     const QString script = QStringLiteral(R"((() => {
         const element = document.getElementById(%1);
         if (!element) return false;
@@ -92,7 +92,7 @@ bool PageDriver::attachLauncherClick(const QString& id, const QStringList& readI
         };
         return true;
     })())")
-                               .arg(JsonLiteral(id), reads.join(QStringLiteral(", ")));
+                               .arg(jsonLiteral(id), reads.join(QStringLiteral(", ")));
     return js(script).toBool();
 }
 
@@ -112,7 +112,7 @@ bool PageDriver::click(const QString& selector)
         const box = element.getBoundingClientRect();
         return [box.left + box.width / 2, box.top + box.height / 2];
     })())")
-                                       .arg(JsonLiteral(selector)))
+                                       .arg(jsonLiteral(selector)))
                                     .toList();
     if (centre.size() != 2 || !m_exposed || !m_view.focusProxy())
         return false;

@@ -72,4 +72,4 @@ private:
 };
 
 // `text` as a JSON string literal, the form in which the launcher passes texts to pages.
-QString JsonLiteral(const QString& text);
+QString jsonLiteral(const QString& text);

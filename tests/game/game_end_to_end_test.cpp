@@ -14,7 +14,7 @@
 #include "private_keyring.h"
 #include "temp_home.h"
 
-#include "app/update_log.h"
+#include "core/update_log.h"
 
 #include <QColor>
 #include <QDir>
@@ -34,10 +34,10 @@ namespace {
 const QString kGameLine = QStringLiteral("kestrane.game: ");
 
 // The launcher's own account of the game window, one line each.
-QStringList GameLines(const LauncherRun& run)
+QStringList gameLines(const LauncherRun& run)
 {
     QStringList lines;
-    for (const QString& line : run.ErrorOutput().split(u'\n'))
+    for (const QString& line : run.errorOutput().split(u'\n'))
         if (line.startsWith(kGameLine))
             lines.append(line.mid(kGameLine.size()));
     return lines;
@@ -45,14 +45,14 @@ QStringList GameLines(const LauncherRun& run)
 
 // Waits until the launcher has told of the game window's line starting
 // with `start`, `times` times in all.
-bool WaitForGameLine(LauncherRun& run, const QString& start, int times = 1,
+bool waitForGameLine(LauncherRun& run, const QString& start, int times = 1,
                      int timeoutMs = kPageTimeoutMs)
 {
     const QString once =
         QStringLiteral("^kestrane\\.game: %1.*$[\\s\\S]*?").arg(QRegularExpression::escape(start));
     const QRegularExpression pattern(QStringLiteral("(?:%1){%2}").arg(once).arg(times),
                                      QRegularExpression::MultilineOption);
-    return run.WaitFor(pattern, true, timeoutMs);
+    return run.waitFor(pattern, true, timeoutMs);
 }
 
 // Presses the full-screen hotkey F11 until the launcher has told of
@@ -60,32 +60,32 @@ bool WaitForGameLine(LauncherRun& run, const QString& start, int times = 1,
 // moment after the X server hands it over, and until then it rightly
 // ignores the key; every press is told of, and a press it acts on is told
 // of together with the new layout.
-bool PressFullScreenKeyUntil(LauncherRun& run, const QString& layout, int times)
+bool pressFullScreenKeyUntil(LauncherRun& run, const QString& layout, int times)
 {
     const QString pressed = QStringLiteral("hotkey pressed: 3");
     for (int press = 1; press <= 10; ++press) {
-        const int before = GameLines(run).count(pressed);
-        Xdotool({QStringLiteral("key"), QStringLiteral("F11")});
-        if (!WaitForGameLine(run, pressed, before + 1))
+        const int before = gameLines(run).count(pressed);
+        xdotool({QStringLiteral("key"), QStringLiteral("F11")});
+        if (!waitForGameLine(run, pressed, before + 1))
             return false;
-        if (WaitForGameLine(run, layout, times, 2000))
+        if (waitForGameLine(run, layout, times, 2000))
             return true;
     }
     return false;
 }
 
 // The X windows of the launcher that are visible now.
-QStringList VisibleLauncherWindows()
+QStringList visibleLauncherWindows()
 {
     QString ids;
-    Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-             LauncherRun::WindowTitle()},
+    xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+             LauncherRun::windowTitle()},
             &ids);
     return ids.split(u'\n', Qt::SkipEmptyParts);
 }
 
 // The colour of one pixel of the screen.
-QColor ScreenPixel(const QPoint& at)
+QColor screenPixel(const QPoint& at)
 {
     QProcess grab;
     grab.start(QStringLiteral("import"),
@@ -99,9 +99,9 @@ QColor ScreenPixel(const QPoint& at)
 }
 
 // The texts of the update log, without their dates and module tags.
-QStringList UpdateLogTexts()
+QStringList updateLogTexts()
 {
-    QFile log(UpdateLogPath());
+    QFile log(updateLogPath());
     if (!log.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = log.readAll();
@@ -114,7 +114,7 @@ QStringList UpdateLogTexts()
     return texts;
 }
 
-int PingsOf(const DemoPlatform& platform, int code)
+int pingsOf(const DemoPlatform& platform, int code)
 {
     int count = 0;
     for (const QJsonValue& record : platform.records(QStringLiteral("statistics")))
@@ -122,7 +122,7 @@ int PingsOf(const DemoPlatform& platform, int code)
     return count;
 }
 
-bool WaitForPing(const DemoPlatform& platform, int code)
+bool waitForPing(const DemoPlatform& platform, int code)
 {
     return !platform
                 .waitForRecord(QStringLiteral("statistics"),
@@ -134,44 +134,44 @@ bool WaitForPing(const DemoPlatform& platform, int code)
 
 // What the game page of `server` found of the launcher and the player, as
 // it reported it to the platform; empty when it never did.
-QJsonObject GamePageReport(const DemoPlatform& platform, const QString& server)
+QJsonObject gamePageReport(const DemoPlatform& platform, const QString& server)
 {
     return platform.waitForRecord(QStringLiteral("external"), [&](const QJsonObject& record) {
         return record.value(QStringLiteral("server")).toString() == server;
     });
 }
 
-QString Records(const DemoPlatform& platform, const QString& kind)
+QString records(const DemoPlatform& platform, const QString& kind)
 {
     return QString::fromUtf8(QJsonDocument(platform.records(kind)).toJson(QJsonDocument::Compact));
 }
 
 // The visible windows of process `pid`, where they are on the screen.
-QList<QRect> VisibleWindowsOf(qint64 pid)
+QList<QRect> visibleWindowsOf(qint64 pid)
 {
     QString ids;
-    Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+    xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
              QString::number(pid)},
             &ids);
     QList<QRect> windows;
     for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts))
-        windows.append(XWindowGeometry(id));
+        windows.append(xWindowGeometry(id));
     return windows;
 }
 
-bool PointerTo(const QPoint& at)
+bool pointerTo(const QPoint& at)
 {
-    return Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
                     QString::number(at.y())});
 }
 
 // Title band places of the game window `width` pixels wide (the middle of
 // each button).
-QPoint RefreshButton(int width)
+QPoint refreshButton(int width)
 {
     return {width - 380 + 29, 15};
 }
-QPoint RechargeButton(int width)
+QPoint rechargeButton(int width)
 {
     return {width - 264 + 29, 15};
 }
@@ -185,8 +185,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_platform.isRunning()) << m_platform.errorString().toStdString();
-        ASSERT_TRUE(m_tray.IsRunning());
-        ASSERT_TRUE(StartPrivateKeyring());
+        ASSERT_TRUE(m_tray.isRunning());
+        ASSERT_TRUE(startPrivateKeyring());
         // The system browser is a recording stand-in, first on the PATH.
         const QString bin = QDir::homePath() + QStringLiteral("/bin");
         ASSERT_TRUE(QDir().mkpath(bin));
@@ -197,7 +197,7 @@ protected:
         m_environment.insert(QStringLiteral("KESTRANE_RECORDER_OUT"), m_browserRuns);
     }
 
-    QString BrowserRuns() const { return QString::fromUtf8(ReadAll(m_browserRuns)); }
+    QString browserRuns() const { return QString::fromUtf8(readAll(m_browserRuns)); }
 
     DemoPlatform m_platform;
     StatusNotifierHost m_tray;
@@ -210,42 +210,42 @@ protected:
 TEST_F(GameEndToEnd, ADemoPlayerLogsInPlaysAndQuitsIntoTheUpdate)
 {
     LauncherRun run(QStringLiteral(KESTRANE_EXECUTABLE), m_platform, m_environment);
-    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(run.started());
 
     // The login, by keyboard.
-    ASSERT_TRUE(run.FindWindow(QSize(640, 414)));
-    ASSERT_TRUE(run.WaitFor(QRegularExpression(QStringLiteral("login page filled")), true))
-        << run.ErrorOutput().toStdString();
-    TypeLogin(run, QStringLiteral("kestrane"), QStringLiteral("kt123456"));
+    ASSERT_TRUE(run.findWindow(QSize(640, 414)));
+    ASSERT_TRUE(run.waitFor(QRegularExpression(QStringLiteral("login page filled")), true))
+        << run.errorOutput().toStdString();
+    typeLogin(run, QStringLiteral("kestrane"), QStringLiteral("kt123456"));
 
     // The game window takes the work area with the last played server's page;
     // the page has the login's session and shows the player.
     const QString game12 = m_platform.url(QStringLiteral("/play_gamecode/kt/clientsid/kt12/"));
-    ASSERT_TRUE(WaitForGameLine(run, QStringLiteral("document complete: ") + game12, 1,
+    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("document complete: ") + game12, 1,
                                 LauncherRun::kLoginTimeoutMs))
-        << run.ErrorOutput().toStdString();
-    EXPECT_TRUE(GameLines(run).contains(QStringLiteral("server number: 12")));
-    const QJsonObject external = GamePageReport(m_platform, QStringLiteral("kt12"));
+        << run.errorOutput().toStdString();
+    EXPECT_TRUE(gameLines(run).contains(QStringLiteral("server number: 12")));
+    const QJsonObject external = gamePageReport(m_platform, QStringLiteral("kt12"));
     EXPECT_EQ(external.value(QStringLiteral("account")).toString(), QStringLiteral("kestrane"));
     EXPECT_EQ(external.value(QStringLiteral("is_user_login_client")).toString(),
               QStringLiteral("true"));
     EXPECT_EQ(external.value(QStringLiteral("version")).toString(), QStringLiteral("1"));
     const QSize workArea = QGuiApplication::primaryScreen()->availableGeometry().size();
-    ASSERT_TRUE(run.FindWindow(workArea));
-    const int width = run.WindowGeometry().width();
-    const QString gameWindow = run.WindowId();
+    ASSERT_TRUE(run.findWindow(workArea));
+    const int width = run.windowGeometry().width();
+    const QString gameWindow = run.windowId();
 
     // Refresh: the page loads again, and the platform hears of it once.
-    run.Click(RefreshButton(width));
-    ASSERT_TRUE(WaitForGameLine(run, QStringLiteral("document complete: ") + game12, 2));
-    ASSERT_TRUE(WaitForPing(m_platform, 200000));
-    EXPECT_EQ(PingsOf(m_platform, 200000), 1) << Records(m_platform, QStringLiteral("statistics"));
+    run.click(refreshButton(width));
+    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("document complete: ") + game12, 2));
+    ASSERT_TRUE(waitForPing(m_platform, 200000));
+    EXPECT_EQ(pingsOf(m_platform, 200000), 1) << records(m_platform, QStringLiteral("statistics"));
 
     // Another server on the platform's server list: the title follows only
     // once the new page has completed.
-    run.Click(kSelectServerButton);
-    ASSERT_TRUE(run.FindWindow(QSize(430, 414)));
-    const QRect servers = run.WindowGeometry();
+    run.click(kSelectServerButton);
+    ASSERT_TRUE(run.findWindow(QSize(430, 414)));
+    const QRect servers = run.windowGeometry();
     ASSERT_FALSE(m_platform
                      .waitForRecord(QStringLiteral("page"),
                                     [](const QJsonObject& record) {
@@ -256,85 +256,85 @@ TEST_F(GameEndToEnd, ADemoPlayerLogsInPlaysAndQuitsIntoTheUpdate)
     // The page shows once it has loaded, and is drawn a moment later: its
     // cream body (not the blank white of a page not drawn yet) covers the
     // dark background.
-    ASSERT_TRUE(WaitFor([&] {
-        const QColor body = ScreenPixel(servers.topLeft() + QPoint(215, 200));
+    ASSERT_TRUE(waitFor([&] {
+        const QColor body = screenPixel(servers.topLeft() + QPoint(215, 200));
         return body.lightness() > 128 && body != QColor(Qt::white);
     }));
     // Server 7, the second of the player's servers (right of server 12).
-    run.Click(kServer7OnServerList);
+    run.click(kServer7OnServerList);
     const QString game7 = m_platform.url(QStringLiteral("/play_gamecode/kt/clientsid/kt7/"));
-    ASSERT_TRUE(WaitForGameLine(run, QStringLiteral("server number: 7")))
-        << run.ErrorOutput().toStdString();
-    const QStringList lines = GameLines(run);
+    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("server number: 7")))
+        << run.errorOutput().toStdString();
+    const QStringList lines = gameLines(run);
     const qsizetype chosen = lines.indexOf(QStringLiteral("server chosen: ") + game7);
     const qsizetype completed = lines.indexOf(QStringLiteral("document complete: ") + game7);
     ASSERT_GE(chosen, 0);
     EXPECT_LT(chosen, completed);
     EXPECT_LT(completed, lines.indexOf(QStringLiteral("server number: 7")));
-    EXPECT_EQ(PingsOf(m_platform, 200006), 1);
-    EXPECT_EQ(GamePageReport(m_platform, QStringLiteral("kt7"))
+    EXPECT_EQ(pingsOf(m_platform, 200006), 1);
+    EXPECT_EQ(gamePageReport(m_platform, QStringLiteral("kt7"))
                   .value(QStringLiteral("account"))
                   .toString(),
               QStringLiteral("kestrane"))
-        << Records(m_platform, QStringLiteral("external"));
+        << records(m_platform, QStringLiteral("external"));
 
     // The shipped hotkeys. The boss key F10 hides the game and shows it again.
-    const auto gameVisible = [&] { return VisibleLauncherWindows().contains(gameWindow); };
-    Xdotool({QStringLiteral("key"), QStringLiteral("F10")});
-    ASSERT_TRUE(WaitFor([&] { return !gameVisible(); }, 10000));
-    Xdotool({QStringLiteral("key"), QStringLiteral("F10")});
-    ASSERT_TRUE(WaitFor(gameVisible, 10000));
-    EXPECT_EQ(XWindowGeometry(gameWindow).size(), workArea);
+    const auto gameVisible = [&] { return visibleLauncherWindows().contains(gameWindow); };
+    xdotool({QStringLiteral("key"), QStringLiteral("F10")});
+    ASSERT_TRUE(waitFor([&] { return !gameVisible(); }, 10000));
+    xdotool({QStringLiteral("key"), QStringLiteral("F10")});
+    ASSERT_TRUE(waitFor(gameVisible, 10000));
+    EXPECT_EQ(xWindowGeometry(gameWindow).size(), workArea);
     // F11, with the game in the foreground, enters full screen and leaves it
     // into the work area.
-    ASSERT_TRUE(run.FindWindow(workArea));
-    ASSERT_TRUE(run.FocusWindow());
-    ASSERT_TRUE(PressFullScreenKeyUntil(run, QStringLiteral("layout: full screen"), 1))
-        << GameLines(run).join(u'\n').toStdString();
-    ASSERT_TRUE(PressFullScreenKeyUntil(run, QStringLiteral("layout: work area"), 2))
-        << GameLines(run).join(u'\n').toStdString();
-    ASSERT_TRUE(WaitForPing(m_platform, 200007));
-    EXPECT_EQ(PingsOf(m_platform, 200007), 1);
+    ASSERT_TRUE(run.findWindow(workArea));
+    ASSERT_TRUE(run.focusWindow());
+    ASSERT_TRUE(pressFullScreenKeyUntil(run, QStringLiteral("layout: full screen"), 1))
+        << gameLines(run).join(u'\n').toStdString();
+    ASSERT_TRUE(pressFullScreenKeyUntil(run, QStringLiteral("layout: work area"), 2))
+        << gameLines(run).join(u'\n').toStdString();
+    ASSERT_TRUE(waitForPing(m_platform, 200007));
+    EXPECT_EQ(pingsOf(m_platform, 200007), 1);
 
     // Recharge: the system browser gets the new server's and the player's address.
-    run.Click(RechargeButton(width));
+    run.click(rechargeButton(width));
     const QString recharge = m_platform.url(QStringLiteral("/pay/g/kt/s/7/u/10001/"));
-    ASSERT_TRUE(WaitFor([&] { return !BrowserRuns().isEmpty(); }, 10000));
-    EXPECT_EQ(BrowserRuns(), QStringLiteral("xdg-open\t") + recharge + u'\n');
-    EXPECT_TRUE(WaitForPing(m_platform, 200010));
+    ASSERT_TRUE(waitFor([&] { return !browserRuns().isEmpty(); }, 10000));
+    EXPECT_EQ(browserRuns(), QStringLiteral("xdg-open\t") + recharge + u'\n');
+    EXPECT_TRUE(waitForPing(m_platform, 200010));
 
     // The tray: a right click on the icon opens the menu 130 pixels left of
     // the pointer; its last item quits, answered Yes.
-    ASSERT_TRUE(WaitFor([&] { return !m_tray.Items().isEmpty(); }, 10000));
-    ASSERT_EQ(m_tray.Items().size(), 1);
+    ASSERT_TRUE(waitFor([&] { return !m_tray.items().isEmpty(); }, 10000));
+    ASSERT_EQ(m_tray.items().size(), 1);
     const QPoint pointer(1000, 600);
-    ASSERT_TRUE(PointerTo(pointer));
-    const qsizetype windows = VisibleWindowsOf(run.ProcessId()).size();
-    ASSERT_TRUE(m_tray.ContextMenu(m_tray.Items().first(), pointer));
+    ASSERT_TRUE(pointerTo(pointer));
+    const qsizetype windows = visibleWindowsOf(run.processId()).size();
+    ASSERT_TRUE(m_tray.contextMenu(m_tray.items().first(), pointer));
     QRect menu;
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(waitFor(
         [&] {
-            const QList<QRect> now = VisibleWindowsOf(run.ProcessId());
+            const QList<QRect> now = visibleWindowsOf(run.processId());
             for (const QRect& window : now)
                 if (window.topLeft() == pointer - QPoint(130, 0))
                     menu = window;
             return now.size() > windows && !menu.isEmpty();
         },
         10000));
-    ASSERT_TRUE(PointerTo(QPoint(menu.center().x(), menu.bottom() - menu.height() / 6)));
-    Xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    AnswerQuitQuestion(QStringLiteral("Return"));
-    ASSERT_TRUE(run.WaitForExit(30000));
-    EXPECT_EQ(run.ExitCode(), 0);
-    ASSERT_TRUE(WaitForPing(m_platform, 200012));
-    EXPECT_EQ(PingsOf(m_platform, 200012), 1);
+    ASSERT_TRUE(pointerTo(QPoint(menu.center().x(), menu.bottom() - menu.height() / 6)));
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    answerQuitQuestion(QStringLiteral("Return"));
+    ASSERT_TRUE(run.waitForExit(30000));
+    EXPECT_EQ(run.exitCode(), 0);
+    ASSERT_TRUE(waitForPing(m_platform, 200012));
+    EXPECT_EQ(pingsOf(m_platform, 200012), 1);
 
     // One update process ran: it asked the version service once and logged
     // its run after the separator and "Begin Update：-d".
     ASSERT_TRUE(
-        WaitFor([&] { return UpdateLogTexts().contains(QStringLiteral("Finish Update.")); }, 30000))
-        << UpdateLogTexts().join(u'\n').toStdString();
-    const QStringList log = UpdateLogTexts();
+        waitFor([&] { return updateLogTexts().contains(QStringLiteral("Finish Update.")); }, 30000))
+        << updateLogTexts().join(u'\n').toStdString();
+    const QStringList log = updateLogTexts();
     ASSERT_GE(log.size(), 3);
     EXPECT_EQ(log[0], QStringLiteral("====================="));
     EXPECT_EQ(log[1], QStringLiteral("Begin Update：-d"));

@@ -1,16 +1,16 @@
 // The game window's logic without a window: the server number of a game
 // address, the toolbar places, the recharge address, the title band's
 // pieces, the placement rules and the hotkey snapshots.
-#include "app/settings_store.h"
-#include "app/statistics.h"
-#include "app/string_table.h"
+#include "core/settings_store.h"
+#include "core/statistics.h"
+#include "core/string_table.h"
 #include "game/command_ids.h"
 #include "game/game_placement.h"
 #include "game/hotkey_registry.h"
 #include "game/server_number.h"
 #include "game/title_band.h"
 #include "game/toolbar_layout.h"
-#include "settings/key_name_map.h"
+#include "settings/hotkey_text_codec.h"
 
 #include <QDir>
 #include <QImage>
@@ -49,7 +49,7 @@ TEST(ServerNumber, ReadFromTheGameAddressTheWayTheTitleNeedsIt)
         {"", std::nullopt},
     };
     for (const ServerNumberCase& c : cases) {
-        const std::optional<QString> got = ServerNumberFromAddress(QString::fromUtf8(c.address), QStringLiteral("kt"));
+        const std::optional<QString> got = serverNumberFromAddress(QString::fromUtf8(c.address), QStringLiteral("kt"));
         if (c.number)
             EXPECT_EQ(got, std::optional<QString>(QString::fromUtf8(*c.number))) << c.address;
         else
@@ -67,16 +67,16 @@ TEST(Toolbar, ButtonsSitAtTheirPlacesForEachWidth)
         {IDC_BTN_CHARGE, 736, 1016, 0, 58, 31},      {IDC_BTN_HIDE_GAME, 678, 958, 0, 58, 31},
         {IDC_BTN_REFRESH, 620, 900, 0, 59, 31},      {IDC_BTN_SELECT_SERVER, 250, 250, 5, 42, 19},
     };
-    ASSERT_EQ(ToolbarButtons().size(), expected.size());
+    ASSERT_EQ(toolbarButtons().size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const auto [command, x1000, x1280, y, width, height] = expected[i];
-        const ToolbarButtonSpec& spec = ToolbarButtons()[i];
+        const ToolbarButtonSpec& spec = toolbarButtons()[i];
         EXPECT_EQ(spec.command, command) << "layout order at " << i;
-        EXPECT_EQ(ToolbarButtonRect(spec, 1000), QRect(x1000, y, width, height)) << command;
-        EXPECT_EQ(ToolbarButtonRect(spec, 1280), QRect(x1280, y, width, height)) << command;
+        EXPECT_EQ(toolbarButtonRect(spec, 1000), QRect(x1000, y, width, height)) << command;
+        EXPECT_EQ(toolbarButtonRect(spec, 1280), QRect(x1280, y, width, height)) << command;
     }
     const std::array<int, kToolbarButtonCount> showOrder{1001, 1010, 1004, 1005, 1009, 1015, 1007, 1006, 1014, 1020};
-    EXPECT_EQ(ToolbarShowOrder(), showOrder);
+    EXPECT_EQ(toolbarShowOrder(), showOrder);
 }
 
 TEST(Toolbar, PicturesAndTooltipsOfEachButton)
@@ -99,7 +99,7 @@ TEST(Toolbar, PicturesAndTooltipsOfEachButton)
         {1009, 211, 212, 231, u"选择新的服务器"},
     };
     for (const Expected& e : table) {
-        const ToolbarButtonSpec* spec = FindToolbarButton(e.command);
+        const ToolbarButtonSpec* spec = findToolbarButton(e.command);
         ASSERT_NE(spec, nullptr) << e.command;
         EXPECT_EQ(std::tie(spec->normalPicture, spec->hoverPicture, spec->pressedPicture),
                   std::tie(e.normal, e.hover, e.pressed))
@@ -113,10 +113,10 @@ TEST(Toolbar, PicturesAndTooltipsOfEachButton)
 TEST(RechargeAddress, BaseThenServerNumberThenUserId)
 {
     qputenv("KESTRANE_HOST_ACCOUNT", "https://pay.example.test/");
-    EXPECT_EQ(RechargeAddress(QStringLiteral("12"), QStringLiteral("345")),
+    EXPECT_EQ(rechargeAddress(QStringLiteral("12"), QStringLiteral("345")),
               QStringLiteral("https://pay.example.test/pay/g/kt/s/12/u/345/"));
     // An empty server number (no usable address yet) leaves its place empty.
-    EXPECT_EQ(RechargeAddress(QString(), QStringLiteral("345")),
+    EXPECT_EQ(rechargeAddress(QString(), QStringLiteral("345")),
               QStringLiteral("https://pay.example.test/pay/g/kt/s//u/345/"));
     qunsetenv("KESTRANE_HOST_ACCOUNT");
 }
@@ -130,7 +130,7 @@ TEST(TitleBand, PiecesAreLaidLeftToRightForEachWidth)
     pictures.fill = QImage(108, 31, QImage::Format_ARGB32);
     pictures.right = QImage(49, 31, QImage::Format_ARGB32);
     for (const int width : {1000, 1280}) {
-        const auto pieces = TitleBand::LayPieces(pictures, width);
+        const auto pieces = TitleBand::layPieces(pictures, width);
         EXPECT_EQ(pieces[0].rect, QRect(0, 0, 115, 31));
         EXPECT_EQ(pieces[1].rect, QRect(115, 0, 180, 31));
         EXPECT_EQ(pieces[2].rect, QRect(295, 0, 43, 31));
@@ -138,8 +138,8 @@ TEST(TitleBand, PiecesAreLaidLeftToRightForEachWidth)
         EXPECT_EQ(pieces[3].rect, QRect(338, 0, width - 49 - 115 - 180, 31));
         EXPECT_EQ(pieces[4].rect, QRect(width - 49, 0, 49, 31));
     }
-    EXPECT_EQ(TitleBand::TitleText(QStringLiteral("Kestrane"), QStringLiteral("12")), QStringLiteral("Kestrane - 12服"));
-    EXPECT_EQ(TitleBand::TitleText(QStringLiteral("Kestrane"), QString()), QStringLiteral("Kestrane - 服"));
+    EXPECT_EQ(TitleBand::titleText(QStringLiteral("Kestrane"), QStringLiteral("12")), QStringLiteral("Kestrane - 12服"));
+    EXPECT_EQ(TitleBand::titleText(QStringLiteral("Kestrane"), QString()), QStringLiteral("Kestrane - 服"));
 }
 
 // The placement rules, row by row of the window's state tables.
@@ -147,90 +147,90 @@ class Placement : public ::testing::Test
 {
 protected:
     GamePlacement placement;
-    void ExpectFlags(bool maximized, bool fullScreen, bool minimizedByButton)
+    void expectFlags(bool maximized, bool fullScreen, bool minimizedByButton)
     {
-        EXPECT_EQ(placement.MaximizedFlag(), maximized);
-        EXPECT_EQ(placement.FullScreenFlag(), fullScreen);
-        EXPECT_EQ(placement.MinimizedByButtonFlag(), minimizedByButton);
+        EXPECT_EQ(placement.maximizedFlag(), maximized);
+        EXPECT_EQ(placement.fullScreenFlag(), fullScreen);
+        EXPECT_EQ(placement.minimizedByButtonFlag(), minimizedByButton);
     }
 };
 
 TEST_F(Placement, StartUpTakesTheWorkArea)
 {
-    const PlacementStep step = placement.StartUp();
+    const PlacementStep step = placement.startUp();
     EXPECT_EQ(step.layout, GameLayout::WorkArea);
-    ExpectFlags(true, false, false);
+    expectFlags(true, false, false);
 }
 
 TEST_F(Placement, MaximizeRestoreAndDoubleClickSwapTheTwoLayouts)
 {
-    placement.StartUp();
-    PlacementStep step = placement.Restore();
+    placement.startUp();
+    PlacementStep step = placement.restore();
     EXPECT_EQ(step.layout, GameLayout::Restored);
     EXPECT_TRUE(step.hidePopup);
     EXPECT_EQ(step.ping, 0);
-    ExpectFlags(false, false, false);
+    expectFlags(false, false, false);
 
-    step = placement.Maximize();
+    step = placement.maximize();
     EXPECT_EQ(step.layout, GameLayout::WorkArea);
     EXPECT_FALSE(step.hidePopup); // the maximize button leaves the popup alone
     EXPECT_EQ(step.ping, 0);
-    ExpectFlags(true, false, false);
+    expectFlags(true, false, false);
 
-    step = placement.DoubleClickBand(true);
+    step = placement.doubleClickBand(true);
     EXPECT_EQ(step.layout, GameLayout::Restored);
     EXPECT_FALSE(step.hidePopup);
-    ExpectFlags(false, false, false);
-    step = placement.DoubleClickBand(false);
+    expectFlags(false, false, false);
+    step = placement.doubleClickBand(false);
     EXPECT_EQ(step.layout, GameLayout::WorkArea);
-    ExpectFlags(true, false, false);
+    expectFlags(true, false, false);
 }
 
 TEST_F(Placement, TheDoubleClickKeepsTheMinimizedByButtonFlagTheButtonsClearIt)
 {
-    placement.StartUp();
-    placement.MinimizeButton();
-    placement.DoubleClickBand(true);
-    EXPECT_TRUE(placement.MinimizedByButtonFlag());
-    placement.Maximize();
-    EXPECT_FALSE(placement.MinimizedByButtonFlag());
-    placement.MinimizeButton();
-    placement.Restore();
-    EXPECT_FALSE(placement.MinimizedByButtonFlag());
-    placement.MinimizeButton();
-    placement.EnterFullScreen(true);
-    EXPECT_FALSE(placement.MinimizedByButtonFlag());
+    placement.startUp();
+    placement.minimizeButton();
+    placement.doubleClickBand(true);
+    EXPECT_TRUE(placement.minimizedByButtonFlag());
+    placement.maximize();
+    EXPECT_FALSE(placement.minimizedByButtonFlag());
+    placement.minimizeButton();
+    placement.restore();
+    EXPECT_FALSE(placement.minimizedByButtonFlag());
+    placement.minimizeButton();
+    placement.enterFullScreen(true);
+    EXPECT_FALSE(placement.minimizedByButtonFlag());
 }
 
 TEST_F(Placement, FullScreenFromEitherLayoutIsLeftIntoTheWorkArea)
 {
     for (const bool fromRestored : {false, true}) {
         GamePlacement p;
-        p.StartUp();
+        p.startUp();
         if (fromRestored)
-            p.Restore();
-        PlacementStep step = p.EnterFullScreen(true);
+            p.restore();
+        PlacementStep step = p.enterFullScreen(true);
         EXPECT_EQ(step.layout, GameLayout::FullScreen);
         EXPECT_EQ(step.ping, STAT_FULL_SCREEN);
         EXPECT_EQ(step.showAllButtons, std::optional<bool>(false));
-        EXPECT_TRUE(p.FullScreenFlag());
-        EXPECT_EQ(p.MaximizedFlag(), !fromRestored); // entering keeps the flag
+        EXPECT_TRUE(p.fullScreenFlag());
+        EXPECT_EQ(p.maximizedFlag(), !fromRestored); // entering keeps the flag
 
-        step = p.Cancel();
+        step = p.cancel();
         EXPECT_EQ(step.layout, GameLayout::WorkArea);
         EXPECT_EQ(step.showAllButtons, std::optional<bool>(true));
-        EXPECT_TRUE(p.MaximizedFlag());
-        EXPECT_FALSE(p.FullScreenFlag());
+        EXPECT_TRUE(p.maximizedFlag());
+        EXPECT_FALSE(p.fullScreenFlag());
     }
 }
 
 TEST_F(Placement, EscapeOutsideFullScreenOnlyClosesThePopup)
 {
-    placement.StartUp();
+    placement.startUp();
     for (const bool restored : {false, true}) {
         if (restored)
-            placement.Restore();
-        const PlacementStep step = placement.Cancel();
+            placement.restore();
+        const PlacementStep step = placement.cancel();
         EXPECT_TRUE(step.hidePopup);
         EXPECT_FALSE(step.layout.has_value());
         EXPECT_EQ(step.visibility, PlacementStep::Visibility::Keep);
@@ -239,37 +239,37 @@ TEST_F(Placement, EscapeOutsideFullScreenOnlyClosesThePopup)
 
 TEST_F(Placement, TheFullScreenHotkeyNeedsTheForegroundAndKeepsTheMinimizedFlag)
 {
-    placement.StartUp();
-    placement.MinimizeButton();
-    EXPECT_TRUE(placement.FullScreenHotKey(false).ignored);
-    EXPECT_FALSE(placement.FullScreenFlag());
+    placement.startUp();
+    placement.minimizeButton();
+    EXPECT_TRUE(placement.fullScreenHotKey(false).ignored);
+    EXPECT_FALSE(placement.fullScreenFlag());
 
-    PlacementStep step = placement.FullScreenHotKey(true);
+    PlacementStep step = placement.fullScreenHotKey(true);
     EXPECT_EQ(step.layout, GameLayout::FullScreen);
     EXPECT_EQ(step.ping, STAT_FULL_SCREEN);
-    EXPECT_TRUE(placement.MinimizedByButtonFlag());
-    step = placement.FullScreenHotKey(true);
+    EXPECT_TRUE(placement.minimizedByButtonFlag());
+    step = placement.fullScreenHotKey(true);
     EXPECT_EQ(step.layout, GameLayout::WorkArea);
     EXPECT_EQ(step.ping, 0);
-    EXPECT_FALSE(placement.FullScreenFlag());
+    EXPECT_FALSE(placement.fullScreenFlag());
 }
 
 TEST_F(Placement, HideAndShow)
 {
-    placement.StartUp();
-    PlacementStep step = placement.HideGame();
+    placement.startUp();
+    PlacementStep step = placement.hideGame();
     EXPECT_EQ(step.visibility, PlacementStep::Visibility::Hide);
     EXPECT_EQ(step.ping, STAT_HIDE);
     EXPECT_TRUE(step.hidePopup);
     EXPECT_FALSE(step.layout.has_value());
 
-    step = placement.ToggleVisibility(false);
+    step = placement.toggleVisibility(false);
     EXPECT_EQ(step.visibility, PlacementStep::Visibility::Show);
     EXPECT_FALSE(step.hidePopup);
     EXPECT_EQ(step.ping, 0);
-    EXPECT_EQ(placement.ToggleVisibility(true).visibility, PlacementStep::Visibility::Hide);
+    EXPECT_EQ(placement.toggleVisibility(true).visibility, PlacementStep::Visibility::Hide);
 
-    step = placement.TrayIconPressed();
+    step = placement.trayIconPressed();
     EXPECT_EQ(step.visibility, PlacementStep::Visibility::Show);
     EXPECT_TRUE(step.bringToFront);
     EXPECT_FALSE(step.layout.has_value()); // in the layout it had
@@ -277,41 +277,41 @@ TEST_F(Placement, HideAndShow)
 
 TEST_F(Placement, BossKeyTogglesVisibilityWithoutTouchingTheLayout)
 {
-    placement.StartUp();
-    placement.Restore();
-    PlacementStep step = placement.BossKey(true);
+    placement.startUp();
+    placement.restore();
+    PlacementStep step = placement.bossKey(true);
     EXPECT_EQ(step.visibility, PlacementStep::Visibility::Hide);
     EXPECT_FALSE(step.layout.has_value());
-    step = placement.BossKey(false);
+    step = placement.bossKey(false);
     EXPECT_EQ(step.visibility, PlacementStep::Visibility::Show);
     EXPECT_FALSE(step.layout.has_value());
-    ExpectFlags(false, false, false);
+    expectFlags(false, false, false);
 }
 
 TEST_F(Placement, BossKeyAfterAButtonMinimizeAndATaskbarRestoreShowsFirstThenHides)
 {
     for (const bool fromWorkArea : {true, false}) {
         GamePlacement p;
-        p.StartUp();
+        p.startUp();
         if (!fromWorkArea)
-            p.Restore();
-        PlacementStep step = p.MinimizeButton();
+            p.restore();
+        PlacementStep step = p.minimizeButton();
         EXPECT_TRUE(step.minimize);
-        EXPECT_TRUE(p.MinimizedByButtonFlag());
+        EXPECT_TRUE(p.minimizedByButtonFlag());
 
         // The taskbar restores it: the work area again after a moment, when that is the layout.
-        step = p.SystemRestore();
+        step = p.systemRestore();
         EXPECT_EQ(step.startFitTimer, fromWorkArea);
-        EXPECT_TRUE(p.MinimizedByButtonFlag());
+        EXPECT_TRUE(p.minimizedByButtonFlag());
 
         // The window is visible, but the boss key first shows it in its layout.
-        step = p.BossKey(true);
+        step = p.bossKey(true);
         EXPECT_EQ(step.visibility, PlacementStep::Visibility::Show);
         EXPECT_EQ(step.layout, fromWorkArea ? GameLayout::WorkArea : GameLayout::Restored);
         EXPECT_TRUE(step.bringToFront);
-        EXPECT_FALSE(p.MinimizedByButtonFlag());
+        EXPECT_FALSE(p.minimizedByButtonFlag());
 
-        step = p.BossKey(true);
+        step = p.bossKey(true);
         EXPECT_EQ(step.visibility, PlacementStep::Visibility::Hide);
     }
 }
@@ -328,38 +328,38 @@ public:
         std::uint32_t keyCode;
         bool operator==(const Call&) const = default;
     };
-    void UnregisterHotKey(int id) override { calls.push_back({false, id, 0, 0}); }
-    void RegisterHotKey(int id, std::uint32_t modifiers, std::uint32_t keyCode) override
+    void unregisterHotKey(int id) override { calls.push_back({false, id, 0, 0}); }
+    void registerHotKey(int id, std::uint32_t modifiers, std::uint32_t keyCode) override
     {
         calls.push_back({true, id, modifiers, keyCode});
     }
     std::vector<Call> calls;
 };
 
-void WriteHotKeys(const char* screenshots, const char* bossKey, const char* fullScreen)
+void writeHotKeys(const char* screenshots, const char* bossKey, const char* fullScreen)
 {
-    QDir().mkpath(GetUserDataDir() + QStringLiteral("res"));
-    ASSERT_TRUE(WriteSetting(QStringLiteral("Setting"), QStringLiteral("screenshots"), QString::fromUtf8(screenshots)));
-    ASSERT_TRUE(WriteSetting(QStringLiteral("Setting"), QStringLiteral("screentoggle"), QString::fromUtf8(bossKey)));
-    ASSERT_TRUE(WriteSetting(QStringLiteral("Setting"), QStringLiteral("fullscreen"), QString::fromUtf8(fullScreen)));
+    QDir().mkpath(getUserDataDir() + QStringLiteral("res"));
+    ASSERT_TRUE(writeSetting(QStringLiteral("Setting"), QStringLiteral("screenshots"), QString::fromUtf8(screenshots)));
+    ASSERT_TRUE(writeSetting(QStringLiteral("Setting"), QStringLiteral("screentoggle"), QString::fromUtf8(bossKey)));
+    ASSERT_TRUE(writeSetting(QStringLiteral("Setting"), QStringLiteral("fullscreen"), QString::fromUtf8(fullScreen)));
 }
 
-std::pair<std::uint32_t, std::uint32_t> Parsed(const char* text)
+std::pair<std::uint32_t, std::uint32_t> parsed(const char* text)
 {
     std::uint32_t modifiers = 0, key = 0;
-    CKeyNameMap().ParseHotKey(QString::fromUtf8(text), modifiers, key);
+    HotkeyTextCodec().parseHotKey(QString::fromUtf8(text), modifiers, key);
     return {modifiers, key};
 }
 
 TEST(HotKeys, StartUpRegistersAllThreeInTheirOrder)
 {
-    WriteHotKeys("Ctrl+Shift+A", "F10", "F11");
+    writeHotKeys("Ctrl+Shift+A", "F10", "F11");
     RecordingTarget target;
     HotKeyRegistry registry(target);
-    registry.RegisterHotKeys();
-    const auto a = Parsed("Ctrl+Shift+A");
-    const auto f10 = Parsed("F10");
-    const auto f11 = Parsed("F11");
+    registry.registerHotKeys();
+    const auto a = parsed("Ctrl+Shift+A");
+    const auto f10 = parsed("F10");
+    const auto f11 = parsed("F11");
     const std::vector<RecordingTarget::Call> expected = {
         {false, 4, 0, 0}, {true, 4, a.first, a.second},     {false, 2, 0, 0},
         {true, 2, f10.first, f10.second}, {false, 3, 0, 0}, {true, 3, f11.first, f11.second},
@@ -370,34 +370,34 @@ TEST(HotKeys, StartUpRegistersAllThreeInTheirOrder)
 
 TEST(HotKeys, AfterTheSettingsOnlyChangedTextsAreRegisteredAgain)
 {
-    WriteHotKeys("Ctrl+Shift+A", "F10", "F11");
+    writeHotKeys("Ctrl+Shift+A", "F10", "F11");
     RecordingTarget target;
     HotKeyRegistry registry(target);
-    registry.RegisterHotKeys();
+    registry.registerHotKeys();
 
     // Settings opened and saved without a change: nothing.
-    registry.SnapshotHotKeys();
+    registry.snapshotHotKeys();
     target.calls.clear();
-    registry.RegisterHotKeys();
+    registry.registerHotKeys();
     EXPECT_TRUE(target.calls.empty());
 
     // Only the screenshot key changed (case matters): identifier 4 only.
-    registry.SnapshotHotKeys();
-    WriteHotKeys("Ctrl+Shift+a", "F10", "F11");
-    registry.RegisterHotKeys();
-    const auto key = Parsed("Ctrl+Shift+a");
+    registry.snapshotHotKeys();
+    writeHotKeys("Ctrl+Shift+a", "F10", "F11");
+    registry.registerHotKeys();
+    const auto key = parsed("Ctrl+Shift+a");
     const std::vector<RecordingTarget::Call> expected = {{false, 4, 0, 0}, {true, 4, key.first, key.second}};
     EXPECT_EQ(target.calls, expected);
     // The snapshots are what the settings file held when the window opened.
-    EXPECT_EQ(registry.Snapshots()[0], QStringLiteral("Ctrl+Shift+A"));
+    EXPECT_EQ(registry.snapshots()[0], QStringLiteral("Ctrl+Shift+A"));
 }
 
 TEST(HotKeys, AMissingKeyReadsAsTheZeroKey)
 {
     RecordingTarget target; // no settings file at all
     HotKeyRegistry registry(target);
-    registry.RegisterHotKeys();
-    const auto zero = Parsed("0");
+    registry.registerHotKeys();
+    const auto zero = parsed("0");
     ASSERT_EQ(target.calls.size(), 6u);
     for (std::size_t i = 1; i < 6; i += 2) {
         EXPECT_EQ(target.calls[i].modifiers, zero.first);

@@ -31,7 +31,7 @@ void LogCapture::Handler(QtMsgType, const QMessageLogContext& context, const QSt
         g_lines.append({QString::fromLatin1(context.category), message});
 }
 
-QStringList LogCapture::Lines(const char* category) const
+QStringList LogCapture::lines(const char* category) const
 {
     std::lock_guard lock(g_mutex);
     QStringList lines;
@@ -41,12 +41,12 @@ QStringList LogCapture::Lines(const char* category) const
     return lines;
 }
 
-bool LogCapture::WaitForLine(const QString& line, const char* category, int timeoutMs) const
+bool LogCapture::waitForLine(const QString& line, const char* category, int timeoutMs) const
 {
-    return WaitFor([&] { return Lines(category).contains(line); }, timeoutMs);
+    return waitFor([&] { return lines(category).contains(line); }, timeoutMs);
 }
 
-void LogCapture::Clear()
+void LogCapture::clear()
 {
     std::lock_guard lock(g_mutex);
     g_lines.clear();

@@ -43,13 +43,13 @@ inline std::ostream& operator<<(std::ostream& out, const QRect& r)
 inline constexpr int kPageTimeoutMs = 30000;
 
 // Waits, with events running, until `condition` holds or `timeoutMs` passed.
-inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kPageTimeoutMs)
+inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = kPageTimeoutMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);
 }
 
 // Runs a script in the page's main world and waits for its value.
-inline QVariant RunScript(QWebEnginePage* page, const QString& script)
+inline QVariant runScript(QWebEnginePage* page, const QString& script)
 {
     QVariant result;
     bool done = false;
@@ -57,13 +57,13 @@ inline QVariant RunScript(QWebEnginePage* page, const QString& script)
         result = value;
         done = true;
     });
-    WaitFor([&] { return done; });
+    waitFor([&] { return done; });
     return result;
 }
 
 // Answers the next message box that opens with `button`; returns its text
 // through `text` when given.
-inline void AnswerNextMessageBox(QMessageBox::StandardButton button, QString* text = nullptr,
+inline void answerNextMessageBox(QMessageBox::StandardButton button, QString* text = nullptr,
                                  QString* caption = nullptr)
 {
     auto* poll = new QTimer(qApp);
@@ -103,10 +103,10 @@ class LogCapture
 public:
     LogCapture();
     ~LogCapture();
-    QStringList Lines(const char* category = "kestrane.game") const;
-    bool WaitForLine(const QString& line, const char* category = "kestrane.game",
+    QStringList lines(const char* category = "kestrane.game") const;
+    bool waitForLine(const QString& line, const char* category = "kestrane.game",
                      int timeoutMs = kPageTimeoutMs) const;
-    void Clear();
+    void clear();
 
 private:
     static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& message);

@@ -6,18 +6,18 @@
 #include "loopback_server.h"
 #include "temp_home.h"
 
-#include "app/settings_store.h"
-#include "app/statistics.h"
-#include "app/update_log.h"
+#include "core/settings_store.h"
+#include "core/statistics.h"
+#include "core/update_log.h"
 #include "game/command_ids.h"
 #include "game/game_tray_icon.h"
-#include "game/game_wnd.h"
-#include "game/my_html_view.h"
+#include "game/game_window.h"
+#include "game/game_view.h"
 #include "game/title_band.h"
 #include "game/toolbar_layout.h"
 #include "ui/resource_ids.h"
 #include "ui/resource_pictures.h"
-#include "ui/touch_button.h"
+#include "ui/image_button.h"
 #include "update/update_process.h"
 #include "web/web_profile.h"
 
@@ -39,7 +39,7 @@
 
 namespace {
 
-QString GamePage(const QString& server)
+QString gamePage(const QString& server)
 {
     return QStringLiteral(
                "<!doctype html><html><head><title>game %1</title></head>"
@@ -61,7 +61,7 @@ QString GamePage(const QString& server)
 
 // A program that appends its arguments, one run per line, to the file
 // named by KESTRANE_RECORDER_OUT: the stand-in for the update process.
-QString RecorderRuns(const QString& file)
+QString recorderRuns(const QString& file)
 {
     QFile recorded(file);
     if (!recorded.open(QIODevice::ReadOnly))
@@ -74,17 +74,17 @@ class GameWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_server.IsRunning());
-        m_server.Page(QStringLiteral("/play_gamecode/kt/clientsid/kt12/"), GamePage(QStringLiteral("12")));
-        m_server.Page(QStringLiteral("/play_gamecode/kt/clientsid/kt7/"), GamePage(QStringLiteral("7")));
-        const QByteArray host = m_server.Url(QString()).toUtf8();
+        ASSERT_TRUE(m_server.isRunning());
+        m_server.page(QStringLiteral("/play_gamecode/kt/clientsid/kt12/"), gamePage(QStringLiteral("12")));
+        m_server.page(QStringLiteral("/play_gamecode/kt/clientsid/kt7/"), gamePage(QStringLiteral("7")));
+        const QByteArray host = m_server.url(QString()).toUtf8();
         for (const char* name : {"KESTRANE_HOST_MAIN_WEB", "KESTRANE_HOST_ACCOUNT", "KESTRANE_HOST_STATISTICS",
                                  "KESTRANE_HOST_GAME_WEB"})
             qputenv(name, host);
-        QDir().mkpath(GetUserDataDir() + QStringLiteral("res"));
-        WriteSetting(QStringLiteral("Setting"), QStringLiteral("screenshots"), QStringLiteral("Ctrl+Shift+A"));
-        WriteSetting(QStringLiteral("Setting"), QStringLiteral("screentoggle"), QStringLiteral("F10"));
-        WriteSetting(QStringLiteral("Setting"), QStringLiteral("fullscreen"), QStringLiteral("F11"));
+        QDir().mkpath(getUserDataDir() + QStringLiteral("res"));
+        writeSetting(QStringLiteral("Setting"), QStringLiteral("screenshots"), QStringLiteral("Ctrl+Shift+A"));
+        writeSetting(QStringLiteral("Setting"), QStringLiteral("screentoggle"), QStringLiteral("F10"));
+        writeSetting(QStringLiteral("Setting"), QStringLiteral("fullscreen"), QStringLiteral("F11"));
         m_recorderOut = m_home.path() + QStringLiteral("/update-starts.txt");
         qputenv("KESTRANE_RECORDER_OUT", m_recorderOut.toUtf8());
         m_pings = std::make_unique<QSignalSpy>(&m_statistics, &StatisticsReporter::finished);
@@ -92,38 +92,38 @@ protected:
 
     void TearDown() override { m_window.reset(); }
 
-    QString GameUrl(const QString& server) const
+    QString gameUrl(const QString& server) const
     {
-        return m_server.Url(QStringLiteral("/play_gamecode/kt/clientsid/kt%1/").arg(server));
+        return m_server.url(QStringLiteral("/play_gamecode/kt/clientsid/kt%1/").arg(server));
     }
 
     // The window after its start-up, with the login's game page loaded.
-    CGameWnd* Start(const QString& gameUrl)
+    GameWindow* start(const QString& gameUrl)
     {
-        CGameWnd::Services services;
+        GameWindow::Services services;
         services.runLogin = [gameUrl] {
             return LoginOutcome{gameUrl, QStringLiteral("player-7"), QStringLiteral("345"), QStringLiteral("128.50")};
         };
-        services.startUpdateProcess = [] { StartUpdateProcessFrom(QStringLiteral(START_RECORDER)); };
-        m_window = std::make_unique<CGameWnd>(services);
-        m_runEnded = std::make_unique<QSignalSpy>(m_window.get(), &CGameWnd::runEnded);
-        m_window->OnInitDialog();
-        m_completed = std::make_unique<QSignalSpy>(m_window->GameView(), &CMyHtmlView::documentComplete);
+        services.startUpdateProcess = [] { startUpdateProcessFrom(QStringLiteral(START_RECORDER)); };
+        m_window = std::make_unique<GameWindow>(services);
+        m_runEnded = std::make_unique<QSignalSpy>(m_window.get(), &GameWindow::runEnded);
+        m_window->onInitDialog();
+        m_completed = std::make_unique<QSignalSpy>(m_window->gameView(), &GameView::documentComplete);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         if (!gameUrl.isEmpty()) {
-            EXPECT_TRUE(WaitFor([&] { return m_completed->count() > 0; }));
+            EXPECT_TRUE(waitFor([&] { return m_completed->count() > 0; }));
         }
         return m_window.get();
     }
 
     // Makes the window the one that takes the keys, as a click would.
-    void Activate()
+    void activate()
     {
         m_window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     }
 
-    QList<int> PingCodes() const
+    QList<int> pingCodes() const
     {
         QList<int> codes;
         for (const QList<QVariant>& ping : *m_pings)
@@ -131,53 +131,53 @@ protected:
         return codes;
     }
 
-    bool WaitForPings(int count) { return WaitFor([&] { return m_pings->count() >= count; }); }
+    bool waitForPings(int count) { return waitFor([&] { return m_pings->count() >= count; }); }
 
-    QRect WorkArea() const
+    QRect workArea() const
     {
         return QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->availableGeometry().size());
     }
 
-    void ExpectButtonsAt(int width)
+    void expectButtonsAt(int width)
     {
-        for (const ToolbarButtonSpec& spec : ToolbarButtons())
-            EXPECT_EQ(m_window->Button(spec.command)->geometry(), ToolbarButtonRect(spec, width)) << spec.command;
+        for (const ToolbarButtonSpec& spec : toolbarButtons())
+            EXPECT_EQ(m_window->button(spec.command)->geometry(), toolbarButtonRect(spec, width)) << spec.command;
     }
 
-    void ExpectWorkAreaLayout()
+    void expectWorkAreaLayout()
     {
-        const QRect work = WorkArea();
-        EXPECT_TRUE(WaitFor([&] { return m_window->geometry() == work; }, 5000)) << m_window->geometry();
-        EXPECT_EQ(m_window->GameView()->geometry(), QRect(0, 31, work.width(), work.height() - 31));
-        EXPECT_TRUE(m_window->Placement().MaximizedFlag());
-        EXPECT_FALSE(m_window->Button(IDC_BTN_MAXIMIZE)->isVisible());
-        EXPECT_TRUE(m_window->Button(IDC_BTN_RESTORE)->isVisible());
-        ExpectButtonsAt(work.width());
+        const QRect work = workArea();
+        EXPECT_TRUE(waitFor([&] { return m_window->geometry() == work; }, 5000)) << m_window->geometry();
+        EXPECT_EQ(m_window->gameView()->geometry(), QRect(0, 31, work.width(), work.height() - 31));
+        EXPECT_TRUE(m_window->placement().maximizedFlag());
+        EXPECT_FALSE(m_window->button(IDC_BTN_MAXIMIZE)->isVisible());
+        EXPECT_TRUE(m_window->button(IDC_BTN_RESTORE)->isVisible());
+        expectButtonsAt(work.width());
     }
 
-    void ExpectRestoredLayout(const QPoint& topLeft)
+    void expectRestoredLayout(const QPoint& topLeft)
     {
-        EXPECT_TRUE(WaitFor([&] { return m_window->geometry() == QRect(topLeft, QSize(1000, 700)); }, 5000))
+        EXPECT_TRUE(waitFor([&] { return m_window->geometry() == QRect(topLeft, QSize(1000, 700)); }, 5000))
             << m_window->geometry();
-        EXPECT_EQ(m_window->GameView()->geometry(), QRect(0, 31, 1000, 669));
-        EXPECT_FALSE(m_window->Placement().MaximizedFlag());
-        EXPECT_TRUE(m_window->Button(IDC_BTN_MAXIMIZE)->isVisible());
-        EXPECT_FALSE(m_window->Button(IDC_BTN_RESTORE)->isVisible());
-        ExpectButtonsAt(1000);
+        EXPECT_EQ(m_window->gameView()->geometry(), QRect(0, 31, 1000, 669));
+        EXPECT_FALSE(m_window->placement().maximizedFlag());
+        EXPECT_TRUE(m_window->button(IDC_BTN_MAXIMIZE)->isVisible());
+        EXPECT_FALSE(m_window->button(IDC_BTN_RESTORE)->isVisible());
+        expectButtonsAt(1000);
     }
 
-    QPoint CentredTopLeft() const
+    QPoint centredTopLeft() const
     {
         QRect restored(QPoint(0, 0), QSize(1000, 700));
         restored.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
         return restored.topLeft();
     }
 
-    QPoint OnScreen(const QPoint& clientPoint) const { return m_window->mapToGlobal(clientPoint); }
+    QPoint onScreen(const QPoint& clientPoint) const { return m_window->mapToGlobal(clientPoint); }
 
-    bool ClickAt(const QPoint& screenPoint, const QString& button = QStringLiteral("1"))
+    bool clickAt(const QPoint& screenPoint, const QString& button = QStringLiteral("1"))
     {
-        return Xdotool({QStringLiteral("mousemove"), QString::number(screenPoint.x()), QString::number(screenPoint.y()),
+        return xdotool({QStringLiteral("mousemove"), QString::number(screenPoint.x()), QString::number(screenPoint.y()),
                         QStringLiteral("click"), button});
     }
 
@@ -185,7 +185,7 @@ protected:
     LoopbackServer m_server;
     StatisticsReporter m_statistics;
     std::unique_ptr<QSignalSpy> m_pings;
-    std::unique_ptr<CGameWnd> m_window;
+    std::unique_ptr<GameWindow> m_window;
     std::unique_ptr<QSignalSpy> m_completed;
     std::unique_ptr<QSignalSpy> m_runEnded;
     QString m_recorderOut;
@@ -194,26 +194,26 @@ protected:
 TEST_F(GameWindowTest, StartUpShowsTheGameInTheWorkAreaWithThePlayersTitle)
 {
     LogCapture log;
-    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Kestrane极速登录器"));
-    ExpectWorkAreaLayout();
-    EXPECT_EQ(window->RestoredGeometry(), QRect(CentredTopLeft(), QSize(1000, 700)));
-    EXPECT_EQ(window->ServerNumber(), QStringLiteral("12"));
-    EXPECT_EQ(window->UserCode(), QStringLiteral("player-7"));
-    EXPECT_EQ(window->Balance(), QStringLiteral("128.50"));
-    EXPECT_TRUE(window->TrayIcon()->IsAdded());
-    EXPECT_EQ(window->Button(IDC_BTN_FULL_SCREEN)->ToolTipText(), QStringLiteral("全屏/取消全屏（快捷键F11）"));
-    EXPECT_TRUE(window->Button(IDC_BTN_FULL_SCREEN)->IsToolTipActive());
+    expectWorkAreaLayout();
+    EXPECT_EQ(window->restoredGeometry(), QRect(centredTopLeft(), QSize(1000, 700)));
+    EXPECT_EQ(window->serverNumber(), QStringLiteral("12"));
+    EXPECT_EQ(window->userCode(), QStringLiteral("player-7"));
+    EXPECT_EQ(window->balance(), QStringLiteral("128.50"));
+    EXPECT_TRUE(window->trayIcon()->isAdded());
+    EXPECT_EQ(window->button(IDC_BTN_FULL_SCREEN)->toolTipText(), QStringLiteral("全屏/取消全屏（快捷键F11）"));
+    EXPECT_TRUE(window->button(IDC_BTN_FULL_SCREEN)->isToolTipActive());
     // Every hotkey of the settings file was registered.
     for (const char* id : {"4", "2", "3"})
-        EXPECT_TRUE(log.Lines().contains(QStringLiteral("hotkey %1 registered").arg(QLatin1StringView(id))));
+        EXPECT_TRUE(log.lines().contains(QStringLiteral("hotkey %1 registered").arg(QLatin1StringView(id))));
 
     // The game page sees the launcher through window.external, synchronously.
-    QWebEnginePage* page = window->GameView()->page();
-    EXPECT_EQ(RunScript(page, QStringLiteral("window.external.GetVersion()")).toInt(), 1);
-    EXPECT_EQ(RunScript(page, QStringLiteral("window.external.IsUserLoginClient()")), QVariant(true));
+    QWebEnginePage* page = window->gameView()->page();
+    EXPECT_EQ(runScript(page, QStringLiteral("window.external.GetVersion()")).toInt(), 1);
+    EXPECT_EQ(runScript(page, QStringLiteral("window.external.IsUserLoginClient()")), QVariant(true));
     // The view shares the launcher's one profile with the login.
-    EXPECT_EQ(page->profile(), SharedWebProfile());
+    EXPECT_EQ(page->profile(), sharedWebProfile());
     EXPECT_EQ(page->profile()->storageName(), QStringLiteral("kestrane"));
     // The rounded window region.
     EXPECT_FALSE(window->mask().contains(QPoint(0, 0)));
@@ -222,41 +222,41 @@ TEST_F(GameWindowTest, StartUpShowsTheGameInTheWorkAreaWithThePlayersTitle)
 
 TEST_F(GameWindowTest, WithoutAGameAddressTheViewStaysBlankAndTheTitleHasNoServer)
 {
-    CGameWnd* window = Start(QString());
-    EXPECT_TRUE(window->ServerNumber().isEmpty());
-    EXPECT_TRUE(window->GameView()->url().isEmpty());
-    ExpectWorkAreaLayout();
+    GameWindow* window = start(QString());
+    EXPECT_TRUE(window->serverNumber().isEmpty());
+    EXPECT_TRUE(window->gameView()->url().isEmpty());
+    expectWorkAreaLayout();
 }
 
 TEST_F(GameWindowTest, RestoreMaximizeAndDoubleClickMoveBetweenTheTwoLayouts)
 {
-    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
-    window->OnCommand(IDC_BTN_RESTORE);
-    ExpectRestoredLayout(CentredTopLeft());
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
+    window->onCommand(IDC_BTN_RESTORE);
+    expectRestoredLayout(centredTopLeft());
     EXPECT_TRUE(window->mask().contains(QPoint(500, 350)));
     EXPECT_FALSE(window->mask().contains(QPoint(999, 699)));
 
-    window->OnCommand(IDC_BTN_MAXIMIZE);
-    ExpectWorkAreaLayout();
+    window->onCommand(IDC_BTN_MAXIMIZE);
+    expectWorkAreaLayout();
     EXPECT_TRUE(m_pings->isEmpty()); // neither pings
 
     // A double click on the band (away from the buttons and texts).
-    const QPoint band = OnScreen(QPoint(600, 28));
-    ASSERT_TRUE(Xdotool({QStringLiteral("mousemove"), QString::number(band.x()), QString::number(band.y()),
+    const QPoint band = onScreen(QPoint(600, 28));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(band.x()), QString::number(band.y()),
                          QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
-    ExpectRestoredLayout(CentredTopLeft());
-    const QPoint bandAgain = OnScreen(QPoint(600, 28));
-    ASSERT_TRUE(Xdotool({QStringLiteral("mousemove"), QString::number(bandAgain.x()), QString::number(bandAgain.y()),
+    expectRestoredLayout(centredTopLeft());
+    const QPoint bandAgain = onScreen(QPoint(600, 28));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(bandAgain.x()), QString::number(bandAgain.y()),
                          QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
-    ExpectWorkAreaLayout();
+    expectWorkAreaLayout();
 }
 
 TEST_F(GameWindowTest, TheBandDragsTheWindowOnlyInTheRestoredLayout)
 {
-    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
     const auto drag = [&](const QPoint& from, const QPoint& by) {
         const QPoint to = from + by;
-        return Xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+        return xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
                         QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
                         QString::number(from.x() + by.x() / 2), QString::number(from.y() + by.y() / 2),
                         QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()),
@@ -265,181 +265,181 @@ TEST_F(GameWindowTest, TheBandDragsTheWindowOnlyInTheRestoredLayout)
     // Work-area layout: the window stays.
     ReleaseCounter released;
     window->installEventFilter(&released);
-    ASSERT_TRUE(drag(OnScreen(QPoint(600, 28)), QPoint(40, 30)));
-    ASSERT_TRUE(WaitFor([&] { return released.releases == 1; }, 5000));
-    EXPECT_EQ(window->geometry(), WorkArea());
+    ASSERT_TRUE(drag(onScreen(QPoint(600, 28)), QPoint(40, 30)));
+    ASSERT_TRUE(waitFor([&] { return released.releases == 1; }, 5000));
+    EXPECT_EQ(window->geometry(), workArea());
 
-    window->OnCommand(IDC_BTN_RESTORE);
-    ExpectRestoredLayout(CentredTopLeft());
-    ASSERT_TRUE(drag(OnScreen(QPoint(600, 28)), QPoint(40, 30)));
-    const QPoint moved = CentredTopLeft() + QPoint(40, 30);
-    EXPECT_TRUE(WaitFor([&] { return window->pos() == moved; }, 5000)) << window->pos();
+    window->onCommand(IDC_BTN_RESTORE);
+    expectRestoredLayout(centredTopLeft());
+    ASSERT_TRUE(drag(onScreen(QPoint(600, 28)), QPoint(40, 30)));
+    const QPoint moved = centredTopLeft() + QPoint(40, 30);
+    EXPECT_TRUE(waitFor([&] { return window->pos() == moved; }, 5000)) << window->pos();
     // Restored again later, it comes back where the player left it.
-    window->OnCommand(IDC_BTN_MAXIMIZE);
-    ExpectWorkAreaLayout();
-    window->OnCommand(IDC_BTN_RESTORE);
-    ExpectRestoredLayout(moved);
+    window->onCommand(IDC_BTN_MAXIMIZE);
+    expectWorkAreaLayout();
+    window->onCommand(IDC_BTN_RESTORE);
+    expectRestoredLayout(moved);
 }
 
 TEST_F(GameWindowTest, FullScreenByKeyAndButtonAndEscapeOnlyLeavesIt)
 {
     LogCapture log;
-    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
-    Activate();
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
+    activate();
     // Escape outside full screen changes nothing.
-    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-    window->OnCommand(IDC_BTN_RESTORE);
-    ExpectRestoredLayout(CentredTopLeft());
-    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-    ASSERT_TRUE(WaitFor([&] { return log.Lines().count(QStringLiteral("command: 2")) == 2; }, 5000));
-    ExpectRestoredLayout(CentredTopLeft());
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    window->onCommand(IDC_BTN_RESTORE);
+    expectRestoredLayout(centredTopLeft());
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(waitFor([&] { return log.lines().count(QStringLiteral("command: 2")) == 2; }, 5000));
+    expectRestoredLayout(centredTopLeft());
 
     // F11 from the restored layout, with the window in the foreground.
-    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("F11")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("F11")}));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    ASSERT_TRUE(WaitFor([&] { return window->Placement().FullScreenFlag(); }, 5000));
-    EXPECT_TRUE(WaitFor([&] { return window->geometry() == screen; }, 5000)) << window->geometry();
-    EXPECT_EQ(window->GameView()->geometry(), QRect(QPoint(0, 0), screen.size()));
-    for (const ToolbarButtonSpec& spec : ToolbarButtons())
-        EXPECT_FALSE(window->Button(spec.command)->isVisible()) << spec.command;
+    ASSERT_TRUE(waitFor([&] { return window->placement().fullScreenFlag(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return window->geometry() == screen; }, 5000)) << window->geometry();
+    EXPECT_EQ(window->gameView()->geometry(), QRect(QPoint(0, 0), screen.size()));
+    for (const ToolbarButtonSpec& spec : toolbarButtons())
+        EXPECT_FALSE(window->button(spec.command)->isVisible()) << spec.command;
     EXPECT_TRUE(window->mask().isEmpty() || window->mask().contains(QPoint(0, 0))); // plain rectangle
-    EXPECT_EQ(PingCodes().value(0, STAT_FULL_SCREEN), STAT_FULL_SCREEN);
+    EXPECT_EQ(pingCodes().value(0, STAT_FULL_SCREEN), STAT_FULL_SCREEN);
 
     // Escape leaves it, into the work area whatever the layout was before.
-    Activate();
-    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-    ASSERT_TRUE(WaitFor([&] { return !window->Placement().FullScreenFlag(); }, 5000));
-    ExpectWorkAreaLayout();
-    for (const ToolbarButtonSpec& spec : ToolbarButtons())
-        EXPECT_EQ(window->Button(spec.command)->isVisible(), spec.command != IDC_BTN_MAXIMIZE) << spec.command;
+    activate();
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(waitFor([&] { return !window->placement().fullScreenFlag(); }, 5000));
+    expectWorkAreaLayout();
+    for (const ToolbarButtonSpec& spec : toolbarButtons())
+        EXPECT_EQ(window->button(spec.command)->isVisible(), spec.command != IDC_BTN_MAXIMIZE) << spec.command;
 
     // The button, then F11 again to leave.
-    window->OnCommand(IDC_BTN_FULL_SCREEN);
-    EXPECT_TRUE(window->Placement().FullScreenFlag());
-    Activate();
-    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("F11")}));
-    ASSERT_TRUE(WaitFor([&] { return !window->Placement().FullScreenFlag(); }, 5000));
-    ExpectWorkAreaLayout();
-    ASSERT_TRUE(WaitForPings(2));
-    EXPECT_EQ(PingCodes(), (QList<int>{STAT_FULL_SCREEN, STAT_FULL_SCREEN}));
+    window->onCommand(IDC_BTN_FULL_SCREEN);
+    EXPECT_TRUE(window->placement().fullScreenFlag());
+    activate();
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("F11")}));
+    ASSERT_TRUE(waitFor([&] { return !window->placement().fullScreenFlag(); }, 5000));
+    expectWorkAreaLayout();
+    ASSERT_TRUE(waitForPings(2));
+    EXPECT_EQ(pingCodes(), (QList<int>{STAT_FULL_SCREEN, STAT_FULL_SCREEN}));
 }
 
 TEST_F(GameWindowTest, TheFullScreenHotkeyIsIgnoredWhileAnotherWindowHasTheForeground)
 {
     LogCapture log;
-    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
     QWidget other;
     other.setWindowTitle(QStringLiteral("another program"));
     other.setGeometry(100, 100, 200, 100);
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("F11")}));
-    ASSERT_TRUE(log.WaitForLine(QStringLiteral("hotkey pressed: 3"), "kestrane.game", 5000));
-    EXPECT_FALSE(window->Placement().FullScreenFlag());
-    ExpectWorkAreaLayout();
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("F11")}));
+    ASSERT_TRUE(log.waitForLine(QStringLiteral("hotkey pressed: 3"), "kestrane.game", 5000));
+    EXPECT_FALSE(window->placement().fullScreenFlag());
+    expectWorkAreaLayout();
     // The button always works.
-    window->OnCommand(IDC_BTN_FULL_SCREEN);
-    EXPECT_TRUE(window->Placement().FullScreenFlag());
+    window->onCommand(IDC_BTN_FULL_SCREEN);
+    EXPECT_TRUE(window->placement().fullScreenFlag());
 }
 
 TEST_F(GameWindowTest, TheBossKeyHidesAndShowsTheWindowInItsLayout)
 {
-    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
-    window->OnCommand(IDC_BTN_RESTORE);
-    ExpectRestoredLayout(CentredTopLeft());
-    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
-    ASSERT_TRUE(WaitFor([&] { return !window->isVisible(); }, 5000));
-    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
-    ASSERT_TRUE(WaitFor([&] { return window->isVisible(); }, 5000));
-    ExpectRestoredLayout(CentredTopLeft());
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
+    window->onCommand(IDC_BTN_RESTORE);
+    expectRestoredLayout(centredTopLeft());
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
+    ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }, 5000));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
+    ASSERT_TRUE(waitFor([&] { return window->isVisible(); }, 5000));
+    expectRestoredLayout(centredTopLeft());
     EXPECT_TRUE(m_pings->isEmpty());
 }
 
 TEST_F(GameWindowTest, AfterTheMinimizeButtonAndATaskbarRestoreTheBossKeyShowsBeforeItHides)
 {
     LogCapture log;
-    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
-    window->OnCommand(IDC_BTN_MINIMIZE);
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
+    window->onCommand(IDC_BTN_MINIMIZE);
     EXPECT_TRUE(window->isMinimized());
-    EXPECT_TRUE(window->Placement().MinimizedByButtonFlag());
+    EXPECT_TRUE(window->placement().minimizedByButtonFlag());
 
     // The taskbar gives it back (the window system clears the minimized
     // state), and shortly after it takes the work area again.
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->setGeometry(100, 100, 640, 480); // what a window system might leave
-    ExpectWorkAreaLayout();
-    EXPECT_TRUE(window->Placement().MinimizedByButtonFlag());
+    expectWorkAreaLayout();
+    EXPECT_TRUE(window->placement().minimizedByButtonFlag());
 
-    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
-    ASSERT_TRUE(log.WaitForLine(QStringLiteral("hotkey pressed: 2"), "kestrane.game", 5000));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
+    ASSERT_TRUE(log.waitForLine(QStringLiteral("hotkey pressed: 2"), "kestrane.game", 5000));
     EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(window->Placement().MinimizedByButtonFlag());
-    ExpectWorkAreaLayout();
+    EXPECT_FALSE(window->placement().minimizedByButtonFlag());
+    expectWorkAreaLayout();
 
-    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
-    ASSERT_TRUE(WaitFor([&] { return !window->isVisible(); }, 5000));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
+    ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }, 5000));
 }
 
 TEST_F(GameWindowTest, HideGameAndTheTrayBringTheWindowBack)
 {
-    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
-    window->OnCommand(IDC_BTN_HIDE_GAME);
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
+    window->onCommand(IDC_BTN_HIDE_GAME);
     EXPECT_FALSE(window->isVisible());
-    ASSERT_TRUE(WaitForPings(1));
-    EXPECT_EQ(PingCodes(), QList<int>{STAT_HIDE});
+    ASSERT_TRUE(waitForPings(1));
+    EXPECT_EQ(pingCodes(), QList<int>{STAT_HIDE});
 
     // The tray menu's first item toggles without a ping.
-    QMenu* menu = window->TrayIcon()->Menu();
+    QMenu* menu = window->trayIcon()->menu();
     menu->actions().at(0)->trigger();
     EXPECT_TRUE(window->isVisible());
     menu->actions().at(0)->trigger();
     EXPECT_FALSE(window->isVisible());
     // A left press on the icon shows it again.
-    window->OnTrayIconPressed();
+    window->onTrayIconPressed();
     EXPECT_TRUE(window->isVisible());
-    ExpectWorkAreaLayout();
+    expectWorkAreaLayout();
     EXPECT_EQ(m_pings->count(), 1);
 }
 
 TEST_F(GameWindowTest, RefreshReloadsThePageAndPingsOnceForEachWay)
 {
-    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
     const int loads = m_completed->count();
-    const QPoint refresh = OnScreen(window->Button(IDC_BTN_REFRESH)->geometry().center());
-    ASSERT_TRUE(ClickAt(refresh));
-    ASSERT_TRUE(WaitFor([&] { return m_completed->count() > loads; }));
-    ASSERT_TRUE(WaitForPings(1));
-    EXPECT_EQ(PingCodes(), QList<int>{STAT_REFRESH});
+    const QPoint refresh = onScreen(window->button(IDC_BTN_REFRESH)->geometry().center());
+    ASSERT_TRUE(clickAt(refresh));
+    ASSERT_TRUE(waitFor([&] { return m_completed->count() > loads; }));
+    ASSERT_TRUE(waitForPings(1));
+    EXPECT_EQ(pingCodes(), QList<int>{STAT_REFRESH});
 
     // F5 in the page.
-    Activate();
-    window->GameView()->setFocus();
-    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("F5")}));
-    ASSERT_TRUE(WaitFor([&] { return m_completed->count() > loads + 1; }));
-    ASSERT_TRUE(WaitForPings(2));
-    EXPECT_EQ(PingCodes(), (QList<int>{STAT_REFRESH, STAT_REFRESH}));
+    activate();
+    window->gameView()->setFocus();
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("F5")}));
+    ASSERT_TRUE(waitFor([&] { return m_completed->count() > loads + 1; }));
+    ASSERT_TRUE(waitForPings(2));
+    EXPECT_EQ(pingCodes(), (QList<int>{STAT_REFRESH, STAT_REFRESH}));
 }
 
 TEST_F(GameWindowTest, EnterReachesThePageAndNeverClosesTheWindow)
 {
-    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
-    Activate();
-    const QPoint field = OnScreen(window->GameView()->geometry().topLeft() + QPoint(60, 60));
-    QWebEnginePage* page = window->GameView()->page();
-    const QVariant fieldBox = RunScript(page, QStringLiteral(
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
+    activate();
+    const QPoint field = onScreen(window->gameView()->geometry().topLeft() + QPoint(60, 60));
+    QWebEnginePage* page = window->gameView()->page();
+    const QVariant fieldBox = runScript(page, QStringLiteral(
         "(function(){var r=document.getElementById('field').getBoundingClientRect();return [r.left+10,r.top+5];})()"));
     const QVariantList box = fieldBox.toList();
     ASSERT_EQ(box.size(), 2);
-    const QPoint inField = window->GameView()->mapToGlobal(QPoint(box[0].toInt(), box[1].toInt()));
+    const QPoint inField = window->gameView()->mapToGlobal(QPoint(box[0].toInt(), box[1].toInt()));
     Q_UNUSED(field);
-    ASSERT_TRUE(ClickAt(inField));
-    ASSERT_TRUE(WaitFor([&] {
-        return RunScript(page, QStringLiteral("document.activeElement && document.activeElement.id")).toString()
+    ASSERT_TRUE(clickAt(inField));
+    ASSERT_TRUE(waitFor([&] {
+        return runScript(page, QStringLiteral("document.activeElement && document.activeElement.id")).toString()
                == QStringLiteral("field");
     }, 10000));
-    ASSERT_TRUE(Xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-    EXPECT_TRUE(WaitFor([&] { return RunScript(page, QStringLiteral("document.body.dataset.enters")).toString() == u"1"; }, 10000));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    EXPECT_TRUE(waitFor([&] { return runScript(page, QStringLiteral("document.body.dataset.enters")).toString() == u"1"; }, 10000));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(m_runEnded->count(), 0);
 }
@@ -447,10 +447,10 @@ TEST_F(GameWindowTest, EnterReachesThePageAndNeverClosesTheWindow)
 TEST_F(GameWindowTest, ClickTraceNamesTheNearestLink)
 {
     LogCapture log;
-    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
-    QWebEnginePage* page = window->GameView()->page();
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
+    QWebEnginePage* page = window->gameView()->page();
     const auto click = [&](const char* id) {
-        RunScript(page, QStringLiteral("document.getElementById('%1').dispatchEvent(new MouseEvent('click', {bubbles: true}))")
+        runScript(page, QStringLiteral("document.getElementById('%1').dispatchEvent(new MouseEvent('click', {bubbles: true}))")
                             .arg(QLatin1StringView(id)));
     };
     click("pic");     // an image inside a link: the link's address
@@ -461,30 +461,30 @@ TEST_F(GameWindowTest, ClickTraceNamesTheNearestLink)
     const QStringList expected{QStringLiteral("单击事件:/trace/target"), QStringLiteral("单击事件:/svg/target"),
                                QStringLiteral("单击事件:/trace/target")};
     // The last click's line comes last: every earlier one has arrived by then.
-    EXPECT_TRUE(WaitFor([&] { return log.Lines("kestrane.game.trace").size() >= 3; }, 10000));
-    EXPECT_EQ(log.Lines("kestrane.game.trace"), expected);
+    EXPECT_TRUE(waitFor([&] { return log.lines("kestrane.game.trace").size() >= 3; }, 10000));
+    EXPECT_EQ(log.lines("kestrane.game.trace"), expected);
 }
 
 TEST_F(GameWindowTest, ALeftPressInThePageReleasesTheMoreButton)
 {
-    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
-    window->OnCommand(IDC_BTN_MORE);
-    EXPECT_TRUE(window->Button(IDC_BTN_MORE)->IsHeldPressed());
-    ASSERT_TRUE(WaitForPings(1));
-    EXPECT_EQ(PingCodes(), QList<int>{STAT_MORE});
-    ASSERT_TRUE(ClickAt(OnScreen(QPoint(600, 400))));
-    EXPECT_TRUE(WaitFor([&] { return !window->Button(IDC_BTN_MORE)->IsHeldPressed(); }, 5000));
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
+    window->onCommand(IDC_BTN_MORE);
+    EXPECT_TRUE(window->button(IDC_BTN_MORE)->isHeldPressed());
+    ASSERT_TRUE(waitForPings(1));
+    EXPECT_EQ(pingCodes(), QList<int>{STAT_MORE});
+    ASSERT_TRUE(clickAt(onScreen(QPoint(600, 400))));
+    EXPECT_TRUE(waitFor([&] { return !window->button(IDC_BTN_MORE)->isHeldPressed(); }, 5000));
 }
 
 TEST_F(GameWindowTest, TheTitleBandIsDrawnFromItsPiecesAndTexts)
 {
-    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
     const int width = window->width();
     const QImage band = window->grab(QRect(0, 0, width, 31)).toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(band.size(), QSize(width, 31));
     // A picture pixel over the window's own background, as the band shows it.
     const auto expectPiece = [&](int pictureId, const QPoint& inPicture, const QPoint& inBand) {
-        const QImage picture = LoadPngImage(pictureId).convertToFormat(QImage::Format_ARGB32);
+        const QImage picture = loadPngImage(pictureId).convertToFormat(QImage::Format_ARGB32);
         const QColor expected = picture.pixelColor(inPicture);
         const QColor got = band.pixelColor(inBand);
         ASSERT_EQ(expected.alpha(), 255) << pictureId;
@@ -516,18 +516,18 @@ TEST_F(GameWindowTest, TheTitleBandIsDrawnFromItsPiecesAndTexts)
     // "Tasso:" shows whole in its 37 pixels, colon included (the colon's
     // upper dot stands where a cut label has nothing).
     const std::array<TitleBand::Text, 4> texts =
-        TitleBand::LayTexts(QString(), QString(), QString());
-    EXPECT_EQ(TitleBand::FittedText(texts[2]), QStringLiteral("Tasso:"));
+        TitleBand::layTexts(QString(), QString(), QString());
+    EXPECT_EQ(TitleBand::fittedText(texts[2]), QStringLiteral("Tasso:"));
     EXPECT_GT(countNear(QRect(472, 8, 5, 5), qRgb(0x79, 0x3B, 0x00)), 0);
     // A user code too long for its place is cut with an ellipsis.
     TitleBand::Text longCode = texts[1];
     longCode.text = QStringLiteral("a-player-code-far-too-long-for-the-band");
-    const QString fitted = TitleBand::FittedText(longCode);
+    const QString fitted = TitleBand::fittedText(longCode);
     EXPECT_TRUE(fitted.endsWith(QChar(0x2026))) << fitted;
     EXPECT_TRUE(longCode.text.startsWith(fitted.chopped(1))) << fitted;
     // Nothing of the title is drawn above its rectangle: the picture shows there.
-    const QImage name = LoadPngImage(IDP_TITLE_NAME).convertToFormat(QImage::Format_ARGB32);
-    const QRect selectServer = ToolbarButtonRect(*FindToolbarButton(IDC_BTN_SELECT_SERVER), width);
+    const QImage name = loadPngImage(IDP_TITLE_NAME).convertToFormat(QImage::Format_ARGB32);
+    const QRect selectServer = toolbarButtonRect(*findToolbarButton(IDC_BTN_SELECT_SERVER), width);
     for (int y = 0; y < 7; ++y) {
         for (int x = 120; x < 295; ++x) {
             const QRgb picture = name.pixel((x - 115) % name.width(), y);
@@ -540,16 +540,16 @@ TEST_F(GameWindowTest, TheTitleBandIsDrawnFromItsPiecesAndTexts)
 
 TEST_F(GameWindowTest, TheUserCodeTooltipShowsOnlyOverTheUserCode)
 {
-    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
-    Activate();
-    window->OnCommand(IDC_BTN_MORE);
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
+    activate();
+    window->onCommand(IDC_BTN_MORE);
     QTest::mouseMove(window, QPoint(330, 12));
-    EXPECT_TRUE(WaitFor([&] { return window->IsUserCodeTipActive(); }, 5000));
-    EXPECT_TRUE(WaitFor([&] { return QToolTip::isVisible() && QToolTip::text() == u"player-7"; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return window->isUserCodeTipActive(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return QToolTip::isVisible() && QToolTip::text() == u"player-7"; }, 5000));
     // Moving over the band elsewhere hides it, and the popup's button lets go.
     QTest::mouseMove(window, QPoint(600, 20));
-    EXPECT_TRUE(WaitFor([&] { return !window->IsUserCodeTipActive(); }, 5000));
-    EXPECT_FALSE(window->Button(IDC_BTN_MORE)->IsHeldPressed());
+    EXPECT_TRUE(waitFor([&] { return !window->isUserCodeTipActive(); }, 5000));
+    EXPECT_FALSE(window->button(IDC_BTN_MORE)->isHeldPressed());
 }
 
 // Paint regions of one widget, as they arrive.
@@ -567,17 +567,17 @@ public:
 
 TEST_F(GameWindowTest, AServerChangeShowsInTheTitleOnlyOnceTheNewPageCompletes)
 {
-    m_server.Page(QStringLiteral("/client/version/2/gamecode/kt/list/1/"),
+    m_server.page(QStringLiteral("/client/version/2/gamecode/kt/list/1/"),
                   QStringLiteral("<!doctype html><html><body>"
                                  "<button id=\"closebtn\">x</button>"
                                  "<a id=\"s7\" href=\"%1\">7</a></body></html>")
-                      .arg(GameUrl(QStringLiteral("7"))));
-    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+                      .arg(gameUrl(QStringLiteral("7"))));
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
     // Choose server 7 on the page as soon as the server window has it.
     QTimer chooser;
     QObject::connect(&chooser, &QTimer::timeout, [&] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top->inherits("CSelectServer") && top->isVisible()) {
+            if (top->inherits("ServerWindow") && top->isVisible()) {
                 auto* view = top->findChild<QWebEngineView*>();
                 if (view && view->isVisible()) {
                     view->page()->runJavaScript(QStringLiteral("document.getElementById('s7').click()"));
@@ -588,26 +588,26 @@ TEST_F(GameWindowTest, AServerChangeShowsInTheTitleOnlyOnceTheNewPageCompletes)
     });
     chooser.start(100);
     const int completed = m_completed->count();
-    window->OnCommand(IDC_BTN_SELECT_SERVER);
+    window->onCommand(IDC_BTN_SELECT_SERVER);
     // The server window has ended; the new page is on its way, the title waits.
-    EXPECT_EQ(window->ServerNumber(), QStringLiteral("12"));
-    EXPECT_EQ(window->PendingGameUrl(), GameUrl(QStringLiteral("7")));
+    EXPECT_EQ(window->serverNumber(), QStringLiteral("12"));
+    EXPECT_EQ(window->pendingGameUrl(), gameUrl(QStringLiteral("7")));
     PaintRecorder paints;
     window->installEventFilter(&paints);
-    ASSERT_TRUE(WaitFor([&] { return m_completed->count() > completed; }));
-    EXPECT_EQ(window->ServerNumber(), QStringLiteral("7"));
-    EXPECT_TRUE(window->PendingGameUrl().isEmpty());
-    ASSERT_TRUE(WaitFor([&] { return !paints.regions.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return m_completed->count() > completed; }));
+    EXPECT_EQ(window->serverNumber(), QStringLiteral("7"));
+    EXPECT_TRUE(window->pendingGameUrl().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !paints.regions.isEmpty(); }, 5000));
     for (const QRegion& region : paints.regions)
         EXPECT_TRUE(QRegion(TitleBand::kTitleTextArea).contains(region.boundingRect())) << region.boundingRect();
     window->removeEventFilter(&paints);
 
     // A reload completes again: nothing is pending, nothing changes.
-    window->OnCommand(IDC_BTN_REFRESH);
-    ASSERT_TRUE(WaitFor([&] { return m_completed->count() > completed + 1; }));
-    EXPECT_EQ(window->ServerNumber(), QStringLiteral("7"));
-    ASSERT_TRUE(WaitForPings(2));
-    EXPECT_EQ(PingCodes(), (QList<int>{STAT_SELECT_SERVER, STAT_REFRESH}));
+    window->onCommand(IDC_BTN_REFRESH);
+    ASSERT_TRUE(waitFor([&] { return m_completed->count() > completed + 1; }));
+    EXPECT_EQ(window->serverNumber(), QStringLiteral("7"));
+    ASSERT_TRUE(waitForPings(2));
+    EXPECT_EQ(pingCodes(), (QList<int>{STAT_SELECT_SERVER, STAT_REFRESH}));
 }
 
 // Runs `act` on the server selection window once it shows its page.
@@ -619,7 +619,7 @@ public:
     {
         connect(&m_poll, &QTimer::timeout, this, [this] {
             for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (!top->inherits("CSelectServer") || !top->isVisible())
+                if (!top->inherits("ServerWindow") || !top->isVisible())
                     continue;
                 auto* view = top->findChild<QWebEngineView*>();
                 if (view && view->isVisible()) {
@@ -639,37 +639,37 @@ private:
 
 TEST_F(GameWindowTest, TheServerWindowEndedWithoutAChoiceKeepsTheGameAndItsQuitEndsTheRun)
 {
-    m_server.Page(QStringLiteral("/client/version/2/gamecode/kt/list/1/"),
+    m_server.page(QStringLiteral("/client/version/2/gamecode/kt/list/1/"),
                   QStringLiteral("<!doctype html><html><body>"
                                  "<button id=\"closebtn\">x</button></body></html>"));
-    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
     {
         // The page's close button: no choice, the game stays as it is.
         ServerWindowDriver driver([](QWidget*, QWebEnginePage* page) {
             page->runJavaScript(QStringLiteral("document.getElementById('closebtn').click()"));
         });
-        window->OnCommand(IDC_BTN_SELECT_SERVER);
+        window->onCommand(IDC_BTN_SELECT_SERVER);
     }
     EXPECT_EQ(m_runEnded->count(), 0);
-    EXPECT_TRUE(window->PendingGameUrl().isEmpty());
-    EXPECT_EQ(window->GameView()->url(), QUrl(GameUrl(QStringLiteral("12"))));
-    EXPECT_EQ(window->ServerNumber(), QStringLiteral("12"));
+    EXPECT_TRUE(window->pendingGameUrl().isEmpty());
+    EXPECT_EQ(window->gameView()->url(), QUrl(gameUrl(QStringLiteral("12"))));
+    EXPECT_EQ(window->serverNumber(), QStringLiteral("12"));
 
     {
         // The window system's close answered Yes ends the launcher's run at
         // once, without an update.
         ServerWindowDriver driver([](QWidget* serverWindow, QWebEnginePage*) {
-            AnswerNextMessageBox(QMessageBox::Yes);
+            answerNextMessageBox(QMessageBox::Yes);
             serverWindow->close();
         });
-        window->OnCommand(IDC_BTN_SELECT_SERVER);
+        window->onCommand(IDC_BTN_SELECT_SERVER);
     }
     EXPECT_EQ(m_runEnded->count(), 1);
-    QFile log(UpdateLogPath());
+    QFile log(updateLogPath());
     EXPECT_FALSE(log.exists() && log.size() > 0) << "the update log was written";
-    EXPECT_TRUE(RecorderRuns(m_recorderOut).isEmpty());
-    ASSERT_TRUE(WaitForPings(2));
-    EXPECT_EQ(PingCodes(), (QList<int>{STAT_SELECT_SERVER, STAT_SELECT_SERVER}));
+    EXPECT_TRUE(recorderRuns(m_recorderOut).isEmpty());
+    ASSERT_TRUE(waitForPings(2));
+    EXPECT_EQ(pingCodes(), (QList<int>{STAT_SELECT_SERVER, STAT_SELECT_SERVER}));
 }
 
 TEST_F(GameWindowTest, RechargeOpensTheAddressInTheSystemBrowser)
@@ -679,13 +679,13 @@ TEST_F(GameWindowTest, RechargeOpensTheAddressInTheSystemBrowser)
     QDir().mkpath(bin);
     ASSERT_TRUE(QFile::link(QStringLiteral(START_RECORDER), bin + QStringLiteral("/xdg-open")));
     qputenv("PATH", (bin + u':' + qEnvironmentVariable("PATH")).toUtf8());
-    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
-    window->OnCommand(IDC_BTN_CHARGE);
-    EXPECT_TRUE(WaitFor([&] { return !RecorderRuns(m_recorderOut).isEmpty(); }, 10000));
-    EXPECT_EQ(RecorderRuns(m_recorderOut),
-              QStringLiteral("xdg-open\t%1\n").arg(m_server.Url(QStringLiteral("/pay/g/kt/s/12/u/345/"))));
-    ASSERT_TRUE(WaitForPings(1));
-    EXPECT_EQ(PingCodes(), QList<int>{STAT_RECHARGE});
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
+    window->onCommand(IDC_BTN_CHARGE);
+    EXPECT_TRUE(waitFor([&] { return !recorderRuns(m_recorderOut).isEmpty(); }, 10000));
+    EXPECT_EQ(recorderRuns(m_recorderOut),
+              QStringLiteral("xdg-open\t%1\n").arg(m_server.url(QStringLiteral("/pay/g/kt/s/12/u/345/"))));
+    ASSERT_TRUE(waitForPings(1));
+    EXPECT_EQ(pingCodes(), QList<int>{STAT_RECHARGE});
 }
 
 TEST_F(GameWindowTest, ARechargeWithoutAnyBrowserIsLogged)
@@ -695,22 +695,22 @@ TEST_F(GameWindowTest, ARechargeWithoutAnyBrowserIsLogged)
     qputenv("PATH", empty.toUtf8());
     qunsetenv("BROWSER");
     qunsetenv("DEFAULT_BROWSER");
-    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
-    window->OnCommand(IDC_BTN_CHARGE);
-    QFile log(UpdateLogPath());
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
+    window->onCommand(IDC_BTN_CHARGE);
+    QFile log(updateLogPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(log.readAll().constData()),
                                             log.size() / 2);
     const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << text.toStdString();
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\tTry OnBnClickedBtnCharge Exception")));
-    EXPECT_TRUE(lines[1].contains(m_server.Url(QStringLiteral("/pay/g/kt/s/12/u/345/"))));
+    EXPECT_TRUE(lines[1].contains(m_server.url(QStringLiteral("/pay/g/kt/s/12/u/345/"))));
 }
 
 TEST_F(GameWindowTest, TheTrayMenuOpensLeftOfThePointerWithItsThreeItems)
 {
-    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
-    QMenu* menu = window->TrayIcon()->Menu();
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
+    QMenu* menu = window->trayIcon()->menu();
     QStringList texts;
     QList<int> commands;
     for (QAction* action : menu->actions()) {
@@ -719,48 +719,48 @@ TEST_F(GameWindowTest, TheTrayMenuOpensLeftOfThePointerWithItsThreeItems)
     }
     EXPECT_EQ(texts, (QStringList{QStringLiteral("隐藏/显示(F10)"), QStringLiteral("清理缓存"), QStringLiteral("退出")}));
     EXPECT_EQ(commands, (QList<int>{32775, 32776, 32777}));
-    window->OnTrayMenuRequested(QPoint(700, 500));
-    ASSERT_TRUE(WaitFor([&] { return menu->isVisible(); }, 5000));
+    window->onTrayMenuRequested(QPoint(700, 500));
+    ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }, 5000));
     EXPECT_EQ(menu->pos(), QPoint(570, 500));
     menu->hide();
     // "清理缓存" pings the cache cleaning.
     menu->actions().at(1)->trigger();
-    ASSERT_TRUE(WaitForPings(1));
-    EXPECT_EQ(PingCodes(), QList<int>{STAT_CLEAN_CACHE});
+    ASSERT_TRUE(waitForPings(1));
+    EXPECT_EQ(pingCodes(), QList<int>{STAT_CLEAN_CACHE});
 }
 
 TEST_F(GameWindowTest, QuitFromTheTrayAnsweredNoChangesNothing)
 {
-    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
     QString question, caption;
-    AnswerNextMessageBox(QMessageBox::No, &question, &caption);
-    window->TrayIcon()->Menu()->actions().at(2)->trigger();
+    answerNextMessageBox(QMessageBox::No, &question, &caption);
+    window->trayIcon()->menu()->actions().at(2)->trigger();
     EXPECT_EQ(question, QStringLiteral("是否退出Kestrane极速登录器？"));
     EXPECT_EQ(caption, QStringLiteral("关闭提示"));
-    EXPECT_TRUE(window->TrayIcon()->IsAdded());
+    EXPECT_TRUE(window->trayIcon()->isAdded());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(m_runEnded->count(), 0);
-    EXPECT_TRUE(RecorderRuns(m_recorderOut).isEmpty());
-    ASSERT_TRUE(WaitForPings(1));
-    EXPECT_EQ(PingCodes(), QList<int>{STAT_QUIT});
+    EXPECT_TRUE(recorderRuns(m_recorderOut).isEmpty());
+    ASSERT_TRUE(waitForPings(1));
+    EXPECT_EQ(pingCodes(), QList<int>{STAT_QUIT});
 }
 
 TEST_F(GameWindowTest, QuitFromTheTrayAnsweredYesStartsOneUpdateProcess)
 {
     // An update log past its limit is deleted before the run is logged.
-    QFile big(UpdateLogPath());
+    QFile big(updateLogPath());
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     ASSERT_TRUE(big.resize(kUpdateLogSizeLimit + 2));
     big.close();
 
-    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
-    AnswerNextMessageBox(QMessageBox::Yes);
-    window->TrayIcon()->Menu()->actions().at(2)->trigger();
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
+    answerNextMessageBox(QMessageBox::Yes);
+    window->trayIcon()->menu()->actions().at(2)->trigger();
     EXPECT_EQ(m_runEnded->count(), 1);
-    EXPECT_FALSE(window->TrayIcon()->IsAdded());
-    EXPECT_TRUE(WaitFor([&] { return !RecorderRuns(m_recorderOut).isEmpty(); }, 10000));
-    EXPECT_EQ(RecorderRuns(m_recorderOut), QStringLiteral("-d\n"));
-    QFile log(UpdateLogPath());
+    EXPECT_FALSE(window->trayIcon()->isAdded());
+    EXPECT_TRUE(waitFor([&] { return !recorderRuns(m_recorderOut).isEmpty(); }, 10000));
+    EXPECT_EQ(recorderRuns(m_recorderOut), QStringLiteral("-d\n"));
+    QFile log(updateLogPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_LT(log.size(), 1000);
     const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(log.readAll().constData()),
@@ -773,23 +773,23 @@ TEST_F(GameWindowTest, QuitFromTheTrayAnsweredYesStartsOneUpdateProcess)
 
 TEST_F(GameWindowTest, TheCloseButtonAndTheSystemCloseAskTheSameQuestion)
 {
-    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
     // The system close answered No, in full screen: it then leaves full
     // screen, like Escape, and the window stays.
-    window->OnCommand(IDC_BTN_FULL_SCREEN);
-    AnswerNextMessageBox(QMessageBox::No);
+    window->onCommand(IDC_BTN_FULL_SCREEN);
+    answerNextMessageBox(QMessageBox::No);
     window->close();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(window->Placement().FullScreenFlag());
-    ExpectWorkAreaLayout();
-    EXPECT_TRUE(RecorderRuns(m_recorderOut).isEmpty());
+    EXPECT_FALSE(window->placement().fullScreenFlag());
+    expectWorkAreaLayout();
+    EXPECT_TRUE(recorderRuns(m_recorderOut).isEmpty());
 
     // The close button answered Yes.
     const int pings = m_pings->count();
-    AnswerNextMessageBox(QMessageBox::Yes);
-    window->Button(IDC_BTN_CLOSE)->click();
+    answerNextMessageBox(QMessageBox::Yes);
+    window->button(IDC_BTN_CLOSE)->click();
     EXPECT_EQ(m_runEnded->count(), 1);
-    EXPECT_TRUE(WaitFor([&] { return RecorderRuns(m_recorderOut) == u"-d\n"; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return recorderRuns(m_recorderOut) == u"-d\n"; }, 10000));
     // The close button does not ping.
     EXPECT_TRUE(m_statistics.idle());
     EXPECT_EQ(m_pings->count(), pings);
@@ -797,16 +797,16 @@ TEST_F(GameWindowTest, TheCloseButtonAndTheSystemCloseAskTheSameQuestion)
 
 TEST_F(GameWindowTest, ScreenshotAndSettingsEntryPointsPingAndReleaseTheMoreButton)
 {
-    CGameWnd* window = Start(GameUrl(QStringLiteral("12")));
-    window->OnCommand(IDC_BTN_MORE);
-    window->OpenScreenshot();
-    EXPECT_FALSE(window->Button(IDC_BTN_MORE)->IsHeldPressed());
-    window->OnCommand(IDC_BTN_MORE);
-    window->OpenSettings();
-    EXPECT_FALSE(window->Button(IDC_BTN_MORE)->IsHeldPressed());
-    EXPECT_EQ(window->HotKeys().Snapshots()[1], QStringLiteral("F10"));
-    ASSERT_TRUE(WaitForPings(4));
-    EXPECT_EQ(PingCodes(), (QList<int>{STAT_MORE, STAT_SCREENSHOT, STAT_MORE, STAT_SETTINGS}));
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
+    window->onCommand(IDC_BTN_MORE);
+    window->openScreenshot();
+    EXPECT_FALSE(window->button(IDC_BTN_MORE)->isHeldPressed());
+    window->onCommand(IDC_BTN_MORE);
+    window->openSettings();
+    EXPECT_FALSE(window->button(IDC_BTN_MORE)->isHeldPressed());
+    EXPECT_EQ(window->hotKeys().snapshots()[1], QStringLiteral("F10"));
+    ASSERT_TRUE(waitForPings(4));
+    EXPECT_EQ(pingCodes(), (QList<int>{STAT_MORE, STAT_SCREENSHOT, STAT_MORE, STAT_SETTINGS}));
 }
 
 } // namespace

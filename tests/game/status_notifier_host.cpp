@@ -89,12 +89,12 @@ StatusNotifierHost::~StatusNotifierHost()
     m_thread.wait();
 }
 
-QStringList StatusNotifierHost::Items() const
+QStringList StatusNotifierHost::items() const
 {
     return m_watcher->RegisteredStatusNotifierItems();
 }
 
-bool StatusNotifierHost::ContextMenu(const QString& item, const QPoint& at) const
+bool StatusNotifierHost::contextMenu(const QString& item, const QPoint& at) const
 {
     QDBusMessage call = QDBusMessage::createMethodCall(item, kItemPath, kItemInterface,
                                                        QStringLiteral("ContextMenu"));

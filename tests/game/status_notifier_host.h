@@ -24,14 +24,14 @@ public:
     StatusNotifierHost& operator=(const StatusNotifierHost&) = delete;
 
     // Whether the watcher's name is ours on the session bus.
-    bool IsRunning() const { return m_running; }
+    bool isRunning() const { return m_running; }
 
     // The bus names of the items registered so far, oldest first.
-    QStringList Items() const;
+    QStringList items() const;
 
     // What the host does on a right click on the icon of `item`, the pointer
     // at `at`: it asks the item for its menu.
-    bool ContextMenu(const QString& item, const QPoint& at) const;
+    bool contextMenu(const QString& item, const QPoint& at) const;
 
 private:
     QThread m_thread;

@@ -30,7 +30,7 @@ BusWithoutSecretStore::BusWithoutSecretStore()
     m_oldAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     const QString config = m_dir.filePath(QStringLiteral("session.conf"));
     if (!m_dir.isValid() ||
-        !WriteAll(config, QString::fromLatin1(kConfig).arg(m_dir.path()).toUtf8()))
+        !writeAll(config, QString::fromLatin1(kConfig).arg(m_dir.path()).toUtf8()))
         return;
     m_daemon.start(QStringLiteral("dbus-daemon"),
                    {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),

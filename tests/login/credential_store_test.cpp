@@ -9,8 +9,8 @@
 #include "private_keyring.h"
 #include "temp_home.h"
 
-#include "app/digests.h"
-#include "app/settings_store.h"
+#include "core/digests.h"
+#include "core/settings_store.h"
 
 #include <gtest/gtest.h>
 
@@ -21,26 +21,26 @@ namespace {
 
 constexpr int kStoreTimeoutMs = 60000;
 
-QString Info(const QString& key)
+QString info(const QString& key)
 {
-    return ReadSetting(QStringLiteral("Info"), key, QStringLiteral("<missing>"));
+    return readSetting(QStringLiteral("Info"), key, QStringLiteral("<missing>"));
 }
 
 // Loads the credentials into `state` and waits until they are complete.
-void Load(CredentialStore& store)
+void load(CredentialStore& store)
 {
-    QSignalSpy loaded(&store, &CredentialStore::Loaded);
-    store.LoadCredentials();
-    if (!store.IsLoaded()) {
+    QSignalSpy loaded(&store, &CredentialStore::loaded);
+    store.loadCredentials();
+    if (!store.isLoaded()) {
         ASSERT_TRUE(loaded.wait(kStoreTimeoutMs));
     }
-    ASSERT_TRUE(store.IsLoaded());
+    ASSERT_TRUE(store.isLoaded());
 }
 
-void AwaitWrites(CredentialStore& store)
+void awaitWrites(CredentialStore& store)
 {
-    QSignalSpy settled(&store, &CredentialStore::WritesSettled);
-    if (store.HasPendingWrites()) {
+    QSignalSpy settled(&store, &CredentialStore::writesSettled);
+    if (store.hasPendingWrites()) {
         ASSERT_TRUE(settled.wait(kStoreTimeoutMs));
     }
 }
@@ -58,8 +58,8 @@ struct LoadCase
 
 TEST(CredentialStore, LoadsTheRememberedChoicesFromTheSettingsFile)
 {
-    ASSERT_TRUE(StartPrivateKeyring());
-    const QByteArray account = EncodeCredential(QStringLiteral("kestrane")).toLatin1();
+    ASSERT_TRUE(startPrivateKeyring());
+    const QByteArray account = encodeCredential(QStringLiteral("kestrane")).toLatin1();
     const LoadCase cases[] = {
         {"no file", {}, {}, "1", "0"},
         {"everything set", "[Info]\ncode=" + account + "\nrem=1\n[Setting]\nautologin=1\n",
@@ -68,18 +68,18 @@ TEST(CredentialStore, LoadsTheRememberedChoicesFromTheSettingsFile)
         {"only exactly 0 is off", "[Info]\nrem=no\n[Setting]\nautologin=yes\n", {}, "1", "1"},
         {"empty account stored", "[Info]\ncode=AA==\n[Setting]\nautologin=0\n", {}, "1", "0"},
         {"long account comes back whole",
-         "[Info]\ncode=" + EncodeCredential(QString(60, u'k')).toLatin1() + "\n", QString(60, u'k'),
+         "[Info]\ncode=" + encodeCredential(QString(60, u'k')).toLatin1() + "\n", QString(60, u'k'),
          "1", "0"},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(SettingsFilePath());
+        QFile::remove(settingsFilePath());
         if (!c.settings.isEmpty()) {
-            ASSERT_TRUE(WriteSettingsFile(c.settings));
+            ASSERT_TRUE(writeSettingsFile(c.settings));
         }
         LoginState state;
         CredentialStore store(state);
-        Load(store);
+        load(store);
         EXPECT_EQ(state.account, c.account);
         EXPECT_EQ(state.password, QString()); // nothing in the store for anyone
         EXPECT_EQ(state.rememberFlag, c.rememberFlag);
@@ -90,85 +90,85 @@ TEST(CredentialStore, LoadsTheRememberedChoicesFromTheSettingsFile)
 
 TEST(CredentialStore, TheRememberedPasswordComesFromTheSecretStoreOnly)
 {
-    ASSERT_TRUE(StartPrivateKeyring());
-    ASSERT_TRUE(StoreSecret(QStringLiteral("kestrane"), QStringLiteral("kt123456")));
-    ASSERT_TRUE(StoreSecret(QStringLiteral("other"), QStringLiteral("not this one")));
-    const QByteArray account = EncodeCredential(QStringLiteral("kestrane")).toLatin1();
+    ASSERT_TRUE(startPrivateKeyring());
+    ASSERT_TRUE(storeSecret(QStringLiteral("kestrane"), QStringLiteral("kt123456")));
+    ASSERT_TRUE(storeSecret(QStringLiteral("other"), QStringLiteral("not this one")));
+    const QByteArray account = encodeCredential(QStringLiteral("kestrane")).toLatin1();
 
-    ASSERT_TRUE(WriteSettingsFile("[Info]\ncode=" + account + "\npwd=\nrem=1\n"));
+    ASSERT_TRUE(writeSettingsFile("[Info]\ncode=" + account + "\npwd=\nrem=1\n"));
     LoginState remembered;
     CredentialStore store(remembered);
-    Load(store);
+    load(store);
     EXPECT_EQ(remembered.password, QStringLiteral("kt123456"));
 
     // Remembering switched off: the store is not even asked.
-    ASSERT_TRUE(WriteSettingsFile("[Info]\ncode=" + account + "\npwd=\nrem=0\n"));
+    ASSERT_TRUE(writeSettingsFile("[Info]\ncode=" + account + "\npwd=\nrem=0\n"));
     LoginState notRemembered;
     CredentialStore second(notRemembered);
-    Load(second);
+    load(second);
     EXPECT_EQ(notRemembered.password, QString());
 }
 
 TEST(CredentialStore, APasswordLeftInTheSettingsFileMovesIntoTheSecretStore)
 {
-    ASSERT_TRUE(StartPrivateKeyring());
-    const QString stored = EncodeCredential(QStringLiteral("kt123456"));
-    ASSERT_TRUE(WriteSettingsFile(
-        "[Info]\ncode=" + EncodeCredential(QStringLiteral("kestrane")).toLatin1() +
+    ASSERT_TRUE(startPrivateKeyring());
+    const QString stored = encodeCredential(QStringLiteral("kt123456"));
+    ASSERT_TRUE(writeSettingsFile(
+        "[Info]\ncode=" + encodeCredential(QStringLiteral("kestrane")).toLatin1() +
         "\npwd=" + stored.toLatin1() + "\nrem=1\n"));
     LoginState state;
     CredentialStore store(state);
-    Load(store);
+    load(store);
     EXPECT_EQ(state.password, QStringLiteral("kt123456"));
-    AwaitWrites(store);
+    awaitWrites(store);
 
-    EXPECT_EQ(Info(QStringLiteral("pwd")), QString());
-    EXPECT_FALSE(ReadAll(SettingsFilePath()).contains(stored.toLatin1()));
-    EXPECT_EQ(LookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("kestrane")),
+    EXPECT_EQ(info(QStringLiteral("pwd")), QString());
+    EXPECT_FALSE(readAll(settingsFilePath()).contains(stored.toLatin1()));
+    EXPECT_EQ(lookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("kestrane")),
               QStringLiteral("kt123456"));
 
     // The next run finds it in the store.
     LoginState next;
     CredentialStore nextStore(next);
-    Load(nextStore);
+    load(nextStore);
     EXPECT_EQ(next.password, QStringLiteral("kt123456"));
     EXPECT_FALSE(next.secretStoreNoticeGiven);
 }
 
 TEST(CredentialStore, ASubmitKeepsThePasswordOnlyInTheSecretStore)
 {
-    ASSERT_TRUE(StartPrivateKeyring());
-    ASSERT_TRUE(WriteSettingsFile("[Setting]\nautologin=1\n"));
+    ASSERT_TRUE(startPrivateKeyring());
+    ASSERT_TRUE(writeSettingsFile("[Setting]\nautologin=1\n"));
     LoginState state;
     CredentialStore store(state);
-    Load(store);
+    load(store);
 
     const QString password = QString::fromUtf8("kt\"123 密码");
-    store.StoreSubmitted(QStringLiteral("kestrane"), password);
-    AwaitWrites(store);
-    EXPECT_EQ(Info(QStringLiteral("code")), EncodeCredential(QStringLiteral("kestrane")));
-    EXPECT_EQ(Info(QStringLiteral("pwd")), QString());
-    EXPECT_EQ(Info(QStringLiteral("rem")), QStringLiteral("1"));
-    const QByteArray file = ReadAll(SettingsFilePath());
+    store.storeSubmitted(QStringLiteral("kestrane"), password);
+    awaitWrites(store);
+    EXPECT_EQ(info(QStringLiteral("code")), encodeCredential(QStringLiteral("kestrane")));
+    EXPECT_EQ(info(QStringLiteral("pwd")), QString());
+    EXPECT_EQ(info(QStringLiteral("rem")), QStringLiteral("1"));
+    const QByteArray file = readAll(settingsFilePath());
     EXPECT_FALSE(file.contains(password.toUtf8()));
-    EXPECT_FALSE(file.contains(EncodeCredential(password).toLatin1()));
+    EXPECT_FALSE(file.contains(encodeCredential(password).toLatin1()));
     EXPECT_TRUE(file.contains("autologin=1")); // other entries stay
-    EXPECT_EQ(LookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("kestrane")), password);
+    EXPECT_EQ(lookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("kestrane")), password);
 
     // Another account takes the place of the first: only one is remembered.
-    store.StoreSubmitted(QStringLiteral("demo"), QStringLiteral("demo1234"));
-    AwaitWrites(store);
-    EXPECT_EQ(LookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("kestrane")), QString());
-    EXPECT_EQ(LookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("demo")),
+    store.storeSubmitted(QStringLiteral("demo"), QStringLiteral("demo1234"));
+    awaitWrites(store);
+    EXPECT_EQ(lookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("kestrane")), QString());
+    EXPECT_EQ(lookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("demo")),
               QStringLiteral("demo1234"));
 
     // The remember box is unticked: the stored password goes away.
-    store.ToggleRemember();
-    store.StoreSubmitted(QStringLiteral("demo"), QStringLiteral("demo1234"));
-    AwaitWrites(store);
-    EXPECT_EQ(Info(QStringLiteral("rem")), QStringLiteral("0"));
-    EXPECT_EQ(Info(QStringLiteral("pwd")), QString());
-    EXPECT_EQ(LookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("demo")), QString());
+    store.toggleRemember();
+    store.storeSubmitted(QStringLiteral("demo"), QStringLiteral("demo1234"));
+    awaitWrites(store);
+    EXPECT_EQ(info(QStringLiteral("rem")), QStringLiteral("0"));
+    EXPECT_EQ(info(QStringLiteral("pwd")), QString());
+    EXPECT_EQ(lookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("demo")), QString());
     EXPECT_EQ(state.rememberFlag, QStringLiteral("0"));
 }
 
@@ -176,26 +176,26 @@ TEST(CredentialStore, WithoutASecretStoreThePlayerIsToldOnceAndNothingIsKept)
 {
     const BusWithoutSecretStore bus;
     ASSERT_TRUE(bus.ready());
-    const QString stored = EncodeCredential(QStringLiteral("kt123456"));
-    ASSERT_TRUE(WriteSettingsFile(
-        "[Info]\ncode=" + EncodeCredential(QStringLiteral("kestrane")).toLatin1() +
+    const QString stored = encodeCredential(QStringLiteral("kt123456"));
+    ASSERT_TRUE(writeSettingsFile(
+        "[Info]\ncode=" + encodeCredential(QStringLiteral("kestrane")).toLatin1() +
         "\npwd=" + stored.toLatin1() + "\nrem=1\n"));
     LoginState state;
     CredentialStore store(state);
-    QSignalSpy told(&store, &CredentialStore::SecretStoreUnavailable);
-    Load(store);
+    QSignalSpy told(&store, &CredentialStore::secretStoreUnavailable);
+    load(store);
     // The old file's password still serves this run, but leaves the file.
     EXPECT_EQ(state.password, QStringLiteral("kt123456"));
-    EXPECT_EQ(Info(QStringLiteral("pwd")), QString());
-    EXPECT_FALSE(ReadAll(SettingsFilePath()).contains(stored.toLatin1()));
-    AwaitWrites(store);
+    EXPECT_EQ(info(QStringLiteral("pwd")), QString());
+    EXPECT_FALSE(readAll(settingsFilePath()).contains(stored.toLatin1()));
+    awaitWrites(store);
     EXPECT_EQ(told.count(), 1);
 
-    store.StoreSubmitted(QStringLiteral("kestrane"), QStringLiteral("kt123456"));
-    AwaitWrites(store);
+    store.storeSubmitted(QStringLiteral("kestrane"), QStringLiteral("kt123456"));
+    awaitWrites(store);
     EXPECT_EQ(told.count(), 1); // once is enough
-    EXPECT_EQ(Info(QStringLiteral("pwd")), QString());
-    EXPECT_EQ(Info(QStringLiteral("code")), EncodeCredential(QStringLiteral("kestrane")));
+    EXPECT_EQ(info(QStringLiteral("pwd")), QString());
+    EXPECT_EQ(info(QStringLiteral("code")), encodeCredential(QStringLiteral("kestrane")));
     EXPECT_TRUE(state.secretStoreNoticeGiven);
 }
 
@@ -223,7 +223,7 @@ TEST(LoginAddresses, PlayerDataAndGameAddressesAreRecognised)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
-        EXPECT_EQ(IsPlayerDataAddress(QString::fromLatin1(c.url)), c.playerData);
-        EXPECT_EQ(IsGameAddress(QString::fromLatin1(c.url)), c.game);
+        EXPECT_EQ(isPlayerDataAddress(QString::fromLatin1(c.url)), c.playerData);
+        EXPECT_EQ(isGameAddress(QString::fromLatin1(c.url)), c.game);
     }
 }

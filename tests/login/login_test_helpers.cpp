@@ -2,25 +2,25 @@
 
 #include "temp_home.h"
 
-#include "app/settings_store.h"
+#include "core/settings_store.h"
 #include "login/password_vault.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
 
-bool WriteSettingsFile(const QByteArray& text)
+bool writeSettingsFile(const QByteArray& text)
 {
-    QDir().mkpath(GetUserDataDir() + QStringLiteral("res"));
-    return WriteAll(SettingsFilePath(), text);
+    QDir().mkpath(getUserDataDir() + QStringLiteral("res"));
+    return writeAll(settingsFilePath(), text);
 }
 
-QString SettingValue(const QString& section, const QString& key)
+QString settingValue(const QString& section, const QString& key)
 {
-    return ReadSetting(section, key, QStringLiteral("<missing>"));
+    return readSetting(section, key, QStringLiteral("<missing>"));
 }
 
-bool StoreSecret(const QString& account, const QString& password)
+bool storeSecret(const QString& account, const QString& password)
 {
     PasswordVault vault;
     QEventLoop loop;

@@ -4,11 +4,11 @@
 #include <QString>
 
 // Writes the launcher's settings file (creating its folder) with `text`.
-bool WriteSettingsFile(const QByteArray& text);
+bool writeSettingsFile(const QByteArray& text);
 
 // A value of the settings file, or "<missing>".
-QString SettingValue(const QString& section, const QString& key);
+QString settingValue(const QString& section, const QString& key);
 
 // Keeps `password` for `account` in the secret store the way the launcher
 // does, waiting for the store's answer. True when it was kept.
-bool StoreSecret(const QString& account, const QString& password);
+bool storeSecret(const QString& account, const QString& password);

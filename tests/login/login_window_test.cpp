@@ -10,15 +10,15 @@
 #include "private_keyring.h"
 #include "temp_home.h"
 
-#include "app/digests.h"
-#include "app/settings_store.h"
-#include "app/string_table.h"
-#include "login/lander_mini_dlg.h"
+#include "core/digests.h"
+#include "core/settings_store.h"
+#include "core/string_table.h"
+#include "login/login_window.h"
 #include "login/login_state.h"
 #include "web/page_problem_panel.h"
 #include "login/player_data.h"
-#include "login/web_form_login.h"
-#include "ui/touch_button.h"
+#include "login/login_page_form.h"
+#include "ui/image_button.h"
 
 #include <QFile>
 #include <QLabel>
@@ -44,7 +44,7 @@ const std::map<std::string, std::string> kNoCache = {{"Cache-Control", "no-store
 
 // A login page that records what the launcher does to it: every call of its
 // set_control_value as "id=value", every key it sees, every submit click.
-QString LoginPage(bool withSubmitButton)
+QString loginPage(bool withSubmitButton)
 {
     QString page = QStringLiteral(R"html(<!doctype html>
 <html><head><meta charset="utf-8"><title>login</title></head>
@@ -83,7 +83,7 @@ QString LoginPage(bool withSubmitButton)
 }
 
 // The page after a login, with the player data and a way into a game.
-QString PlayerPage(const QStringList& elements)
+QString playerPage(const QStringList& elements)
 {
     QString fields;
     const QList<std::pair<QString, QString>> all = {
@@ -110,14 +110,14 @@ const QStringList kAllPlayerFields = {
     QStringLiteral("client_balance"), QStringLiteral("client_ismobile"),
     QStringLiteral("client_userid")};
 
-QByteArray Encoded(const QString& text)
+QByteArray encoded(const QString& text)
 {
-    return EncodeCredential(text).toLatin1();
+    return encodeCredential(text).toLatin1();
 }
 
-QStringList JsonTexts(QWebEnginePage* page, const QString& expression)
+QStringList jsonTexts(QWebEnginePage* page, const QString& expression)
 {
-    const QVariant json = Evaluate(page, QStringLiteral("JSON.stringify(%1)").arg(expression));
+    const QVariant json = evaluate(page, QStringLiteral("JSON.stringify(%1)").arg(expression));
     QStringList texts;
     for (const QJsonValue& value : QJsonDocument::fromJson(json.toString().toUtf8()).array())
         texts << value.toString();
@@ -126,10 +126,10 @@ QStringList JsonTexts(QWebEnginePage* page, const QString& expression)
 
 // Whatever the launcher still has on its way to the page takes a few round
 // trips at most; these let it arrive before a test looks for its absence.
-void LetPendingCallsArrive(QWebEnginePage* page)
+void letPendingCallsArrive(QWebEnginePage* page)
 {
     for (int i = 0; i < 8; ++i)
-        Evaluate(page, QStringLiteral("0"));
+        evaluate(page, QStringLiteral("0"));
     QCoreApplication::processEvents();
 }
 
@@ -140,7 +140,7 @@ struct QuitQuestion
     QString text;
 };
 
-void AnswerNextQuestion(QMessageBox::StandardButton button, QuitQuestion* seen)
+void answerNextQuestion(QMessageBox::StandardButton button, QuitQuestion* seen)
 {
     auto* poll = new QTimer;
     poll->setInterval(20);
@@ -187,62 +187,62 @@ private slots:
     void theTopStripAndTheBackgroundDragTheWindow();
 
 private:
-    void OpenLoginWindow();
-    QWebEnginePage* Page() const { return m_dialog->GetWebForm()->GetWebBrowser(); }
-    QWidget* PageInput() const { return m_dialog->GetWebForm()->GetView()->focusProxy(); }
-    void WaitForAutomation(int times = 1);
+    void openLoginWindow();
+    QWebEnginePage* page() const { return m_dialog->getWebForm()->getWebBrowser(); }
+    QWidget* pageInput() const { return m_dialog->getWebForm()->getView()->focusProxy(); }
+    void waitForAutomation(int times = 1);
 
     LoopbackServer m_server;
     LoopbackServer m_otherOrigin;
-    std::unique_ptr<CLander_miniDlg> m_dialog;
+    std::unique_ptr<LoginWindow> m_dialog;
     std::unique_ptr<QSignalSpy> m_automated;
 };
 
 void LoginWindowTest::initTestCase()
 {
-    QVERIFY(m_server.IsRunning());
-    QVERIFY(m_otherOrigin.IsRunning());
-    QVERIFY(StartPrivateKeyring());
-    QVERIFY(StoreSecret(QStringLiteral("kestrane"), QStringLiteral("kt123456")));
-    qputenv("KESTRANE_HOST_MAIN_WEB", m_server.Url(QString()).toUtf8());
-    QCOMPARE(LoadString(IDS_LOGIN_PAGE), m_server.Url(kLoginPath));
+    QVERIFY(m_server.isRunning());
+    QVERIFY(m_otherOrigin.isRunning());
+    QVERIFY(startPrivateKeyring());
+    QVERIFY(storeSecret(QStringLiteral("kestrane"), QStringLiteral("kt123456")));
+    qputenv("KESTRANE_HOST_MAIN_WEB", m_server.url(QString()).toUtf8());
+    QCOMPARE(loadString(IDS_LOGIN_PAGE), m_server.url(kLoginPath));
 }
 
 void LoginWindowTest::init()
 {
-    TheLoginState() = LoginState{};
-    ThePlayerData() = PlayerData{};
-    QFile::remove(SettingsFilePath());
-    m_server.Page(kLoginPath, LoginPage(true), kNoCache);
+    theLoginState() = LoginState{};
+    thePlayerData() = PlayerData{};
+    QFile::remove(settingsFilePath());
+    m_server.page(kLoginPath, loginPage(true), kNoCache);
 }
 
 void LoginWindowTest::cleanup()
 {
     m_automated.reset();
     m_dialog.reset();
-    qputenv("KESTRANE_HOST_MAIN_WEB", m_server.Url(QString()).toUtf8());
+    qputenv("KESTRANE_HOST_MAIN_WEB", m_server.url(QString()).toUtf8());
 }
 
-void LoginWindowTest::OpenLoginWindow()
+void LoginWindowTest::openLoginWindow()
 {
-    m_dialog = std::make_unique<CLander_miniDlg>();
+    m_dialog = std::make_unique<LoginWindow>();
     m_automated =
-        std::make_unique<QSignalSpy>(m_dialog->GetWebForm(), &WebFormLogin::LoginPageAutomated);
+        std::make_unique<QSignalSpy>(m_dialog->getWebForm(), &LoginPageForm::loginPageAutomated);
     m_dialog->move(100, 100);
     m_dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
 }
 
-void LoginWindowTest::WaitForAutomation(int times)
+void LoginWindowTest::waitForAutomation(int times)
 {
     QTRY_COMPARE_WITH_TIMEOUT(m_automated->count(), times, kPageTimeoutMs);
 }
 
 void LoginWindowTest::theWindowHasItsSkin()
 {
-    OpenLoginWindow();
-    WaitForAutomation();
-    CLander_miniDlg& dialog = *m_dialog;
+    openLoginWindow();
+    waitForAutomation();
+    LoginWindow& dialog = *m_dialog;
     QCOMPARE(dialog.size(), QSize(640, 414));
     QCOMPARE(dialog.windowTitle(), QString::fromUtf8("Kestrane极速登录器"));
     QVERIFY(dialog.windowFlags() & Qt::FramelessWindowHint);
@@ -253,14 +253,14 @@ void LoginWindowTest::theWindowHasItsSkin()
     QVERIFY(!dialog.mask().contains(QPoint(639, 413)));
     QVERIFY(dialog.mask().contains(QPoint(320, 207)));
 
-    auto* minimize = dialog.findChild<CTouchButton*>(QStringLiteral("minimizeButton"));
-    auto* close = dialog.findChild<CTouchButton*>(QStringLiteral("closeButton"));
+    auto* minimize = dialog.findChild<ImageButton*>(QStringLiteral("minimizeButton"));
+    auto* close = dialog.findChild<ImageButton*>(QStringLiteral("closeButton"));
     QVERIFY(minimize && close);
     QCOMPARE(minimize->geometry(), QRect(588, 18, 22, 22));
     QCOMPARE(close->geometry(), QRect(612, 18, 22, 22));
     QVERIFY(minimize->isVisible() && close->isVisible());
     // Above the page, which fills its rectangle once shown.
-    QWebEngineView* view = dialog.GetWebForm()->GetView();
+    QWebEngineView* view = dialog.getWebForm()->getView();
     QVERIFY(view->isVisible());
     QCOMPARE(view->geometry(), QRect(16, 18, 619, 380));
     QVERIFY(dialog.children().indexOf(close) > dialog.children().indexOf(view));
@@ -279,40 +279,40 @@ void LoginWindowTest::theWindowHasItsSkin()
 
 void LoginWindowTest::fillsAndSubmitsTheLoginPageOncePerProcess()
 {
-    QVERIFY(WriteSettingsFile("[Info]\ncode=" + Encoded(QStringLiteral("kestrane")) +
+    QVERIFY(writeSettingsFile("[Info]\ncode=" + encoded(QStringLiteral("kestrane")) +
                               "\npwd=\nrem=1\n"
                               "[Setting]\nautologin=1\n"));
-    OpenLoginWindow();
-    WaitForAutomation();
+    openLoginWindow();
+    waitForAutomation();
     const QStringList filledAndSubmitted = {
         QStringLiteral("rempwd=1"), QStringLiteral("code=kestrane"),
         QStringLiteral("password=kt123456"), QStringLiteral("doSubmitBtn=1")};
-    QCOMPARE(JsonTexts(Page(), QStringLiteral("calls")), filledAndSubmitted);
-    QCOMPARE(Evaluate(Page(), QStringLiteral("submits")).toInt(), 1);
-    QVERIFY(!TheLoginState().autoLoginPending);
+    QCOMPARE(jsonTexts(page(), QStringLiteral("calls")), filledAndSubmitted);
+    QCOMPARE(evaluate(page(), QStringLiteral("submits")).toInt(), 1);
+    QVERIFY(!theLoginState().autoLoginPending);
     // The submit went through the launcher's handler: the file has the
     // account, and still no password.
-    QTRY_COMPARE(SettingValue(QStringLiteral("Info"), QStringLiteral("pwd")), QString());
-    QCOMPARE(SettingValue(QStringLiteral("Info"), QStringLiteral("code")),
-             EncodeCredential(QStringLiteral("kestrane")));
+    QTRY_COMPARE(settingValue(QStringLiteral("Info"), QStringLiteral("pwd")), QString());
+    QCOMPARE(settingValue(QStringLiteral("Info"), QStringLiteral("code")),
+             encodeCredential(QStringLiteral("kestrane")));
 
     // The same page once more: filled again, but not submitted again.
-    m_dialog->GetWebForm()->Navigate(m_dialog->GetWebForm()->GetUrl());
-    WaitForAutomation(2);
-    QCOMPARE(JsonTexts(Page(), QStringLiteral("calls")), filledAndSubmitted.mid(0, 3));
-    LetPendingCallsArrive(Page());
-    QCOMPARE(Evaluate(Page(), QStringLiteral("submits")).toInt(), 0);
+    m_dialog->getWebForm()->navigate(m_dialog->getWebForm()->getUrl());
+    waitForAutomation(2);
+    QCOMPARE(jsonTexts(page(), QStringLiteral("calls")), filledAndSubmitted.mid(0, 3));
+    letPendingCallsArrive(page());
+    QCOMPARE(evaluate(page(), QStringLiteral("submits")).toInt(), 0);
 }
 
 void LoginWindowTest::automaticLoginNeedsTheFlagAndBothCredentials_data()
 {
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<QStringList>("calls");
-    const QByteArray kestrane = "[Info]\ncode=" + Encoded(QStringLiteral("kestrane"));
+    const QByteArray kestrane = "[Info]\ncode=" + encoded(QStringLiteral("kestrane"));
     QTest::newRow("autologin off") << kestrane + "\nrem=1\n[Setting]\nautologin=0\n"
                                    << QStringList{"rempwd=1", "code=kestrane", "password=kt123456"};
     QTest::newRow("no remembered password")
-        << "[Info]\ncode=" + Encoded(QStringLiteral("newbie")) + "\nrem=1\n[Setting]\nautologin=1\n"
+        << "[Info]\ncode=" + encoded(QStringLiteral("newbie")) + "\nrem=1\n[Setting]\nautologin=1\n"
         << QStringList{"rempwd=1", "code=newbie", "password="};
     QTest::newRow("remember box off") << kestrane + "\nrem=0\n[Setting]\nautologin=1\n"
                                       << QStringList{"rempwd=0", "code=kestrane", "password="};
@@ -324,92 +324,92 @@ void LoginWindowTest::automaticLoginNeedsTheFlagAndBothCredentials()
 {
     QFETCH(QByteArray, settings);
     QFETCH(QStringList, calls);
-    QVERIFY(WriteSettingsFile(settings));
-    OpenLoginWindow();
-    WaitForAutomation();
-    QCOMPARE(JsonTexts(Page(), QStringLiteral("calls")), calls);
-    QCOMPARE(Evaluate(Page(), QStringLiteral("submits")).toInt(), 0);
+    QVERIFY(writeSettingsFile(settings));
+    openLoginWindow();
+    waitForAutomation();
+    QCOMPARE(jsonTexts(page(), QStringLiteral("calls")), calls);
+    QCOMPARE(evaluate(page(), QStringLiteral("submits")).toInt(), 0);
     // The one attempt of the process is used up all the same.
-    QVERIFY(!TheLoginState().autoLoginPending);
+    QVERIFY(!theLoginState().autoLoginPending);
 }
 
 void LoginWindowTest::aLoginPageReachedByARedirectIsShownButLeftAlone()
 {
-    m_server.Redirect(kLoginPath, QStringLiteral("/moved/login/"));
-    m_server.Page(QStringLiteral("/moved/login/"), LoginPage(true), kNoCache);
-    QVERIFY(WriteSettingsFile("[Info]\ncode=" + Encoded(QStringLiteral("kestrane")) +
+    m_server.redirect(kLoginPath, QStringLiteral("/moved/login/"));
+    m_server.page(QStringLiteral("/moved/login/"), loginPage(true), kNoCache);
+    QVERIFY(writeSettingsFile("[Info]\ncode=" + encoded(QStringLiteral("kestrane")) +
                               "\nrem=1\n"
                               "[Setting]\nautologin=1\n"));
-    OpenLoginWindow();
-    QWebEngineView* view = m_dialog->GetWebForm()->GetView();
+    openLoginWindow();
+    QWebEngineView* view = m_dialog->getWebForm()->getView();
     QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), kPageTimeoutMs);
-    QCOMPARE(Page()->url(), QUrl(m_server.Url(QStringLiteral("/moved/login/"))));
-    LetPendingCallsArrive(Page());
-    QCOMPARE(JsonTexts(Page(), QStringLiteral("calls")), QStringList());
-    QVERIFY(TheLoginState().autoLoginPending);
+    QCOMPARE(page()->url(), QUrl(m_server.url(QStringLiteral("/moved/login/"))));
+    letPendingCallsArrive(page());
+    QCOMPARE(jsonTexts(page(), QStringLiteral("calls")), QStringList());
+    QVERIFY(theLoginState().autoLoginPending);
 
     // No handler either: a click stores nothing.
-    Evaluate(Page(), QStringLiteral("document.getElementById('doSubmitBtn').click(); 0"));
-    LetPendingCallsArrive(Page());
-    QCOMPARE(Evaluate(Page(), QStringLiteral("submits")).toInt(), 1);
-    QCOMPARE(SettingValue(QStringLiteral("Info"), QStringLiteral("pwd")),
+    evaluate(page(), QStringLiteral("document.getElementById('doSubmitBtn').click(); 0"));
+    letPendingCallsArrive(page());
+    QCOMPARE(evaluate(page(), QStringLiteral("submits")).toInt(), 1);
+    QCOMPARE(settingValue(QStringLiteral("Info"), QStringLiteral("pwd")),
              QStringLiteral("<missing>"));
     QCOMPARE(m_automated->count(), 0);
 }
 
 void LoginWindowTest::aPageWithoutSubmitButtonKeepsTheKeysAndTheAttempt()
 {
-    m_server.Page(kLoginPath, LoginPage(false), kNoCache);
-    QVERIFY(WriteSettingsFile("[Info]\ncode=" + Encoded(QStringLiteral("kestrane")) +
+    m_server.page(kLoginPath, loginPage(false), kNoCache);
+    QVERIFY(writeSettingsFile("[Info]\ncode=" + encoded(QStringLiteral("kestrane")) +
                               "\nrem=1\n"
                               "[Setting]\nautologin=1\n"));
-    OpenLoginWindow();
-    WaitForAutomation();
+    openLoginWindow();
+    waitForAutomation();
     const QStringList filled = {QStringLiteral("rempwd=1"), QStringLiteral("code=kestrane"),
                                 QStringLiteral("password=kt123456")};
-    QCOMPARE(JsonTexts(Page(), QStringLiteral("calls")), filled);
-    QVERIFY(TheLoginState().autoLoginPending);
+    QCOMPARE(jsonTexts(page(), QStringLiteral("calls")), filled);
+    QVERIFY(theLoginState().autoLoginPending);
 
-    Evaluate(Page(), QStringLiteral("document.getElementById('code').focus(); 0"));
-    QTest::keyClick(PageInput(), Qt::Key_Tab);
-    QTest::keyClick(PageInput(), Qt::Key_Return);
-    QTest::keyClick(PageInput(), Qt::Key_X);
-    QTRY_COMPARE_WITH_TIMEOUT(JsonTexts(Page(), QStringLiteral("keys")),
+    evaluate(page(), QStringLiteral("document.getElementById('code').focus(); 0"));
+    QTest::keyClick(pageInput(), Qt::Key_Tab);
+    QTest::keyClick(pageInput(), Qt::Key_Return);
+    QTest::keyClick(pageInput(), Qt::Key_X);
+    QTRY_COMPARE_WITH_TIMEOUT(jsonTexts(page(), QStringLiteral("keys")),
                               QStringList{QStringLiteral("x")}, kPageTimeoutMs);
-    LetPendingCallsArrive(Page());
-    QCOMPARE(JsonTexts(Page(), QStringLiteral("calls")), filled);
+    letPendingCallsArrive(page());
+    QCOMPARE(jsonTexts(page(), QStringLiteral("calls")), filled);
 }
 
 void LoginWindowTest::keysReachThePageOnlyAsCalls()
 {
-    OpenLoginWindow();
-    WaitForAutomation();
-    Evaluate(Page(), QStringLiteral("document.getElementById('code').focus(); 0"));
-    QTest::keyClicks(PageInput(), QStringLiteral("ab c"));
-    QTest::keyClick(PageInput(), Qt::Key_Escape);
+    openLoginWindow();
+    waitForAutomation();
+    evaluate(page(), QStringLiteral("document.getElementById('code').focus(); 0"));
+    QTest::keyClicks(pageInput(), QStringLiteral("ab c"));
+    QTest::keyClick(pageInput(), Qt::Key_Escape);
     QTRY_COMPARE_WITH_TIMEOUT(
-        Evaluate(Page(), QStringLiteral("document.getElementById('code').value")).toString(),
+        evaluate(page(), QStringLiteral("document.getElementById('code').value")).toString(),
         QStringLiteral("abc"), kPageTimeoutMs);
-    QTest::keyClick(PageInput(), Qt::Key_Tab);
+    QTest::keyClick(pageInput(), Qt::Key_Tab);
     QTRY_COMPARE_WITH_TIMEOUT(
-        Evaluate(Page(), QStringLiteral("document.activeElement.id")).toString(),
+        evaluate(page(), QStringLiteral("document.activeElement.id")).toString(),
         QStringLiteral("password"), kPageTimeoutMs);
-    QTest::keyClicks(PageInput(), QStringLiteral("pw"));
-    QTest::keyClick(PageInput(), Qt::Key_Enter);
-    QTRY_COMPARE_WITH_TIMEOUT(Evaluate(Page(), QStringLiteral("submits")).toInt(), 1,
+    QTest::keyClicks(pageInput(), QStringLiteral("pw"));
+    QTest::keyClick(pageInput(), Qt::Key_Enter);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page(), QStringLiteral("submits")).toInt(), 1,
                               kPageTimeoutMs);
 
-    QCOMPARE(JsonTexts(Page(), QStringLiteral("calls")),
+    QCOMPARE(jsonTexts(page(), QStringLiteral("calls")),
              (QStringList{"rempwd=1", "password=", "TAB=1", "doSubmitBtn=1"}));
-    QCOMPARE(JsonTexts(Page(), QStringLiteral("keys")), (QStringList{"a", "b", "c", "p", "w"}));
+    QCOMPARE(jsonTexts(page(), QStringLiteral("keys")), (QStringList{"a", "b", "c", "p", "w"}));
     QVERIFY(m_dialog->isVisible()); // Esc closes nothing
 
     // The click handler kept what was typed, the password in the store only.
-    QTRY_COMPARE(SettingValue(QStringLiteral("Info"), QStringLiteral("code")),
-                 EncodeCredential(QStringLiteral("abc")));
-    QCOMPARE(SettingValue(QStringLiteral("Info"), QStringLiteral("pwd")), QString());
-    QCOMPARE(SettingValue(QStringLiteral("Info"), QStringLiteral("rem")), QStringLiteral("1"));
-    QTRY_COMPARE(LookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("abc")),
+    QTRY_COMPARE(settingValue(QStringLiteral("Info"), QStringLiteral("code")),
+                 encodeCredential(QStringLiteral("abc")));
+    QCOMPARE(settingValue(QStringLiteral("Info"), QStringLiteral("pwd")), QString());
+    QCOMPARE(settingValue(QStringLiteral("Info"), QStringLiteral("rem")), QStringLiteral("1"));
+    QTRY_COMPARE(lookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("abc")),
                  QStringLiteral("pw"));
 }
 
@@ -437,76 +437,76 @@ void LoginWindowTest::playerDataComeFromClientServerPages()
     QFETCH(QStringList, elements);
     QFETCH(QStringList, expected);
     QFETCH(bool, read);
-    m_server.Page(QUrl(path).path(), PlayerPage(elements), kNoCache);
-    OpenLoginWindow();
-    WaitForAutomation();
-    QSignalSpy shown(m_dialog->GetWebForm(), &WebFormLogin::PageShown);
-    QSignalSpy playerData(m_dialog->GetWebForm(), &WebFormLogin::PlayerDataRead);
-    Evaluate(Page(), QStringLiteral("location.href = '%1'; 0").arg(path));
+    m_server.page(QUrl(path).path(), playerPage(elements), kNoCache);
+    openLoginWindow();
+    waitForAutomation();
+    QSignalSpy shown(m_dialog->getWebForm(), &LoginPageForm::pageShown);
+    QSignalSpy playerData(m_dialog->getWebForm(), &LoginPageForm::playerDataRead);
+    evaluate(page(), QStringLiteral("location.href = '%1'; 0").arg(path));
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageTimeoutMs);
     if (read)
         QTRY_COMPARE_WITH_TIMEOUT(playerData.count(), 1, kPageTimeoutMs);
     else
-        LetPendingCallsArrive(Page());
+        letPendingCallsArrive(page());
     QCOMPARE(playerData.count(), read ? 1 : 0);
     QCOMPARE(
-        (QStringList{GetUserCode(), GetZorbiLevel(), GetBalance(), GetIsMobile(), GetUserId()}),
+        (QStringList{getUserCode(), getZorbiLevel(), getBalance(), getIsMobile(), getUserId()}),
         expected);
-    QCOMPARE(WebFormLogin::GetBalance(), expected.at(2));
+    QCOMPARE(LoginPageForm::getBalance(), expected.at(2));
 }
 
 void LoginWindowTest::aGameAddressEndsTheWindowWithoutOpeningIt()
 {
-    m_server.Page(QStringLiteral("/client_server/version/2/"), PlayerPage(kAllPlayerFields),
+    m_server.page(QStringLiteral("/client_server/version/2/"), playerPage(kAllPlayerFields),
                   kNoCache);
-    OpenLoginWindow();
-    WaitForAutomation();
-    QSignalSpy playerData(m_dialog->GetWebForm(), &WebFormLogin::PlayerDataRead);
-    Evaluate(Page(), QStringLiteral("location.href = '/client_server/version/2/'; 0"));
+    openLoginWindow();
+    waitForAutomation();
+    QSignalSpy playerData(m_dialog->getWebForm(), &LoginPageForm::playerDataRead);
+    evaluate(page(), QStringLiteral("location.href = '/client_server/version/2/'; 0"));
     QTRY_COMPARE_WITH_TIMEOUT(playerData.count(), 1, kPageTimeoutMs);
     QSignalSpy finished(m_dialog.get(), &QDialog::finished);
-    Evaluate(Page(), QStringLiteral("document.getElementById('play').click(); 0"));
+    evaluate(page(), QStringLiteral("document.getElementById('play').click(); 0"));
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kPageTimeoutMs);
 
-    const QString game = m_server.Url(QStringLiteral("/play_gamecode/kt/clientsid/kt7/?from=test"));
+    const QString game = m_server.url(QStringLiteral("/play_gamecode/kt/clientsid/kt7/?from=test"));
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(m_dialog->GetGameUrl(), game);
-    QCOMPARE(TheLoginState().loginNavigationAddress, game);
+    QCOMPARE(m_dialog->getGameUrl(), game);
+    QCOMPARE(theLoginState().loginNavigationAddress, game);
     QVERIFY(!m_dialog->isVisible());
-    QVERIFY(!m_server.WasRequested(QStringLiteral("/play_gamecode/kt/clientsid/kt7/")));
-    QCOMPARE(GetUserCode(), QStringLiteral("kestrane"));
-    QCOMPARE(GetBalance(), QStringLiteral("128.50"));
-    QCOMPARE(GetUserId(), QStringLiteral("10001"));
+    QVERIFY(!m_server.wasRequested(QStringLiteral("/play_gamecode/kt/clientsid/kt7/")));
+    QCOMPARE(getUserCode(), QStringLiteral("kestrane"));
+    QCOMPARE(getBalance(), QStringLiteral("128.50"));
+    QCOMPARE(getUserId(), QStringLiteral("10001"));
 }
 
 void LoginWindowTest::theQuitQuestionKeepsEverythingOnNo()
 {
-    QVERIFY(WriteSettingsFile("[Info]\ncode=" + Encoded(QStringLiteral("kestrane")) + "\nrem=1\n"));
-    OpenLoginWindow();
-    WaitForAutomation();
-    Evaluate(Page(), QStringLiteral("document.getElementById('password').value = 'typed'; 0"));
-    const QByteArray settings = ReadAll(SettingsFilePath());
-    const QUrl address = Page()->url();
+    QVERIFY(writeSettingsFile("[Info]\ncode=" + encoded(QStringLiteral("kestrane")) + "\nrem=1\n"));
+    openLoginWindow();
+    waitForAutomation();
+    evaluate(page(), QStringLiteral("document.getElementById('password').value = 'typed'; 0"));
+    const QByteArray settings = readAll(settingsFilePath());
+    const QUrl address = page()->url();
 
     QuitQuestion byButton;
-    AnswerNextQuestion(QMessageBox::No, &byButton);
-    QTest::mouseClick(m_dialog->findChild<CTouchButton*>(QStringLiteral("closeButton")),
+    answerNextQuestion(QMessageBox::No, &byButton);
+    QTest::mouseClick(m_dialog->findChild<ImageButton*>(QStringLiteral("closeButton")),
                       Qt::LeftButton);
     QCOMPARE(byButton.title, QStringLiteral("关闭提示"));
     QCOMPARE(byButton.text, QString::fromUtf8("是否退出Kestrane极速登录器？"));
 
     // Alt+F4 and the task bar's close arrive as a close request: the same question.
     QuitQuestion byClose;
-    AnswerNextQuestion(QMessageBox::No, &byClose);
+    answerNextQuestion(QMessageBox::No, &byClose);
     m_dialog->close();
     QCOMPARE(byClose.text, byButton.text);
 
     QVERIFY(m_dialog->isVisible());
-    QCOMPARE(Page()->url(), address);
+    QCOMPARE(page()->url(), address);
     QCOMPARE(
-        Evaluate(Page(), QStringLiteral("document.getElementById('password').value")).toString(),
+        evaluate(page(), QStringLiteral("document.getElementById('password').value")).toString(),
         QStringLiteral("typed"));
-    QCOMPARE(ReadAll(SettingsFilePath()), settings);
+    QCOMPARE(readAll(settingsFilePath()), settings);
 }
 
 void LoginWindowTest::anUnreachableLoginPageCanBeTriedAgain()
@@ -517,35 +517,35 @@ void LoginWindowTest::anUnreachableLoginPageCanBeTriedAgain()
     closed.close(); // nothing listens there any more
     qputenv("KESTRANE_HOST_MAIN_WEB", QStringLiteral("http://127.0.0.1:%1").arg(port).toUtf8());
 
-    OpenLoginWindow();
+    openLoginWindow();
     auto* panel = m_dialog->findChild<PageProblemPanel*>();
     QVERIFY(panel);
     QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), kPageTimeoutMs);
     QCOMPARE(panel->geometry(), QRect(16, 18, 619, 380));
-    QCOMPARE(panel->Reason(), QString::fromUtf8("服务器拒绝了连接。"));
+    QCOMPARE(panel->reason(), QString::fromUtf8("服务器拒绝了连接。"));
     // In the player's language only: no line of the engine's English.
     for (const QLabel* label : panel->findChildren<QLabel*>())
         QVERIFY2(!label->text().contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
                  qPrintable(label->text()));
-    QVERIFY(!m_dialog->GetWebForm()->GetView()->isVisible());
+    QVERIFY(!m_dialog->getWebForm()->getView()->isVisible());
 
-    qputenv("KESTRANE_HOST_MAIN_WEB", m_server.Url(QString()).toUtf8());
-    QTest::mouseClick(panel->RetryButton(), Qt::LeftButton);
-    WaitForAutomation();
-    QVERIFY(m_dialog->GetWebForm()->GetView()->isVisible());
+    qputenv("KESTRANE_HOST_MAIN_WEB", m_server.url(QString()).toUtf8());
+    QTest::mouseClick(panel->retryButton(), Qt::LeftButton);
+    waitForAutomation();
+    QVERIFY(m_dialog->getWebForm()->getView()->isVisible());
     QVERIFY(!panel->isVisible());
 }
 
 void LoginWindowTest::thePlatformsErrorPageIsShown()
 {
-    m_server.Page(kLoginPath,
+    m_server.page(kLoginPath,
                   QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"></head>"
                                  "<body><p id=\"notice\">平台维护中，预计 20:00 恢复</p></body></html>"),
                   kNoCache, 503);
-    OpenLoginWindow();
-    QWebEngineView* view = m_dialog->GetWebForm()->GetView();
+    openLoginWindow();
+    QWebEngineView* view = m_dialog->getWebForm()->getView();
     QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), kPageTimeoutMs);
-    QCOMPARE(Evaluate(Page(), QStringLiteral("document.getElementById('notice').textContent"))
+    QCOMPARE(evaluate(page(), QStringLiteral("document.getElementById('notice').textContent"))
                  .toString(),
              QString::fromUtf8("平台维护中，预计 20:00 恢复"));
     auto* panel = m_dialog->findChild<PageProblemPanel*>();
@@ -566,21 +566,21 @@ void LoginWindowTest::theLaunchersHandlersAnswerOnlyTheirOwnDocument_data()
 void LoginWindowTest::theLaunchersHandlersAnswerOnlyTheirOwnDocument()
 {
     QFETCH(bool, sameOrigin);
-    QVERIFY(WriteSettingsFile("[Info]\ncode=" + Encoded(QStringLiteral("kestrane")) + "\nrem=1\n"));
+    QVERIFY(writeSettingsFile("[Info]\ncode=" + encoded(QStringLiteral("kestrane")) + "\nrem=1\n"));
     LoopbackServer& intruderHost = sameOrigin ? m_server : m_otherOrigin;
-    intruderHost.Page(QStringLiteral("/intruder/"), IntruderPage(), kNoCache);
-    OpenLoginWindow();
-    WaitForAutomation();
-    const QByteArray settings = ReadAll(SettingsFilePath());
+    intruderHost.page(QStringLiteral("/intruder/"), intruderPage(), kNoCache);
+    openLoginWindow();
+    waitForAutomation();
+    const QByteArray settings = readAll(settingsFilePath());
 
-    QVERIFY(LoadIntruderAndWaitForRefusals(Page(), intruderHost.Url(QStringLiteral("/intruder/")),
+    QVERIFY(loadIntruderAndWaitForRefusals(page(), intruderHost.url(QStringLiteral("/intruder/")),
                                            kPageTimeoutMs));
-    LetPendingCallsArrive(Page());
-    QCOMPARE(ReadAll(SettingsFilePath()), settings);
-    QCOMPARE(TheLoginState().rememberFlag, QStringLiteral("1"));
-    QCOMPARE(LookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("kestrane")),
+    letPendingCallsArrive(page());
+    QCOMPARE(readAll(settingsFilePath()), settings);
+    QCOMPARE(theLoginState().rememberFlag, QStringLiteral("1"));
+    QCOMPARE(lookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("kestrane")),
              QStringLiteral("kt123456"));
-    QCOMPARE(LookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("intruder")), QString());
+    QCOMPARE(lookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("intruder")), QString());
     QVERIFY(m_dialog->isVisible());
 }
 
@@ -588,10 +588,10 @@ void LoginWindowTest::theLaunchersHandlersAnswerOnlyTheirOwnDocument()
 // ordinary navigation: it neither ends the window nor becomes the game.
 void LoginWindowTest::aFrameOnADataAddressIsNoGame()
 {
-    OpenLoginWindow();
-    WaitForAutomation();
+    openLoginWindow();
+    waitForAutomation();
     QSignalSpy finished(m_dialog.get(), &QDialog::finished);
-    Evaluate(Page(), QStringLiteral(
+    evaluate(page(), QStringLiteral(
                          "window.frameLoaded = false;"
                          "var frame = document.createElement('iframe');"
                          "frame.style.display = 'none';"
@@ -599,11 +599,11 @@ void LoginWindowTest::aFrameOnADataAddressIsNoGame()
                          "frame.src = 'data:text/html,<p>play_gamecode/kt/clientsid/kt7/</p>';"
                          "document.body.appendChild(frame); 0"));
     QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0 ||
-                                 Evaluate(Page(), QStringLiteral("window.frameLoaded")).toBool(),
+                                 evaluate(page(), QStringLiteral("window.frameLoaded")).toBool(),
                              kPageTimeoutMs);
     QCOMPARE(finished.count(), 0);
     QVERIFY(m_dialog->isVisible());
-    QCOMPARE(m_dialog->GetGameUrl(), QString());
+    QCOMPARE(m_dialog->getGameUrl(), QString());
 }
 
 // The window takes the keyboard when it shows (there is no window manager
@@ -612,8 +612,8 @@ void LoginWindowTest::aFrameOnADataAddressIsNoGame()
 // letters after each Tab wait for the page to have moved its focus.
 void LoginWindowTest::thePlayerTypesAtOnceAndFastKeysKeepTheirOrder()
 {
-    OpenLoginWindow();
-    WaitForAutomation();
+    openLoginWindow();
+    waitForAutomation();
     QTRY_VERIFY_WITH_TIMEOUT(m_dialog->isActiveWindow(), kPageTimeoutMs);
     QWindow* window = m_dialog->windowHandle();
     QTest::keyClick(window, Qt::Key_Tab);
@@ -624,22 +624,22 @@ void LoginWindowTest::thePlayerTypesAtOnceAndFastKeysKeepTheirOrder()
         QTest::keyClick(window, key);
     QTest::keyClick(window, Qt::Key_Return);
 
-    QTRY_COMPARE_WITH_TIMEOUT(Evaluate(Page(), QStringLiteral("submits")).toInt(), 1,
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(page(), QStringLiteral("submits")).toInt(), 1,
                               kPageTimeoutMs);
-    QCOMPARE(Evaluate(Page(), QStringLiteral("document.getElementById('code').value")).toString(),
+    QCOMPARE(evaluate(page(), QStringLiteral("document.getElementById('code').value")).toString(),
              QStringLiteral("kes"));
     QCOMPARE(
-        Evaluate(Page(), QStringLiteral("document.getElementById('password').value")).toString(),
+        evaluate(page(), QStringLiteral("document.getElementById('password').value")).toString(),
         QStringLiteral("pw"));
-    QTRY_COMPARE(SettingValue(QStringLiteral("Info"), QStringLiteral("code")),
-                 EncodeCredential(QStringLiteral("kes")));
+    QTRY_COMPARE(settingValue(QStringLiteral("Info"), QStringLiteral("code")),
+                 encodeCredential(QStringLiteral("kes")));
 }
 
 void LoginWindowTest::theTopStripAndTheBackgroundDragTheWindow()
 {
-    OpenLoginWindow();
-    WaitForAutomation();
-    QWidget* page = PageInput();
+    openLoginWindow();
+    waitForAutomation();
+    QWidget* page = pageInput();
     // The pointer moves over the screen; the widget under it may move along.
     const auto drag = [&](QWidget* target, const QPoint& inDialog, const QPoint& by) {
         const QPoint screenStart = m_dialog->mapToGlobal(inDialog);
@@ -652,7 +652,7 @@ void LoginWindowTest::theTopStripAndTheBackgroundDragTheWindow()
 
     // Lower down on the page and on a button: no drag.
     drag(page, QPoint(320, 300), QPoint(40, 30));
-    drag(m_dialog->findChild<CTouchButton*>(QStringLiteral("minimizeButton")), QPoint(598, 28),
+    drag(m_dialog->findChild<ImageButton*>(QStringLiteral("minimizeButton")), QPoint(598, 28),
          QPoint(40, 30));
     QCOMPARE(m_dialog->pos(), start);
     QVERIFY(!m_dialog->isMinimized());

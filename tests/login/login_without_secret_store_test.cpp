@@ -9,11 +9,11 @@
 #include "login_test_helpers.h"
 #include "temp_home.h"
 
-#include "app/digests.h"
-#include "app/settings_store.h"
-#include "login/lander_mini_dlg.h"
+#include "core/digests.h"
+#include "core/settings_store.h"
+#include "login/login_window.h"
 #include "login/login_state.h"
-#include "login/web_form_login.h"
+#include "login/login_page_form.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -42,7 +42,7 @@ const char kLoginPage[] = R"html(<!doctype html><html><head><meta charset="utf-8
   };
 </script></body></html>)html";
 
-QStringList PageCalls(QWebEnginePage* page)
+QStringList pageCalls(QWebEnginePage* page)
 {
     std::optional<QVariant> result;
     page->runJavaScript(QStringLiteral("JSON.stringify(calls)"), QWebEngineScript::MainWorld,
@@ -68,35 +68,35 @@ private slots:
     void anOldPasswordServesThisRunAndLeavesTheFile();
 
 private:
-    std::unique_ptr<CLander_miniDlg> OpenLoginWindow();
+    std::unique_ptr<LoginWindow> openLoginWindow();
 
     LoopbackServer m_server;
 };
 
 void LoginWithoutSecretStoreTest::initTestCase()
 {
-    QVERIFY(m_server.IsRunning());
-    m_server.Page(kLoginPath, QString::fromUtf8(kLoginPage), {{"Cache-Control", "no-store"}});
-    qputenv("KESTRANE_HOST_MAIN_WEB", m_server.Url(QString()).toUtf8());
+    QVERIFY(m_server.isRunning());
+    m_server.page(kLoginPath, QString::fromUtf8(kLoginPage), {{"Cache-Control", "no-store"}});
+    qputenv("KESTRANE_HOST_MAIN_WEB", m_server.url(QString()).toUtf8());
 }
 
 void LoginWithoutSecretStoreTest::init()
 {
-    TheLoginState() = LoginState{};
-    QFile::remove(SettingsFilePath());
+    theLoginState() = LoginState{};
+    QFile::remove(settingsFilePath());
 }
 
-std::unique_ptr<CLander_miniDlg> LoginWithoutSecretStoreTest::OpenLoginWindow()
+std::unique_ptr<LoginWindow> LoginWithoutSecretStoreTest::openLoginWindow()
 {
-    auto dialog = std::make_unique<CLander_miniDlg>();
+    auto dialog = std::make_unique<LoginWindow>();
     dialog->show();
     return dialog;
 }
 
 void LoginWithoutSecretStoreTest::theFirstRunSaysSoBeforeThePlayerTypes()
 {
-    auto dialog = OpenLoginWindow();
-    QSignalSpy automated(dialog->GetWebForm(), &WebFormLogin::LoginPageAutomated);
+    auto dialog = openLoginWindow();
+    QSignalSpy automated(dialog->getWebForm(), &LoginPageForm::loginPageAutomated);
     auto* notice = dialog->findChild<QLabel*>(QStringLiteral("secretStoreNotice"));
     QVERIFY(notice);
     QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), kPageTimeoutMs);
@@ -104,23 +104,23 @@ void LoginWithoutSecretStoreTest::theFirstRunSaysSoBeforeThePlayerTypes()
     QVERIFY(notice->geometry().bottom() < dialog->height());
     // The page is there and filled as usual.
     QTRY_COMPARE_WITH_TIMEOUT(automated.count(), 1, kPageTimeoutMs);
-    QCOMPARE(PageCalls(dialog->GetWebForm()->GetWebBrowser()),
+    QCOMPARE(pageCalls(dialog->getWebForm()->getWebBrowser()),
              (QStringList{"rempwd=1", "password="}));
 }
 
 void LoginWithoutSecretStoreTest::anOldPasswordServesThisRunAndLeavesTheFile()
 {
-    const QByteArray oldPassword = EncodeCredential(QStringLiteral("kt123456")).toLatin1();
-    QVERIFY(WriteSettingsFile(
-        "[Info]\ncode=" + EncodeCredential(QStringLiteral("kestrane")).toLatin1() +
+    const QByteArray oldPassword = encodeCredential(QStringLiteral("kt123456")).toLatin1();
+    QVERIFY(writeSettingsFile(
+        "[Info]\ncode=" + encodeCredential(QStringLiteral("kestrane")).toLatin1() +
         "\npwd=" + oldPassword + "\nrem=1\n"));
-    auto dialog = OpenLoginWindow();
-    QSignalSpy automated(dialog->GetWebForm(), &WebFormLogin::LoginPageAutomated);
+    auto dialog = openLoginWindow();
+    QSignalSpy automated(dialog->getWebForm(), &LoginPageForm::loginPageAutomated);
     QTRY_COMPARE_WITH_TIMEOUT(automated.count(), 1, kPageTimeoutMs);
-    QCOMPARE(PageCalls(dialog->GetWebForm()->GetWebBrowser()),
+    QCOMPARE(pageCalls(dialog->getWebForm()->getWebBrowser()),
              (QStringList{"rempwd=1", "code=kestrane", "password=kt123456"}));
-    QCOMPARE(SettingValue(QStringLiteral("Info"), QStringLiteral("pwd")), QString());
-    QVERIFY(!ReadAll(SettingsFilePath()).contains(oldPassword));
+    QCOMPARE(settingValue(QStringLiteral("Info"), QStringLiteral("pwd")), QString());
+    QVERIFY(!readAll(settingsFilePath()).contains(oldPassword));
     auto* notice = dialog->findChild<QLabel*>(QStringLiteral("secretStoreNotice"));
     QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), kPageTimeoutMs);
 }

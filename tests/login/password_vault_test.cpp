@@ -13,7 +13,7 @@
 namespace {
 // Runs one asynchronous vault call to its answer (bounded).
 template <typename Call>
-auto Await(Call call)
+auto await(Call call)
 {
     QEventLoop loop;
     std::pair<PasswordVault::Outcome, QString> result{PasswordVault::Outcome::Unavailable, "timeout"};
@@ -29,24 +29,24 @@ auto Await(Call call)
 
 TEST(PasswordVault, KeepsThePasswordInTheSecretStore)
 {
-    ASSERT_TRUE(StartPrivateKeyring());
+    ASSERT_TRUE(startPrivateKeyring());
     PasswordVault vault;
     const QString hostile = QString::fromUtf8("p\"w'd\\ 密码\n;rm -rf");
-    auto wrote = Await([&](auto done) { vault.write("player1", hostile, [done](auto o) { done(o, {}); }); });
+    auto wrote = await([&](auto done) { vault.write("player1", hostile, [done](auto o) { done(o, {}); }); });
     ASSERT_EQ(wrote.first, PasswordVault::Outcome::Done);
-    EXPECT_EQ(LookupSecret("Velkar/kt", "player1"), hostile);
+    EXPECT_EQ(lookupSecret("Velkar/kt", "player1"), hostile);
 
-    auto read = Await([&](auto done) { vault.read("player1", done); });
+    auto read = await([&](auto done) { vault.read("player1", done); });
     EXPECT_EQ(read.first, PasswordVault::Outcome::Done);
     EXPECT_EQ(read.second, hostile);
 
-    auto other = Await([&](auto done) { vault.read("player2", done); });
+    auto other = await([&](auto done) { vault.read("player2", done); });
     EXPECT_EQ(other.first, PasswordVault::Outcome::NotFound);
     EXPECT_TRUE(other.second.isEmpty());
 
-    auto removed = Await([&](auto done) { vault.remove("player1", [done](auto o) { done(o, {}); }); });
+    auto removed = await([&](auto done) { vault.remove("player1", [done](auto o) { done(o, {}); }); });
     EXPECT_EQ(removed.first, PasswordVault::Outcome::Done);
-    EXPECT_EQ(Await([&](auto done) { vault.read("player1", done); }).first, PasswordVault::Outcome::NotFound);
+    EXPECT_EQ(await([&](auto done) { vault.read("player1", done); }).first, PasswordVault::Outcome::NotFound);
 }
 
 TEST(PasswordVault, WithoutASecretStoreNothingIsKept)
@@ -57,10 +57,10 @@ TEST(PasswordVault, WithoutASecretStoreNothingIsKept)
     const BusWithoutSecretStore bus;
     ASSERT_TRUE(bus.ready());
     PasswordVault vault;
-    auto wrote = Await([&](auto done) { vault.write("player1", "secret", [done](auto o) { done(o, {}); }); });
+    auto wrote = await([&](auto done) { vault.write("player1", "secret", [done](auto o) { done(o, {}); }); });
     EXPECT_EQ(wrote.first, PasswordVault::Outcome::Unavailable);
-    auto read = Await([&](auto done) { vault.read("player1", done); });
+    auto read = await([&](auto done) { vault.read("player1", done); });
     EXPECT_EQ(read.first, PasswordVault::Outcome::Unavailable);
     for (QDirIterator it(QDir::homePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
-        EXPECT_FALSE(ReadAll(it.next()).contains("secret")) << it.filePath().toStdString();
+        EXPECT_FALSE(readAll(it.next()).contains("secret")) << it.filePath().toStdString();
 }

@@ -12,13 +12,13 @@
 #include <X11/keysym.h>
 
 namespace {
-bool Press(const QString& keys)
+bool press(const QString& keys)
 {
     return QProcess::execute("xdotool", {"key", "--clearmodifiers", keys}) == 0;
 }
 
 // Waits for the identifier to arrive; every other activation is kept too.
-bool WaitFor(QSignalSpy& spy, int id)
+bool waitFor(QSignalSpy& spy, int id)
 {
     for (int tries = 0; tries < 50; ++tries) {
         for (const auto& args : spy)
@@ -39,18 +39,18 @@ TEST(GlobalHotkeys, GrabbedKeysArriveWithTheirIdentifiers)
     ASSERT_TRUE(hotkeys.registerHotKey(2, 0, 121));  // F10
     ASSERT_TRUE(hotkeys.registerHotKey(3, 1, 122));  // Alt+F11
 
-    ASSERT_TRUE(Press("ctrl+shift+a"));
-    ASSERT_TRUE(WaitFor(spy, 4));
-    ASSERT_TRUE(Press("F10"));
-    ASSERT_TRUE(WaitFor(spy, 2));
-    ASSERT_TRUE(Press("alt+F11"));
-    ASSERT_TRUE(WaitFor(spy, 3));
+    ASSERT_TRUE(press("ctrl+shift+a"));
+    ASSERT_TRUE(waitFor(spy, 4));
+    ASSERT_TRUE(press("F10"));
+    ASSERT_TRUE(waitFor(spy, 2));
+    ASSERT_TRUE(press("alt+F11"));
+    ASSERT_TRUE(waitFor(spy, 3));
     // With Caps Lock on the hotkey still works.
-    ASSERT_TRUE(Press("Caps_Lock"));
+    ASSERT_TRUE(press("Caps_Lock"));
     spy.clear();
-    ASSERT_TRUE(Press("F10"));
-    EXPECT_TRUE(WaitFor(spy, 2));
-    Press("Caps_Lock");
+    ASSERT_TRUE(press("F10"));
+    EXPECT_TRUE(waitFor(spy, 2));
+    press("Caps_Lock");
 }
 
 TEST(GlobalHotkeys, UnregisteredOrReplacedKeysStaySilent)
@@ -60,9 +60,9 @@ TEST(GlobalHotkeys, UnregisteredOrReplacedKeysStaySilent)
     ASSERT_TRUE(hotkeys.registerHotKey(2, 0, 121)); // F10
     ASSERT_TRUE(hotkeys.registerHotKey(2, 0, 120)); // replaced by F9
     ASSERT_TRUE(hotkeys.registerHotKey(3, 0, 122)); // F11, the marker
-    ASSERT_TRUE(Press("F10"));
-    ASSERT_TRUE(Press("F11"));
-    ASSERT_TRUE(WaitFor(spy, 3));
+    ASSERT_TRUE(press("F10"));
+    ASSERT_TRUE(press("F11"));
+    ASSERT_TRUE(waitFor(spy, 3));
     // Events arrive in order: F10 came first and produced nothing.
     ASSERT_EQ(spy.size(), 1);
     EXPECT_EQ(spy[0][0].toInt(), 3);

@@ -1,5 +1,5 @@
 #include "os/virtual_key_keysyms.h"
-#include "settings/key_name_map.h"
+#include "settings/hotkey_text_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 
 TEST(VirtualKeyKeysyms, EveryKeyOfTheHotkeyTableHasItsOwnSymbol)
 {
-    const CKeyNameMap map;
+    const HotkeyTextCodec map;
     std::set<std::uint32_t> seen;
     for (const auto& [name, code] : map.names()) {
-        const std::uint32_t keysym = KeysymForVirtualKey(code);
+        const std::uint32_t keysym = keysymForVirtualKey(code);
         EXPECT_NE(keysym, 0u) << name.toStdString();
         EXPECT_TRUE(seen.insert(keysym).second) << name.toStdString() << " shares a symbol";
     }
@@ -21,7 +21,7 @@ TEST(VirtualKeyKeysyms, EveryKeyOfTheHotkeyTableHasItsOwnSymbol)
         {187, XK_equal}, {220, XK_backslash}, {110, XK_KP_Decimal}, {33, XK_Prior},
     };
     for (const auto& [vk, keysym] : spot)
-        EXPECT_EQ(KeysymForVirtualKey(vk), keysym) << vk;
-    EXPECT_EQ(KeysymForVirtualKey(0), 0u);
-    EXPECT_EQ(KeysymForVirtualKey(255), 0u);
+        EXPECT_EQ(keysymForVirtualKey(vk), keysym) << vk;
+    EXPECT_EQ(keysymForVirtualKey(0), 0u);
+    EXPECT_EQ(keysymForVirtualKey(255), 0u);
 }

@@ -28,7 +28,7 @@ const char* const kHostVariables[] = {
 
 constexpr int kStartTimeoutMs = 20000;
 
-QByteArray FormBody(const QList<std::pair<QString, QString>>& fields)
+QByteArray formBody(const QList<std::pair<QString, QString>>& fields)
 {
     QByteArray body;
     for (const auto& [key, value] : fields) {
@@ -41,7 +41,7 @@ QByteArray FormBody(const QList<std::pair<QString, QString>>& fields)
 
 // Runs the event loop for `ms` at most, so that waiting still lets replies,
 // timers and the server process make progress.
-void ProcessEventsFor(int ms)
+void processEventsFor(int ms)
 {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -249,7 +249,7 @@ QJsonObject DemoPlatform::waitForRecord(const QString& kind,
         }
         if (deadline.hasExpired() || !isRunning())
             return {};
-        ProcessEventsFor(50);
+        processEventsFor(50);
     }
 }
 
@@ -309,7 +309,7 @@ bool DemoPlatform::setUpdateControl(std::initializer_list<std::pair<QString, QSt
 
 bool DemoPlatform::setUpdateControl(const QList<std::pair<QString, QString>>& settings)
 {
-    return control(QStringLiteral("/_demo/update"), FormBody(settings)).status == 200;
+    return control(QStringLiteral("/_demo/update"), formBody(settings)).status == 200;
 }
 
 QJsonObject DemoPlatform::updateControl() const

@@ -30,16 +30,16 @@ LauncherRun::~LauncherRun()
     }
 }
 
-bool LauncherRun::Started()
+bool LauncherRun::started()
 {
     return m_process.waitForStarted(30000);
 }
 
-bool LauncherRun::WaitFor(const QRegularExpression& pattern, bool onErrorOutput, int timeoutMs)
+bool LauncherRun::waitFor(const QRegularExpression& pattern, bool onErrorOutput, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
-        Collect();
+        collect();
         if (pattern.match(QString::fromUtf8(onErrorOutput ? m_error : m_output)).hasMatch())
             return true;
         if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
@@ -48,15 +48,15 @@ bool LauncherRun::WaitFor(const QRegularExpression& pattern, bool onErrorOutput,
     }
 }
 
-bool LauncherRun::FindWindow(const QSize& size, int timeoutMs)
+bool LauncherRun::findWindow(const QSize& size, int timeoutMs)
 {
     const auto found = [&] {
         QString ids;
-        Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                 QStringLiteral("--name"), WindowTitle()},
+        xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                 QStringLiteral("--name"), windowTitle()},
                 &ids);
         for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
-            const QRect geometry = XWindowGeometry(id);
+            const QRect geometry = xWindowGeometry(id);
             if (size.isEmpty() || geometry.size() == size) {
                 m_window = id;
                 m_geometry = geometry;
@@ -68,39 +68,39 @@ bool LauncherRun::FindWindow(const QSize& size, int timeoutMs)
     return QTest::qWaitFor(found, timeoutMs);
 }
 
-bool LauncherRun::FocusWindow()
+bool LauncherRun::focusWindow()
 {
     return !m_window.isEmpty() &&
-           Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
+           xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
 }
 
-bool LauncherRun::WaitForKeyboard(int timeoutMs)
+bool LauncherRun::waitForKeyboard(int timeoutMs)
 {
     return QTest::qWaitFor(
         [&] {
             QString focused;
-            Xdotool({QStringLiteral("getwindowfocus")}, &focused);
+            xdotool({QStringLiteral("getwindowfocus")}, &focused);
             return !m_window.isEmpty() && focused.trimmed() == m_window;
         },
         timeoutMs);
 }
 
-void LauncherRun::Click(const QPoint& inWindow)
+void LauncherRun::click(const QPoint& inWindow)
 {
     const QPoint at = m_geometry.topLeft() + inWindow;
-    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
              QString::number(at.y())});
-    Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
 }
 
-bool LauncherRun::WaitForExit(int timeoutMs)
+bool LauncherRun::waitForExit(int timeoutMs)
 {
     const bool ended = m_process.waitForFinished(timeoutMs);
-    Collect();
+    collect();
     return ended;
 }
 
-int LauncherRun::ExitCode() const
+int LauncherRun::exitCode() const
 {
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
 }
@@ -108,15 +108,15 @@ int LauncherRun::ExitCode() const
 QJsonObject LauncherRun::PlayerData() const
 {
     static const QRegularExpression line(QStringLiteral("player data: (\\{.*\\})"));
-    return QJsonDocument::fromJson(line.match(ErrorOutput()).captured(1).toUtf8()).object();
+    return QJsonDocument::fromJson(line.match(errorOutput()).captured(1).toUtf8()).object();
 }
 
-QString LauncherRun::WindowTitle()
+QString LauncherRun::windowTitle()
 {
     return QString::fromUtf8("Kestrane极速登录器");
 }
 
-void LauncherRun::Collect()
+void LauncherRun::collect()
 {
     m_output += m_process.readAllStandardOutput();
     m_error += m_process.readAllStandardError();
@@ -126,7 +126,7 @@ namespace {
 
 // The key names xdotool presses for `text`: letters and digits are their own
 // names, a blank is "space".
-QStringList KeyNames(const QString& text)
+QStringList keyNames(const QString& text)
 {
     QStringList names;
     for (const QChar c : text)
@@ -136,24 +136,24 @@ QStringList KeyNames(const QString& text)
 
 } // namespace
 
-void TypeLogin(LauncherRun& run, const QString& account, const QString& password)
+void typeLogin(LauncherRun& run, const QString& account, const QString& password)
 {
-    run.WaitForKeyboard();
+    run.waitForKeyboard();
     // One run of xdotool, no pause anywhere: the letters after each Tab
     // arrive while the page is still moving its focus.
-    Xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"),
+    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"),
                         QStringLiteral("Tab")}
-            + KeyNames(account) + QStringList{QStringLiteral("Tab")} + KeyNames(password)
+            + keyNames(account) + QStringList{QStringLiteral("Tab")} + keyNames(password)
             + QStringList{QStringLiteral("Escape"), QStringLiteral("Return")});
 }
 
-void AnswerQuitQuestion(const QString& key)
+void answerQuitQuestion(const QString& key)
 {
     QString boxes;
-    Xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+    xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
              QStringLiteral("--name"), QStringLiteral("关闭提示")},
             &boxes);
     const QString box = boxes.split(u'\n').value(0);
-    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
-    Xdotool({QStringLiteral("key"), key});
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    xdotool({QStringLiteral("key"), key});
 }

@@ -31,44 +31,44 @@ public:
     LauncherRun(const LauncherRun&) = delete;
     LauncherRun& operator=(const LauncherRun&) = delete;
 
-    bool Started();
-    qint64 ProcessId() const { return m_process.processId(); }
+    bool started();
+    qint64 processId() const { return m_process.processId(); }
 
     // Waits until the program has written `pattern` to standard output or
     // standard error, or has ended, or the time is up.
-    bool WaitFor(const QRegularExpression& pattern, bool onErrorOutput,
+    bool waitFor(const QRegularExpression& pattern, bool onErrorOutput,
                  int timeoutMs = kLoginTimeoutMs);
 
     // A visible window of the launcher (titled with the product's name), of
     // `size` when one is given: found, and its place on the screen known.
     // The login window and the game window are found this way. Nothing is
     // done to it: the login window takes the keyboard by itself.
-    bool FindWindow(const QSize& size = {}, int timeoutMs = 30000);
+    bool findWindow(const QSize& size = {}, int timeoutMs = 30000);
     // Brings the window last found to the foreground with the keyboard, as a
     // window manager does when the player switches to it.
-    bool FocusWindow();
+    bool focusWindow();
     // Waits until the window last found has the keyboard, as the player sees
     // before typing. Nothing is done to it.
-    bool WaitForKeyboard(int timeoutMs = 30000);
-    QString WindowId() const { return m_window; }
-    QRect WindowGeometry() const { return m_geometry; }
+    bool waitForKeyboard(int timeoutMs = 30000);
+    QString windowId() const { return m_window; }
+    QRect windowGeometry() const { return m_geometry; }
 
     // A click at a point of the window last found.
-    void Click(const QPoint& inWindow);
+    void click(const QPoint& inWindow);
 
-    bool WaitForExit(int timeoutMs = kLoginTimeoutMs);
-    int ExitCode() const;
-    QString Output() const { return QString::fromUtf8(m_output); }
-    QString ErrorOutput() const { return QString::fromUtf8(m_error); }
+    bool waitForExit(int timeoutMs = kLoginTimeoutMs);
+    int exitCode() const;
+    QString output() const { return QString::fromUtf8(m_output); }
+    QString errorOutput() const { return QString::fromUtf8(m_error); }
 
     // The outcome line "player data: {...}" of the error output as an object.
     QJsonObject PlayerData() const;
 
     // The product's name: the title of every window of the launcher.
-    static QString WindowTitle();
+    static QString windowTitle();
 
 private:
-    void Collect();
+    void collect();
 
     QProcess m_process;
     QByteArray m_output;
@@ -85,7 +85,7 @@ inline constexpr QPoint kLoginCloseButton{623, 29};
 // full machine speed; an Esc slips in before Enter (the login window never
 // lets it reach the page).
 // The login window must have been found; typing starts once it has the keyboard.
-void TypeLogin(LauncherRun& run, const QString& account, const QString& password);
+void typeLogin(LauncherRun& run, const QString& account, const QString& password);
 
 // Answers the quit question ("关闭提示"), once it is on the screen, with `key`.
-void AnswerQuitQuestion(const QString& key);
+void answerQuitQuestion(const QString& key);

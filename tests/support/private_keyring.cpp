@@ -2,7 +2,7 @@
 
 #include <QProcess>
 
-bool StartPrivateKeyring()
+bool startPrivateKeyring()
 {
     if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
         return false;
@@ -22,7 +22,7 @@ bool StartPrivateKeyring()
     return store.waitForFinished(15000) && store.exitCode() == 0;
 }
 
-QString LookupSecret(const QString& service, const QString& account)
+QString lookupSecret(const QString& service, const QString& account)
 {
     // QtKeychain's libsecret schema ("org.qt.keychain") keeps the service in
     // "server" and the account in "user".

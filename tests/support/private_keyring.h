@@ -4,7 +4,7 @@
 
 // Starts gnome-keyring's secret service, unlocked, on the test's own D-Bus
 // session bus (tests/support/with-display starts one). True when it answers.
-bool StartPrivateKeyring();
+bool startPrivateKeyring();
 
 // The secret of (service, account) as secret-tool reads it, or empty.
-QString LookupSecret(const QString& service, const QString& account);
+QString lookupSecret(const QString& service, const QString& account);

@@ -36,24 +36,24 @@ TempHome::~TempHome()
     }
 }
 
-QByteArray ReadAll(const QString& path)
+QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool WriteAll(const QString& path, const QByteArray& bytes)
+bool writeAll(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-QByteArray WaitForCompleteFile(const QString& path, int timeoutMs)
+QByteArray waitForCompleteFile(const QString& path, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
-        const QByteArray bytes = ReadAll(path);
+        const QByteArray bytes = readAll(path);
         if (bytes.endsWith('\n'))
             return bytes;
         QThread::msleep(20);

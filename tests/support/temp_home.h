@@ -29,8 +29,8 @@ private:
 };
 
 // Small file helpers for tests.
-QByteArray ReadAll(const QString& path);
-bool WriteAll(const QString& path, const QByteArray& bytes);
+QByteArray readAll(const QString& path);
+bool writeAll(const QString& path, const QByteArray& bytes);
 // The file's bytes once they end in a line break (another process is
 // writing it), or empty after `timeoutMs`.
-QByteArray WaitForCompleteFile(const QString& path, int timeoutMs = 10000);
+QByteArray waitForCompleteFile(const QString& path, int timeoutMs = 10000);

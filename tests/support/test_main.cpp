@@ -20,7 +20,7 @@ namespace {
 // A program whose cases need a display asks for one with KESTRANE_WANTS_DISPLAY=1
 // (set by ctest): it then runs itself again under tests/support/with-display,
 // which gives it its own Xvfb, D-Bus session and HOME.
-void RunUnderOwnDisplayIfWanted(int argc, char** argv)
+void runUnderOwnDisplayIfWanted(int argc, char** argv)
 {
     if (qgetenv("KESTRANE_WANTS_DISPLAY") != "1" || qEnvironmentVariableIsSet("KESTRANE_IN_DISPLAY"))
         return;
@@ -42,7 +42,7 @@ void RunUnderOwnDisplayIfWanted(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    RunUnderOwnDisplayIfWanted(argc, argv);
+    runUnderOwnDisplayIfWanted(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     TempHome home;
     std::unique_ptr<QCoreApplication> app;

@@ -7,7 +7,7 @@ namespace {
 constexpr int kToolTimeoutMs = 30000;
 } // namespace
 
-bool Xdotool(const QStringList& arguments, QString* output)
+bool xdotool(const QStringList& arguments, QString* output)
 {
     QProcess tool;
     tool.start(QStringLiteral("xdotool"), arguments);
@@ -21,10 +21,10 @@ bool Xdotool(const QStringList& arguments, QString* output)
     return finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
-QRect XWindowGeometry(const QString& windowId)
+QRect xWindowGeometry(const QString& windowId)
 {
     QString shell;
-    if (!Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId},
+    if (!xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId},
                  &shell))
         return {};
     // Lines of NAME=value.

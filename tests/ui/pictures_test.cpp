@@ -41,7 +41,7 @@ const PictureSize kBackgrounds[] = {
 };
 
 // Bits per pixel as the file's own header states it.
-int BitmapBitsPerPixel(const QString& path)
+int bitmapBitsPerPixel(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -58,10 +58,10 @@ TEST(ResourcePictures, EveryPngPictureExistsAtItsSizeWithAlpha)
 {
     for (const PictureSize& expected : kPngPictures) {
         SCOPED_TRACE(expected.id);
-        const QImage picture = LoadPngImage(expected.id);
+        const QImage picture = loadPngImage(expected.id);
         ASSERT_FALSE(picture.isNull());
         EXPECT_EQ(picture.size(), QSize(expected.width, expected.height));
-        EXPECT_TRUE(QImage(ResourcePicturePath(PictureKind::Png, expected.id)).hasAlphaChannel());
+        EXPECT_TRUE(QImage(resourcePicturePath(PictureKind::Png, expected.id)).hasAlphaChannel());
     }
 }
 
@@ -69,10 +69,10 @@ TEST(ResourcePictures, EveryBackgroundIsA24BitBitmapAtItsSize)
 {
     for (const PictureSize& expected : kBackgrounds) {
         SCOPED_TRACE(expected.id);
-        const QImage background = LoadBitmapResource(expected.id);
+        const QImage background = loadBitmapResource(expected.id);
         ASSERT_FALSE(background.isNull());
         EXPECT_EQ(background.size(), QSize(expected.width, expected.height));
-        EXPECT_EQ(BitmapBitsPerPixel(ResourcePicturePath(PictureKind::Bitmap, expected.id)), 24);
+        EXPECT_EQ(bitmapBitsPerPixel(resourcePicturePath(PictureKind::Bitmap, expected.id)), 24);
     }
 }
 
@@ -80,7 +80,7 @@ TEST(ResourcePictures, BothIconsExist)
 {
     for (int id : {273, 283}) {
         SCOPED_TRACE(id);
-        const QImage icon = LoadResourcePicture(PictureKind::Icon, id);
+        const QImage icon = loadResourcePicture(PictureKind::Icon, id);
         ASSERT_FALSE(icon.isNull());
         EXPECT_GE(icon.width(), 32);
         EXPECT_EQ(icon.width(), icon.height());
@@ -91,7 +91,7 @@ TEST(ResourcePictures, ShapedBackgroundsCutTheirCornersInPureGreen)
 {
     for (int id : {129, 155, 258, 280, 282}) {
         SCOPED_TRACE(id);
-        const QImage background = LoadBitmapResource(id);
+        const QImage background = loadBitmapResource(id);
         ASSERT_FALSE(background.isNull());
         EXPECT_EQ(background.pixel(0, 0) & 0xffffff, kColourKey & 0xffffff);
         const QPoint centre = background.rect().center();
@@ -101,21 +101,21 @@ TEST(ResourcePictures, ShapedBackgroundsCutTheirCornersInPureGreen)
 
 TEST(ResourcePictures, ANumberOfTheWrongKindOrUnknownGivesNoPicture)
 {
-    EXPECT_TRUE(LoadPngImage(129).isNull()); // a bitmap, not a PNG picture
-    EXPECT_TRUE(LoadBitmapResource(207).isNull());
-    EXPECT_TRUE(LoadPngImage(59999).isNull());
-    EXPECT_TRUE(LoadIconResource(59999).isNull());
+    EXPECT_TRUE(loadPngImage(129).isNull()); // a bitmap, not a PNG picture
+    EXPECT_TRUE(loadBitmapResource(207).isNull());
+    EXPECT_TRUE(loadPngImage(59999).isNull());
+    EXPECT_TRUE(loadIconResource(59999).isNull());
 }
 
 TEST(GdiPlusBitmapResource, AFailedSecondLoadLeavesTheHolderEmpty)
 {
     CGdiPlusBitmapResource holder;
     EXPECT_TRUE(holder.IsEmpty());
-    ASSERT_TRUE(holder.Load(207));
-    EXPECT_EQ(holder.Bitmap().size(), QSize(22, 22));
-    ASSERT_TRUE(holder.Load(239));
-    EXPECT_EQ(holder.Bitmap().size(), QSize(82, 96));
-    EXPECT_FALSE(holder.Load(59999));
+    ASSERT_TRUE(holder.load(207));
+    EXPECT_EQ(holder.bitmap().size(), QSize(22, 22));
+    ASSERT_TRUE(holder.load(239));
+    EXPECT_EQ(holder.bitmap().size(), QSize(82, 96));
+    EXPECT_FALSE(holder.load(59999));
     EXPECT_TRUE(holder.IsEmpty());
 }
 
@@ -137,7 +137,7 @@ TEST(HoverColorMatrix, BrightensEachColourAndKeepsAlpha)
     QImage picture(int(std::size(cases)), 1, QImage::Format_ARGB32);
     for (int x = 0; x < picture.width(); ++x)
         picture.setPixel(x, 0, cases[x].in);
-    const QImage hover = ApplyColorMatrix(picture, HoverColorMatrix());
+    const QImage hover = applyColorMatrix(picture, hoverColorMatrix());
     for (int x = 0; x < picture.width(); ++x) {
         SCOPED_TRACE(x);
         const QRgb pixel = hover.pixel(x, 0);
@@ -158,7 +158,7 @@ TEST(ColourKeyRegion, CutsExactlyThePureGreenPixelsOfTheTiledPicture)
     tile.setPixel(2, 2, qRgb(0, 254, 0));
     tile.setPixel(1, 2, qRgb(1, 255, 0));
     const QSize area(10, 7);
-    const QRegion kept = ColourKeyRegion(tile, area);
+    const QRegion kept = colourKeyRegion(tile, area);
     for (int y = 0; y < area.height(); ++y)
         for (int x = 0; x < area.width(); ++x) {
             SCOPED_TRACE(testing::Message() << x << "," << y);
@@ -172,14 +172,14 @@ TEST(ColourKeyRegion, APictureWithoutGreenKeepsEverything)
 {
     QImage tile(5, 5, QImage::Format_RGB32);
     tile.fill(qRgb(0, 254, 0));
-    EXPECT_EQ(ColourKeyRegion(tile, QSize(12, 9)), QRegion(0, 0, 12, 9));
-    EXPECT_EQ(ColourKeyRegion(QImage(), QSize(12, 9)), QRegion(0, 0, 12, 9));
+    EXPECT_EQ(colourKeyRegion(tile, QSize(12, 9)), QRegion(0, 0, 12, 9));
+    EXPECT_EQ(colourKeyRegion(QImage(), QSize(12, 9)), QRegion(0, 0, 12, 9));
 }
 
 TEST(RoundRectRegion, CutsAllFourCornersAndKeepsTheEdgesBetween)
 {
     const QSize size(100, 50);
-    const QRegion region = RoundRectRegion(size, 16, 16);
+    const QRegion region = roundRectRegion(size, 16, 16);
     for (const QPoint corner : {QPoint(0, 0), QPoint(99, 0), QPoint(0, 49), QPoint(99, 49), QPoint(1, 1)})
         EXPECT_FALSE(region.contains(corner)) << corner.x() << "," << corner.y();
     for (const QPoint kept : {QPoint(8, 0), QPoint(91, 0), QPoint(0, 8), QPoint(99, 41), QPoint(50, 25),
@@ -193,8 +193,8 @@ TEST(RoundRectRegion, CutsAllFourCornersAndKeepsTheEdgesBetween)
 
 TEST(RoundRectRegion, AZeroCornerSizeGivesThePlainRectangle)
 {
-    EXPECT_EQ(RoundRectRegion(QSize(430, 414), 0, 0), QRegion(0, 0, 430, 414));
-    EXPECT_EQ(RoundRectRegion(QSize(430, 183), 16, 0), QRegion(0, 0, 430, 183));
+    EXPECT_EQ(roundRectRegion(QSize(430, 414), 0, 0), QRegion(0, 0, 430, 414));
+    EXPECT_EQ(roundRectRegion(QSize(430, 183), 16, 0), QRegion(0, 0, 430, 183));
 }
 
 TEST(MemDc, DrawsOffScreenAndReachesTheTargetInOneCopy)
@@ -204,7 +204,7 @@ TEST(MemDc, DrawsOffScreenAndReachesTheTargetInOneCopy)
     QPainter painter(&target);
     {
         CMemDC memDc(&painter); // empty rectangle: the whole device
-        EXPECT_EQ(memDc.Rect(), QRect(0, 0, 40, 30));
+        EXPECT_EQ(memDc.rect(), QRect(0, 0, 40, 30));
         memDc.fillRect(QRect(5, 5, 10, 10), Qt::red);
         memDc.fillRect(QRect(20, 10, 10, 10), Qt::blue);
         // Nothing has reached the target yet.
@@ -231,6 +231,6 @@ TEST(MemDc, CoversOnlyItsRectangleOrTheTargetsClipBox)
     painter.setClipRect(QRect(30, 0, 10, 10));
     {
         CMemDC memDc(&painter);
-        EXPECT_EQ(memDc.Rect(), QRect(30, 0, 10, 10));
+        EXPECT_EQ(memDc.rect(), QRect(30, 0, 10, 10));
     }
 }

@@ -2,8 +2,8 @@
 // (for good or to the trash), what stays, and targets that remove nothing.
 #include "temp_home.h"
 
-#include "app/settings_store.h"
-#include "app/shortcuts.h"
+#include "core/settings_store.h"
+#include "core/shortcuts.h"
 #include "uninstall/removal.h"
 
 #include <gtest/gtest.h>
@@ -23,37 +23,37 @@ protected:
     RemovalTest()
     {
         EXPECT_TRUE(QDir().mkpath(userData + "res"));
-        EXPECT_TRUE(WriteAll(executable, "installed launcher"));
-        EXPECT_TRUE(WriteAll(userData + "res/systemset.ini", "[Setting]\r\nsoundoff=0\r\n"));
-        EXPECT_TRUE(WriteAll(userData + "res/update.log", "log"));
+        EXPECT_TRUE(writeAll(executable, "installed launcher"));
+        EXPECT_TRUE(writeAll(userData + "res/systemset.ini", "[Setting]\r\nsoundoff=0\r\n"));
+        EXPECT_TRUE(writeAll(userData + "res/update.log", "log"));
         EXPECT_TRUE(QDir().mkpath(desktop));
         EXPECT_TRUE(QDir().mkpath(gameMenu));
-        EXPECT_TRUE(QDir().mkpath(StartupFolder()));
-        EXPECT_TRUE(CreateShortcut(desktop, executable, "1", "Kestrane.desktop", false));
-        EXPECT_TRUE(CreateShortcut(gameMenu, executable, "1", "Kestrane.desktop", false));
-        EXPECT_TRUE(CreateShortcut(gameMenu, executable, "-u", "卸载-Kestrane.desktop", true));
-        EXPECT_TRUE(CreateShortcut(StartupFolder(), executable, "1", "Kestrane.desktop", false));
-        EXPECT_TRUE(InstallProgramIcon());
+        EXPECT_TRUE(QDir().mkpath(startupFolder()));
+        EXPECT_TRUE(createShortcut(desktop, executable, "1", "Kestrane.desktop", false));
+        EXPECT_TRUE(createShortcut(gameMenu, executable, "1", "Kestrane.desktop", false));
+        EXPECT_TRUE(createShortcut(gameMenu, executable, "-u", "卸载-Kestrane.desktop", true));
+        EXPECT_TRUE(createShortcut(startupFolder(), executable, "1", "Kestrane.desktop", false));
+        EXPECT_TRUE(installProgramIcon());
     }
 
-    QString Trashed(const QString& name) const { return home.dataHome() + "/Trash/files/" + name; }
+    QString trashed(const QString& name) const { return home.dataHome() + "/Trash/files/" + name; }
 
-    void ExpectInstallationUntouched() const
+    void expectInstallationUntouched() const
     {
         EXPECT_TRUE(QFileInfo::exists(executable));
         EXPECT_TRUE(QFileInfo::exists(userData + "res/systemset.ini"));
         EXPECT_TRUE(QFileInfo::exists(desktop + "/Kestrane.desktop"));
         EXPECT_TRUE(QFileInfo::exists(gameMenu + "/Kestrane.desktop"));
         EXPECT_TRUE(QFileInfo::exists(gameMenu + "/卸载-Kestrane.desktop"));
-        EXPECT_TRUE(QFileInfo::exists(ProgramIconPath()));
+        EXPECT_TRUE(QFileInfo::exists(programIconPath()));
         EXPECT_FALSE(QFileInfo::exists(home.dataHome() + "/Trash"));
     }
 
     TempHome home;
-    const QString userData = GetUserDataDir();
+    const QString userData = getUserDataDir();
     const QString executable = userData + "kestrane";
-    const QString desktop = DesktopFolder();
-    const QString platformMenu = ProgramsFolder() + "/Velkar";
+    const QString desktop = desktopFolder();
+    const QString platformMenu = programsFolder() + "/Velkar";
     const QString gameMenu = platformMenu + "/Kestrane";
 };
 
@@ -61,7 +61,7 @@ protected:
 
 TEST_F(RemovalTest, RemovesEntriesAndExecutableAndTrashesTheResFolder)
 {
-    ASSERT_TRUE(RemoveInstallation(executable));
+    ASSERT_TRUE(removeInstallation(executable));
 
     EXPECT_FALSE(QFileInfo::exists(desktop + "/Kestrane.desktop"));
     EXPECT_FALSE(QFileInfo::exists(gameMenu + "/Kestrane.desktop"));
@@ -69,40 +69,40 @@ TEST_F(RemovalTest, RemovesEntriesAndExecutableAndTrashesTheResFolder)
     // Start-menu folders left empty go too.
     EXPECT_FALSE(QFileInfo::exists(gameMenu));
     EXPECT_FALSE(QFileInfo::exists(platformMenu));
-    EXPECT_TRUE(QFileInfo::exists(ProgramsFolder()));
+    EXPECT_TRUE(QFileInfo::exists(programsFolder()));
 
     // The executable is gone for good, the res folder is in the trash whole.
     EXPECT_FALSE(QFileInfo::exists(executable));
-    EXPECT_FALSE(QFileInfo::exists(Trashed("kestrane")));
+    EXPECT_FALSE(QFileInfo::exists(trashed("kestrane")));
     EXPECT_FALSE(QFileInfo::exists(userData + "res"));
-    EXPECT_EQ(ReadAll(Trashed("res") + "/systemset.ini"), "[Setting]\r\nsoundoff=0\r\n");
-    EXPECT_EQ(ReadAll(Trashed("res") + "/update.log"), "log");
+    EXPECT_EQ(readAll(trashed("res") + "/systemset.ini"), "[Setting]\r\nsoundoff=0\r\n");
+    EXPECT_EQ(readAll(trashed("res") + "/update.log"), "log");
     // The icon in the icon theme was only a copy of the program's own.
-    EXPECT_FALSE(QFileInfo::exists(ProgramIconPath()));
-    EXPECT_FALSE(QFileInfo::exists(Trashed("velkar-kestrane.png")));
+    EXPECT_FALSE(QFileInfo::exists(programIconPath()));
+    EXPECT_FALSE(QFileInfo::exists(trashed("velkar-kestrane.png")));
 
     // Left alone: the user data folder itself and the autostart entry.
     EXPECT_TRUE(QFileInfo(userData).isDir());
-    EXPECT_TRUE(QFileInfo::exists(StartupFolder() + "/Kestrane.desktop"));
+    EXPECT_TRUE(QFileInfo::exists(startupFolder() + "/Kestrane.desktop"));
 }
 
 TEST_F(RemovalTest, TheDesktopEntryIsTheOneTheSettingNames)
 {
-    ASSERT_TRUE(WriteSetting("Setting", "lnkDeskName", "Kestrane 2"));
-    ASSERT_TRUE(CreateShortcut(desktop, executable, "1", "Kestrane 2.desktop", false));
+    ASSERT_TRUE(writeSetting("Setting", "lnkDeskName", "Kestrane 2"));
+    ASSERT_TRUE(createShortcut(desktop, executable, "1", "Kestrane 2.desktop", false));
 
-    ASSERT_TRUE(RemoveInstallation(executable));
+    ASSERT_TRUE(removeInstallation(executable));
     EXPECT_FALSE(QFileInfo::exists(desktop + "/Kestrane 2.desktop"));
     EXPECT_TRUE(QFileInfo::exists(desktop + "/Kestrane.desktop"));
 }
 
 TEST_F(RemovalTest, ASettingThatLeavesTheDesktopRemovesNothingThere)
 {
-    ASSERT_TRUE(WriteAll(home.path() + "/keep.desktop", "mine"));
-    ASSERT_TRUE(WriteSetting("Setting", "lnkDeskName", "../keep"));
+    ASSERT_TRUE(writeAll(home.path() + "/keep.desktop", "mine"));
+    ASSERT_TRUE(writeSetting("Setting", "lnkDeskName", "../keep"));
 
-    ASSERT_TRUE(RemoveInstallation(executable));
-    EXPECT_EQ(ReadAll(home.path() + "/keep.desktop"), "mine");
+    ASSERT_TRUE(removeInstallation(executable));
+    EXPECT_EQ(readAll(home.path() + "/keep.desktop"), "mine");
     EXPECT_TRUE(QFileInfo::exists(desktop + "/Kestrane.desktop"));
     EXPECT_FALSE(QFileInfo::exists(executable));
 }
@@ -110,27 +110,27 @@ TEST_F(RemovalTest, ASettingThatLeavesTheDesktopRemovesNothingThere)
 TEST_F(RemovalTest, ThePlatformFolderStaysWhileAnotherGameIsInIt)
 {
     ASSERT_TRUE(QDir().mkpath(platformMenu + "/Other Game"));
-    ASSERT_TRUE(WriteAll(platformMenu + "/Other Game/Other Game.desktop", "other"));
+    ASSERT_TRUE(writeAll(platformMenu + "/Other Game/Other Game.desktop", "other"));
 
-    ASSERT_TRUE(RemoveInstallation(executable));
+    ASSERT_TRUE(removeInstallation(executable));
     EXPECT_FALSE(QFileInfo::exists(gameMenu));
-    EXPECT_EQ(ReadAll(platformMenu + "/Other Game/Other Game.desktop"), "other");
+    EXPECT_EQ(readAll(platformMenu + "/Other Game/Other Game.desktop"), "other");
 }
 
 TEST_F(RemovalTest, AMissingExecutableStillTakesTheRestAway)
 {
     ASSERT_TRUE(QFile::remove(executable));
 
-    ASSERT_TRUE(RemoveInstallation(executable));
+    ASSERT_TRUE(removeInstallation(executable));
     EXPECT_FALSE(QFileInfo::exists(desktop + "/Kestrane.desktop"));
-    EXPECT_TRUE(QFileInfo::exists(Trashed("res") + "/systemset.ini"));
+    EXPECT_TRUE(QFileInfo::exists(trashed("res") + "/systemset.ini"));
 }
 
 TEST_F(RemovalTest, TargetsOutsideTheUserDataFolderRemoveNothing)
 {
     const QString elsewhere = home.path() + "/elsewhere";
     ASSERT_TRUE(QDir().mkpath(elsewhere + "/res"));
-    ASSERT_TRUE(WriteAll(elsewhere + "/kestrane", "someone else's"));
+    ASSERT_TRUE(writeAll(elsewhere + "/kestrane", "someone else's"));
     ASSERT_TRUE(QFile::link(elsewhere, userData + "link"));
 
     const QString refused[] = {
@@ -143,9 +143,9 @@ TEST_F(RemovalTest, TargetsOutsideTheUserDataFolderRemoveNothing)
         "",
     };
     for (const QString& target : refused) {
-        EXPECT_FALSE(RemoveInstallation(target)) << target.toStdString();
-        ExpectInstallationUntouched();
-        EXPECT_EQ(ReadAll(elsewhere + "/kestrane"), "someone else's");
+        EXPECT_FALSE(removeInstallation(target)) << target.toStdString();
+        expectInstallationUntouched();
+        EXPECT_EQ(readAll(elsewhere + "/kestrane"), "someone else's");
         EXPECT_TRUE(QFileInfo(elsewhere + "/res").isDir());
     }
 }

@@ -8,10 +8,10 @@
 #include "temp_home.h"
 #include "xdotool.h"
 
-#include "app/digests.h"
-#include "app/install.h"
-#include "app/settings_store.h"
-#include "app/shortcuts.h"
+#include "core/digests.h"
+#include "core/install.h"
+#include "core/settings_store.h"
+#include "core/shortcuts.h"
 #include "login/password_vault.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ const QSize kWindowSize(530, 422);
 // Where the middle of element `id` is when `url` is shown at `size`: the
 // uninstall window shows its page over its whole client area, so this is
 // where the player clicks in the window.
-std::optional<QPoint> ElementCentre(const QString& url, const QString& id, const QSize& size)
+std::optional<QPoint> elementCentre(const QString& url, const QString& id, const QSize& size)
 {
     QWebEngineView view;
     view.resize(size);
@@ -64,7 +64,7 @@ std::optional<QPoint> ElementCentre(const QString& url, const QString& id, const
 
 // Reads the program's error output until `text` shows up, the program ends
 // or the time is up.
-bool WaitForErrorOutput(QProcess& process, const QByteArray& text, QByteArray* seen, int timeoutMs)
+bool waitForErrorOutput(QProcess& process, const QByteArray& text, QByteArray* seen, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
@@ -77,13 +77,13 @@ bool WaitForErrorOutput(QProcess& process, const QByteArray& text, QByteArray* s
     }
 }
 
-QString FindVisibleWindow(const QString& title)
+QString findVisibleWindow(const QString& title)
 {
     QString found;
     const bool seen = QTest::qWaitFor(
         [&] {
             QString ids;
-            Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                      QStringLiteral("--name"), title},
                     &ids);
             found = ids.split(u'\n', Qt::SkipEmptyParts).value(0);
@@ -102,21 +102,21 @@ TEST(UninstallEndToEnd, ThePlayerConfirmsAndTheInstallationIsRemoved)
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data home")));
     DemoPlatform platform;
     ASSERT_TRUE(platform.isRunning()) << platform.errorString().toStdString();
-    ASSERT_TRUE(StartPrivateKeyring());
+    ASSERT_TRUE(startPrivateKeyring());
 
     // The installation as the launcher leaves it.
-    const QString userData = GetUserDataDir();
+    const QString userData = getUserDataDir();
     const QString installed = userData + QStringLiteral("kestrane");
-    const QString desktopEntry = DesktopFolder() + QStringLiteral("/Kestrane.desktop");
-    const QString platformMenu = ProgramsFolder() + QStringLiteral("/Velkar");
+    const QString desktopEntry = desktopFolder() + QStringLiteral("/Kestrane.desktop");
+    const QString platformMenu = programsFolder() + QStringLiteral("/Velkar");
     const QString gameMenu = platformMenu + QStringLiteral("/Kestrane");
     ASSERT_TRUE(QDir().mkpath(userData + QStringLiteral("res")));
-    ASSERT_TRUE(QDir().mkpath(DesktopFolder()));
+    ASSERT_TRUE(QDir().mkpath(desktopFolder()));
     ASSERT_TRUE(QDir().mkpath(gameMenu));
-    ASSERT_TRUE(CopyFileSafely(QStringLiteral(KESTRANE_EXECUTABLE), installed));
+    ASSERT_TRUE(copyFileSafely(QStringLiteral(KESTRANE_EXECUTABLE), installed));
     const QString settings = QStringLiteral("[Setting]\r\nautologin=0\r\n[Info]\r\ncode=")
-                             + EncodeCredential(QStringLiteral("kestrane")) + QStringLiteral("\r\nrem=1\r\n");
-    ASSERT_TRUE(WriteAll(SettingsFilePath(), settings.toLatin1()));
+                             + encodeCredential(QStringLiteral("kestrane")) + QStringLiteral("\r\nrem=1\r\n");
+    ASSERT_TRUE(writeAll(settingsFilePath(), settings.toLatin1()));
     // The password a login remembered, kept the way the login window keeps it.
     std::optional<PasswordVault::Outcome> stored;
     PasswordVault vault;
@@ -124,18 +124,18 @@ TEST(UninstallEndToEnd, ThePlayerConfirmsAndTheInstallationIsRemoved)
                 [&](PasswordVault::Outcome outcome) { stored = outcome; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return stored.has_value(); }, 30000));
     ASSERT_EQ(*stored, PasswordVault::Outcome::Done);
-    ASSERT_EQ(LookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("kestrane")),
+    ASSERT_EQ(lookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("kestrane")),
               QStringLiteral("kt123456"));
-    ASSERT_TRUE(CreateShortcut(DesktopFolder(), installed, QStringLiteral("1"),
+    ASSERT_TRUE(createShortcut(desktopFolder(), installed, QStringLiteral("1"),
                                QStringLiteral("Kestrane.desktop"), false));
-    ASSERT_TRUE(CreateShortcut(gameMenu, installed, QStringLiteral("1"),
+    ASSERT_TRUE(createShortcut(gameMenu, installed, QStringLiteral("1"),
                                QStringLiteral("Kestrane.desktop"), false));
-    ASSERT_TRUE(CreateShortcut(gameMenu, installed, QStringLiteral("-u"),
+    ASSERT_TRUE(createShortcut(gameMenu, installed, QStringLiteral("-u"),
                                QString::fromUtf8("卸载-Kestrane.desktop"), true));
 
     const QString pageUrl = platform.url(QStringLiteral("/feedback/g/kt/type/unload/"));
     const std::optional<QPoint> confirm =
-        ElementCentre(pageUrl, QStringLiteral("formsave"), kWindowSize);
+        elementCentre(pageUrl, QStringLiteral("formsave"), kWindowSize);
     ASSERT_TRUE(confirm.has_value());
     ASSERT_TRUE(QRect(QPoint(0, 0), kWindowSize).contains(*confirm));
 
@@ -149,25 +149,25 @@ TEST(UninstallEndToEnd, ThePlayerConfirmsAndTheInstallationIsRemoved)
     prompt.start(installed, {QStringLiteral("-u")});
     ASSERT_TRUE(prompt.waitForStarted(30000));
     QByteArray trace;
-    ASSERT_TRUE(WaitForErrorOutput(prompt, "uninstall page ready", &trace, kPageTimeoutMs))
+    ASSERT_TRUE(waitForErrorOutput(prompt, "uninstall page ready", &trace, kPageTimeoutMs))
         << trace.toStdString();
 
     // The page runs in the launcher's own browser profile.
-    const QString profileData = GetAppDataDir() + QStringLiteral("/Velkar/kestrane");
+    const QString profileData = getAppDataDir() + QStringLiteral("/Velkar/kestrane");
     const QString profileCache =
         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
         + QStringLiteral("/Velkar/kestrane");
     EXPECT_TRUE(QFileInfo::exists(profileData + QStringLiteral("/QtWebEngine/kestrane")));
     EXPECT_TRUE(QFileInfo::exists(profileCache + QStringLiteral("/QtWebEngine/kestrane")));
 
-    const QString window = FindVisibleWindow(QString::fromUtf8("Kestrane卸载"));
+    const QString window = findVisibleWindow(QString::fromUtf8("Kestrane卸载"));
     ASSERT_FALSE(window.isEmpty());
-    const QRect geometry = XWindowGeometry(window);
+    const QRect geometry = xWindowGeometry(window);
     ASSERT_EQ(geometry.size(), kWindowSize);
     const QPoint at = geometry.topLeft() + *confirm;
-    ASSERT_TRUE(Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
                          QString::number(at.x()), QString::number(at.y())}));
-    ASSERT_TRUE(Xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
 
     ASSERT_TRUE(prompt.waitForFinished(30000)) << trace.toStdString();
     EXPECT_EQ(prompt.exitStatus(), QProcess::NormalExit);
@@ -181,17 +181,17 @@ TEST(UninstallEndToEnd, ThePlayerConfirmsAndTheInstallationIsRemoved)
     EXPECT_FALSE(QFileInfo::exists(installed));
     EXPECT_FALSE(QFileInfo::exists(desktopEntry));
     EXPECT_FALSE(QFileInfo::exists(userData + QStringLiteral("res")));
-    EXPECT_EQ(ReadAll(GetAppDataDir() + QStringLiteral("/Trash/files/res/systemset.ini")),
+    EXPECT_EQ(readAll(getAppDataDir() + QStringLiteral("/Trash/files/res/systemset.ini")),
               settings.toLatin1());
     // The password and the browser profile with its cache are deleted, not
     // trashed: the removal waits for the prompt to let go of the profile.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return !QFileInfo::exists(profileData) && !QFileInfo::exists(profileCache); }, 30000));
-    EXPECT_FALSE(QFileInfo::exists(GetAppDataDir() + QStringLiteral("/Trash/files/kestrane")));
-    EXPECT_EQ(LookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("kestrane")), QString());
+    EXPECT_FALSE(QFileInfo::exists(getAppDataDir() + QStringLiteral("/Trash/files/kestrane")));
+    EXPECT_EQ(lookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("kestrane")), QString());
     // The user data folder itself stays.
     EXPECT_TRUE(QFileInfo(userData).isDir());
     // The removal copy stays behind in the cache folder.
-    EXPECT_EQ(ReadAll(GetAppDataDir() + QStringLiteral("/cache/qytmpu20.exe")),
-              ReadAll(QStringLiteral(KESTRANE_EXECUTABLE)));
+    EXPECT_EQ(readAll(getAppDataDir() + QStringLiteral("/cache/qytmpu20.exe")),
+              readAll(QStringLiteral(KESTRANE_EXECUTABLE)));
 }

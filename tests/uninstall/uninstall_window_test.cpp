@@ -11,13 +11,13 @@
 #include "temp_home.h"
 #include "xdotool.h"
 
-#include "app/settings_store.h"
-#include "app/statistics.h"
-#include "app/string_table.h"
+#include "core/settings_store.h"
+#include "core/statistics.h"
+#include "core/string_table.h"
 #include "uninstall/removal.h"
-#include "uninstall/uninst.h"
+#include "uninstall/uninstall_window.h"
 #include "uninstall/uninstall_prompt.h"
-#include "uninstall/web_form_uninst.h"
+#include "uninstall/uninstall_page_form.h"
 #include "web/page_problem_panel.h"
 
 #include <QDir>
@@ -44,29 +44,29 @@ const QString kUninstallPath = QStringLiteral("/feedback/g/kt/type/unload/");
 
 // What the launcher still has on its way to the page takes a few round trips
 // at most; these let it arrive before a test looks for its absence.
-void LetPendingCallsArrive(QWebEnginePage* page)
+void letPendingCallsArrive(QWebEnginePage* page)
 {
     for (int i = 0; i < 8; ++i)
-        Evaluate(page, QStringLiteral("0"));
+        evaluate(page, QStringLiteral("0"));
     QCoreApplication::processEvents();
 }
 
-void ClickElement(QWebEnginePage* page, const QString& id)
+void clickElement(QWebEnginePage* page, const QString& id)
 {
-    Evaluate(page, QStringLiteral("document.getElementById('%1').click(); 0").arg(id));
+    evaluate(page, QStringLiteral("document.getElementById('%1').click(); 0").arg(id));
 }
 
 // Waits for the form's buttons to be in place; the spy must have been made
 // before the page could have got there.
-void WaitForPageReady(QSignalSpy& ready)
+void waitForPageReady(QSignalSpy& ready)
 {
     QVERIFY(ready.count() > 0 || ready.wait(kPageTimeoutMs));
 }
 
-CUninst* VisibleUninstallWindow()
+UninstallWindow* visibleUninstallWindow()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* window = qobject_cast<CUninst*>(widget); window && window->isVisible())
+        if (auto* window = qobject_cast<UninstallWindow*>(widget); window && window->isVisible())
             return window;
     return nullptr;
 }
@@ -92,13 +92,13 @@ private slots:
     void thePageHasTheKeyboardAndEscCancelsAfterAClickIntoIt();
 
 private:
-    void OpenWindow();
+    void openWindow();
     // Runs the uninstall prompt as its mode does, with `act` playing the
     // player once the window is up (`ready` tells when its page is). A
     // window `act` left open is closed, so a failed check never leaves the
     // run waiting.
-    int RunPrompt(const std::function<void(CUninst& window, QSignalSpy& ready)>& act);
-    void PointMainWebAt(const QString& base);
+    int runPrompt(const std::function<void(UninstallWindow& window, QSignalSpy& ready)>& act);
+    void pointMainWebAt(const QString& base);
 
     TempHome m_home;
     DemoPlatform m_platform;
@@ -106,7 +106,7 @@ private:
     StatisticsReporter m_statistics;
     QString m_recorderOut;
     QString m_removalCopy;
-    std::unique_ptr<CUninst> m_window;
+    std::unique_ptr<UninstallWindow> m_window;
     std::unique_ptr<QSignalSpy> m_ready;
 };
 
@@ -118,19 +118,19 @@ void UninstallWindowTest::initTestCase()
         const qsizetype equals = variable.indexOf(u'=');
         qputenv(variable.left(equals).toUtf8(), variable.mid(equals + 1).toUtf8());
     }
-    QCOMPARE(LoadString(IDS_UNINSTALL_PAGE), m_platform.url(kUninstallPath));
+    QCOMPARE(loadString(IDS_UNINSTALL_PAGE), m_platform.url(kUninstallPath));
     m_recorderOut = m_home.path() + QStringLiteral("/removal-starts.txt");
     qputenv("KESTRANE_RECORDER_OUT", QFile::encodeName(m_recorderOut));
-    m_removalCopy = GetAppDataDir() + QStringLiteral("/cache/qytmpu20.exe");
+    m_removalCopy = getAppDataDir() + QStringLiteral("/cache/qytmpu20.exe");
 }
 
 void UninstallWindowTest::init()
 {
     QFile::remove(m_recorderOut);
     QFile::remove(m_removalCopy);
-    QVERIFY(QDir().mkpath(GetUserDataDir() + QStringLiteral("res")));
+    QVERIFY(QDir().mkpath(getUserDataDir() + QStringLiteral("res")));
     // The player had the sound off: the speakers are muted.
-    QVERIFY(WriteAll(SettingsFilePath(), "[Setting]\r\nsoundoff=1\r\n"));
+    QVERIFY(writeAll(settingsFilePath(), "[Setting]\r\nsoundoff=1\r\n"));
     QVERIFY(m_sound.setMute(true));
     QVERIFY(m_platform.clearRecords());
 }
@@ -139,45 +139,45 @@ void UninstallWindowTest::cleanup()
 {
     m_ready.reset();
     m_window.reset();
-    PointMainWebAt(m_platform.baseUrl());
+    pointMainWebAt(m_platform.baseUrl());
 }
 
-void UninstallWindowTest::PointMainWebAt(const QString& base)
+void UninstallWindowTest::pointMainWebAt(const QString& base)
 {
     qputenv("KESTRANE_HOST_MAIN_WEB", base.toUtf8());
 }
 
-void UninstallWindowTest::OpenWindow()
+void UninstallWindowTest::openWindow()
 {
-    m_window = std::make_unique<CUninst>();
-    m_ready = std::make_unique<QSignalSpy>(m_window->GetWebForm(), &WebFormUninst::PageReady);
+    m_window = std::make_unique<UninstallWindow>();
+    m_ready = std::make_unique<QSignalSpy>(m_window->getWebForm(), &UninstallPageForm::pageReady);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
-int UninstallWindowTest::RunPrompt(
-    const std::function<void(CUninst& window, QSignalSpy& ready)>& act)
+int UninstallWindowTest::runPrompt(
+    const std::function<void(UninstallWindow& window, QSignalSpy& ready)>& act)
 {
     QTimer::singleShot(0, this, [act] {
-        CUninst* window = nullptr;
+        UninstallWindow* window = nullptr;
         const bool up =
-            QTest::qWaitFor([&] { return (window = VisibleUninstallWindow()); }, kPageTimeoutMs);
+            QTest::qWaitFor([&] { return (window = visibleUninstallWindow()); }, kPageTimeoutMs);
         if (!up)
             return; // nothing to close: the run ends by itself
-        QPointer<CUninst> guard(window);
-        QSignalSpy ready(window->GetWebForm(), &WebFormUninst::PageReady);
+        QPointer<UninstallWindow> guard(window);
+        QSignalSpy ready(window->getWebForm(), &UninstallPageForm::pageReady);
         act(*window, ready);
         if (guard && guard->isVisible())
             guard->reject();
     });
-    return RunUninstallPrompt([] { StartRemovalProcessFrom(QStringLiteral(START_RECORDER)); });
+    return runUninstallPrompt([] { startRemovalProcessFrom(QStringLiteral(START_RECORDER)); });
 }
 
 void UninstallWindowTest::theWindowHasItsLook()
 {
-    OpenWindow();
-    WaitForPageReady(*m_ready);
-    CUninst& window = *m_window;
+    openWindow();
+    waitForPageReady(*m_ready);
+    UninstallWindow& window = *m_window;
     QCOMPARE(window.windowTitle(), QString::fromUtf8("Kestrane卸载"));
     QVERIFY(!window.windowIcon().isNull());
     QCOMPARE(window.size(), QSize(530, 422));
@@ -185,10 +185,10 @@ void UninstallWindowTest::theWindowHasItsLook()
     QCOMPARE(qRound(window.windowOpacity() * 255), 250);
 
     // The page fills the whole window once it has completed.
-    QWebEngineView* view = window.GetWebForm()->GetView();
+    QWebEngineView* view = window.getWebForm()->getView();
     QVERIFY(view && view->isVisible());
     QCOMPARE(view->geometry(), QRect(0, 0, 530, 422));
-    QCOMPARE(window.GetWebForm()->GetWebBrowser()->url().toString(),
+    QCOMPARE(window.getWebForm()->getWebBrowser()->url().toString(),
              m_platform.url(kUninstallPath));
     const auto uninstallPage = [](const QJsonObject& record) {
         return record.value(QStringLiteral("page")).toString() == u"uninstall";
@@ -208,15 +208,15 @@ void UninstallWindowTest::cancellingRemovesNothingAndSendsNothing()
 {
     QFETCH(QString, way);
     QSignalSpy sent(&m_statistics, &StatisticsReporter::finished);
-    const int result = RunPrompt([way](CUninst& window, QSignalSpy& ready) {
-        WaitForPageReady(ready);
+    const int result = runPrompt([way](UninstallWindow& window, QSignalSpy& ready) {
+        waitForPageReady(ready);
         if (way.isEmpty())
             window.close();
         else
-            ClickElement(window.GetWebForm()->GetWebBrowser(), way);
+            clickElement(window.getWebForm()->getWebBrowser(), way);
         QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kPageTimeoutMs);
     });
-    QCOMPARE(result, int(CUninst::IDCANCEL));
+    QCOMPARE(result, int(UninstallWindow::IDCANCEL));
     // Nothing queued, nothing sent, nothing started, the speakers as they were.
     QVERIFY(m_statistics.idle());
     QCOMPARE(sent.count(), 0);
@@ -228,12 +228,12 @@ void UninstallWindowTest::cancellingRemovesNothingAndSendsNothing()
 
 void UninstallWindowTest::confirmingSendsTheEventUnmutesAndStartsOneRemoval()
 {
-    const int result = RunPrompt([](CUninst& window, QSignalSpy& ready) {
-        WaitForPageReady(ready);
-        ClickElement(window.GetWebForm()->GetWebBrowser(), QStringLiteral("formsave"));
+    const int result = runPrompt([](UninstallWindow& window, QSignalSpy& ready) {
+        waitForPageReady(ready);
+        clickElement(window.getWebForm()->getWebBrowser(), QStringLiteral("formsave"));
         QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kPageTimeoutMs);
     });
-    QCOMPARE(result, int(CUninst::IDOK));
+    QCOMPARE(result, int(UninstallWindow::IDOK));
 
     const QJsonObject event = m_platform.waitForRecord(QStringLiteral("statistics"));
     QCOMPARE(event.value(QStringLiteral("code")).toInt(), 200016);
@@ -242,26 +242,26 @@ void UninstallWindowTest::confirmingSendsTheEventUnmutesAndStartsOneRemoval()
 
     // One removal process: the copy of the running executable in the cache
     // folder, told which executable to remove.
-    QCOMPARE(QString::fromUtf8(WaitForCompleteFile(m_recorderOut)),
+    QCOMPARE(QString::fromUtf8(waitForCompleteFile(m_recorderOut)),
              QStringLiteral("-u " START_RECORDER "\n"));
-    QCOMPARE(ReadAll(m_removalCopy), ReadAll(QStringLiteral(START_RECORDER)));
+    QCOMPARE(readAll(m_removalCopy), readAll(QStringLiteral(START_RECORDER)));
     m_statistics.flush(10000);
     QCOMPARE(m_platform.records(QStringLiteral("statistics")).size(), 1);
 }
 
 void UninstallWindowTest::everyKeyReleaseCallsCheckedOnce()
 {
-    OpenWindow();
-    WebFormUninst* form = m_window->GetWebForm();
-    WaitForPageReady(*m_ready);
-    QWebEnginePage* page = form->GetWebBrowser();
+    openWindow();
+    UninstallPageForm* form = m_window->getWebForm();
+    waitForPageReady(*m_ready);
+    QWebEnginePage* page = form->getWebBrowser();
     // Every call the page's function gets, with its arguments.
-    Evaluate(page, QStringLiteral("window.calls = []; var pageChecked = window.checked;"
+    evaluate(page, QStringLiteral("window.calls = []; var pageChecked = window.checked;"
                                   "window.checked = function () {"
                                   "  calls.push(Array.from(arguments));"
                                   "  return pageChecked.apply(this, arguments); }; 0"));
     const auto calls = [page] {
-        return Evaluate(page, QStringLiteral("JSON.stringify(calls)")).toString();
+        return evaluate(page, QStringLiteral("JSON.stringify(calls)")).toString();
     };
 
     QWindow* native = m_window->windowHandle();
@@ -271,12 +271,12 @@ void UninstallWindowTest::everyKeyReleaseCallsCheckedOnce()
 
     // A press alone calls nothing; its release does, once.
     QTest::keyPress(native, Qt::Key_Right);
-    LetPendingCallsArrive(page);
+    letPendingCallsArrive(page);
     QCOMPARE(calls(), QStringLiteral(R"([["",""],["",""]])"));
     QTest::keyRelease(native, Qt::Key_Right);
     QTRY_COMPARE_WITH_TIMEOUT(calls(), QStringLiteral(R"([["",""],["",""],["",""]])"),
                               kPageTimeoutMs);
-    LetPendingCallsArrive(page);
+    letPendingCallsArrive(page);
     QCOMPARE(calls(), QStringLiteral(R"([["",""],["",""],["",""]])"));
     QVERIFY(m_window->isVisible());
 }
@@ -284,22 +284,22 @@ void UninstallWindowTest::everyKeyReleaseCallsCheckedOnce()
 void UninstallWindowTest::aPageUnderAnotherAddressCannotEndTheWindow()
 {
     LoopbackServer server;
-    QVERIFY(server.IsRunning());
-    server.Redirect(kUninstallPath, server.Url(QStringLiteral("/moved/")));
-    server.Page(QStringLiteral("/moved/"),
+    QVERIFY(server.isRunning());
+    server.redirect(kUninstallPath, server.url(QStringLiteral("/moved/")));
+    server.page(QStringLiteral("/moved/"),
                 QStringLiteral("<!doctype html><html><body>"
                                "<button id=\"formsave\">ok</button>"
                                "<button id=\"formcancel\">no</button></body></html>"));
-    PointMainWebAt(server.Url(QString()));
+    pointMainWebAt(server.url(QString()));
 
-    OpenWindow();
+    openWindow();
     QSignalSpy finished(m_window.get(), &QDialog::finished);
-    WebFormUninst* form = m_window->GetWebForm();
-    QTRY_VERIFY_WITH_TIMEOUT(form->GetView()->isVisible(), kPageTimeoutMs); // completed and shown
-    QVERIFY(server.WasRequested(QStringLiteral("/moved/")));
-    ClickElement(form->GetWebBrowser(), QStringLiteral("formsave"));
-    ClickElement(form->GetWebBrowser(), QStringLiteral("formcancel"));
-    LetPendingCallsArrive(form->GetWebBrowser());
+    UninstallPageForm* form = m_window->getWebForm();
+    QTRY_VERIFY_WITH_TIMEOUT(form->getView()->isVisible(), kPageTimeoutMs); // completed and shown
+    QVERIFY(server.wasRequested(QStringLiteral("/moved/")));
+    clickElement(form->getWebBrowser(), QStringLiteral("formsave"));
+    clickElement(form->getWebBrowser(), QStringLiteral("formcancel"));
+    letPendingCallsArrive(form->getWebBrowser());
     QVERIFY(m_window->isVisible());
     QCOMPARE(finished.count(), 0);
 }
@@ -309,15 +309,15 @@ void UninstallWindowTest::aPageUnderAnotherAddressCannotEndTheWindow()
 void UninstallWindowTest::theLaunchersHandlersAnswerOnlyTheirOwnDocument()
 {
     LoopbackServer otherOrigin;
-    QVERIFY(otherOrigin.IsRunning());
-    otherOrigin.Page(QStringLiteral("/intruder/"), IntruderPage());
-    OpenWindow();
+    QVERIFY(otherOrigin.isRunning());
+    otherOrigin.page(QStringLiteral("/intruder/"), intruderPage());
+    openWindow();
     QSignalSpy finished(m_window.get(), &QDialog::finished);
-    WaitForPageReady(*m_ready);
-    QWebEnginePage* page = m_window->GetWebForm()->GetWebBrowser();
-    QVERIFY(LoadIntruderAndWaitForRefusals(page, otherOrigin.Url(QStringLiteral("/intruder/")),
+    waitForPageReady(*m_ready);
+    QWebEnginePage* page = m_window->getWebForm()->getWebBrowser();
+    QVERIFY(loadIntruderAndWaitForRefusals(page, otherOrigin.url(QStringLiteral("/intruder/")),
                                            kPageTimeoutMs));
-    LetPendingCallsArrive(page);
+    letPendingCallsArrive(page);
     QCOMPARE(finished.count(), 0);
     QVERIFY(m_window->isVisible());
     QVERIFY(!QFileInfo::exists(m_recorderOut));
@@ -326,16 +326,16 @@ void UninstallWindowTest::theLaunchersHandlersAnswerOnlyTheirOwnDocument()
 void UninstallWindowTest::thePlatformsErrorPageIsShownAndNoAnswerOffersRetry()
 {
     LoopbackServer server;
-    QVERIFY(server.IsRunning());
-    server.Page(kUninstallPath,
+    QVERIFY(server.isRunning());
+    server.page(kUninstallPath,
                 QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"></head>"
                                "<body><p id=\"notice\">平台维护中，预计 20:00 恢复</p></body></html>"),
                 {}, 503);
-    PointMainWebAt(server.Url(QString()));
-    OpenWindow();
-    WebFormUninst* form = m_window->GetWebForm();
-    QTRY_VERIFY_WITH_TIMEOUT(form->GetView()->isVisible(), kPageTimeoutMs);
-    QCOMPARE(Evaluate(form->GetWebBrowser(),
+    pointMainWebAt(server.url(QString()));
+    openWindow();
+    UninstallPageForm* form = m_window->getWebForm();
+    QTRY_VERIFY_WITH_TIMEOUT(form->getView()->isVisible(), kPageTimeoutMs);
+    QCOMPARE(evaluate(form->getWebBrowser(),
                       QStringLiteral("document.getElementById('notice').textContent"))
                  .toString(),
              QString::fromUtf8("平台维护中，预计 20:00 恢复"));
@@ -346,19 +346,19 @@ void UninstallWindowTest::thePlatformsErrorPageIsShownAndNoAnswerOffersRetry()
     QVERIFY(closed.listen(QHostAddress::LocalHost));
     const quint16 port = closed.serverPort();
     closed.close(); // nothing listens there any more
-    PointMainWebAt(QStringLiteral("http://127.0.0.1:%1").arg(port));
-    OpenWindow();
+    pointMainWebAt(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    openWindow();
     auto* panel = m_window->findChild<PageProblemPanel*>();
     QVERIFY(panel);
     QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), kPageTimeoutMs);
     QCOMPARE(panel->geometry(), QRect(0, 0, 530, 422));
-    QCOMPARE(panel->Reason(), QString::fromUtf8("服务器拒绝了连接。"));
-    QCOMPARE(panel->RetryButton()->text(), QString::fromUtf8("重试"));
+    QCOMPARE(panel->reason(), QString::fromUtf8("服务器拒绝了连接。"));
+    QCOMPARE(panel->retryButton()->text(), QString::fromUtf8("重试"));
 
-    PointMainWebAt(m_platform.baseUrl());
-    QTest::mouseClick(panel->RetryButton(), Qt::LeftButton);
-    WaitForPageReady(*m_ready);
-    QVERIFY(m_window->GetWebForm()->GetView()->isVisible());
+    pointMainWebAt(m_platform.baseUrl());
+    QTest::mouseClick(panel->retryButton(), Qt::LeftButton);
+    waitForPageReady(*m_ready);
+    QVERIFY(m_window->getWebForm()->getView()->isVisible());
     QVERIFY(!panel->isVisible());
 }
 
@@ -366,17 +366,17 @@ void UninstallWindowTest::thePlatformsErrorPageIsShownAndNoAnswerOffersRetry()
 // has clicked into the page, Esc still cancels.
 void UninstallWindowTest::thePageHasTheKeyboardAndEscCancelsAfterAClickIntoIt()
 {
-    OpenWindow();
+    openWindow();
     QSignalSpy finished(m_window.get(), &QDialog::finished);
-    WaitForPageReady(*m_ready);
-    QWebEngineView* view = m_window->GetWebForm()->GetView();
+    waitForPageReady(*m_ready);
+    QWebEngineView* view = m_window->getWebForm()->getView();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->isActiveWindow(), kPageTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(
-        Evaluate(view->page(), QStringLiteral("document.hasFocus()")).toBool(), kPageTimeoutMs);
+        evaluate(view->page(), QStringLiteral("document.hasFocus()")).toBool(), kPageTimeoutMs);
 
     // The player clicks into the feedback box to write something.
     const QVariantList box =
-        Evaluate(view->page(), QStringLiteral("(function () {"
+        evaluate(view->page(), QStringLiteral("(function () {"
                                               "  var r = document.getElementById('other')"
                                               "    .getBoundingClientRect();"
                                               "  return [r.left + r.width / 2, r.top + r.height / 2];"
@@ -384,14 +384,14 @@ void UninstallWindowTest::thePageHasTheKeyboardAndEscCancelsAfterAClickIntoIt()
             .toList();
     QCOMPARE(box.size(), 2);
     const QPoint inPage = view->mapToGlobal(QPoint(box[0].toInt(), box[1].toInt()));
-    QVERIFY(Xdotool({QStringLiteral("mousemove"), QString::number(inPage.x()),
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(inPage.x()),
                      QString::number(inPage.y()), QStringLiteral("click"), QStringLiteral("1")}));
     QTRY_COMPARE_WITH_TIMEOUT(
-        Evaluate(view->page(), QStringLiteral("document.activeElement.id")).toString(),
+        evaluate(view->page(), QStringLiteral("document.activeElement.id")).toString(),
         QStringLiteral("other"), kPageTimeoutMs);
-    QVERIFY(Xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kPageTimeoutMs);
-    QCOMPARE(finished.at(0).at(0).toInt(), int(CUninst::IDCANCEL));
+    QCOMPARE(finished.at(0).at(0).toInt(), int(UninstallWindow::IDCANCEL));
 }
 
 KESTRANE_WEB_TEST_MAIN(UninstallWindowTest)

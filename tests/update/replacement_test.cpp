@@ -2,9 +2,9 @@
 #include "update/update_log_texts.h"
 #include "update_log_reader.h"
 
-#include "app/digests.h"
-#include "app/settings_store.h"
-#include "app/update_log.h"
+#include "core/digests.h"
+#include "core/settings_store.h"
+#include "core/update_log.h"
 #include "file_size_limit.h"
 #include "temp_home.h"
 
@@ -31,7 +31,7 @@ protected:
     }
 
     TempHome home;
-    const QString userData = GetUserDataDir(); // ends with "/"
+    const QString userData = getUserDataDir(); // ends with "/"
 };
 } // namespace
 
@@ -63,31 +63,31 @@ TEST_F(ReplaceTargetTest, OnlyAFileDirectlyInTheUserDataFolderIsAccepted)
         {userData + "deeplink/../kestrane", EACCES, ""},
     };
     for (const Case& c : cases) {
-        const ReplaceTarget checked = CheckReplaceTarget(c.target, userData);
+        const ReplaceTarget checked = checkReplaceTarget(c.target, userData);
         EXPECT_EQ(checked.error, c.error) << c.target.toStdString();
         EXPECT_EQ(checked.path, c.path) << c.target.toStdString();
     }
-    EXPECT_EQ(CheckReplaceTarget(userData + "kestrane", home.path() + "/no-such-folder/").error,
+    EXPECT_EQ(checkReplaceTarget(userData + "kestrane", home.path() + "/no-such-folder/").error,
               EACCES);
 }
 
 TEST_F(ReplaceTargetTest, ReplaceModeCopiesItselfAndLogsDigestAndVersion)
 {
     const QString target = userData + "kestrane";
-    ASSERT_TRUE(WriteAll(target, "old build"));
-    ReplaceInstalledExecutable(target);
+    ASSERT_TRUE(writeAll(target, "old build"));
+    replaceInstalledExecutable(target);
     const QString self = QCoreApplication::applicationFilePath();
-    EXPECT_EQ(ReadAll(target), ReadAll(self));
+    EXPECT_EQ(readAll(target), readAll(self));
     EXPECT_TRUE(QFile::permissions(target) & QFile::ExeOwner);
-    EXPECT_EQ(ReadUpdateLogTexts(),
-              (QStringList{InstalledDigest(GetFileMd5(self)),
-                           UpdateSuccess(GetFileVersionText(self)), kLogSeparator}));
+    EXPECT_EQ(readUpdateLogTexts(),
+              (QStringList{installedDigest(getFileMd5(self)),
+                           updateSuccess(getFileVersionText(self)), kLogSeparator}));
 }
 
 TEST_F(ReplaceTargetTest, RefusedTargetsAreLoggedAndLeftAlone)
 {
     const QString outside = home.path() + "/elsewhere/kestrane";
-    ASSERT_TRUE(WriteAll(outside, "not to be touched"));
+    ASSERT_TRUE(writeAll(outside, "not to be touched"));
     const std::pair<QString, int> cases[] = {
         {outside, EACCES},
         {userData + "link/kestrane", EACCES},
@@ -95,12 +95,12 @@ TEST_F(ReplaceTargetTest, RefusedTargetsAreLoggedAndLeftAlone)
         {"", ENOENT},
     };
     for (const auto& [target, error] : cases) {
-        QFile::remove(UpdateLogPath());
-        ReplaceInstalledExecutable(target);
-        EXPECT_EQ(ReadUpdateLogTexts(), (QStringList{UpdateFailure(error), kLogSeparator}))
+        QFile::remove(updateLogPath());
+        replaceInstalledExecutable(target);
+        EXPECT_EQ(readUpdateLogTexts(), (QStringList{updateFailure(error), kLogSeparator}))
             << target.toStdString();
     }
-    EXPECT_EQ(ReadAll(outside), "not to be touched");
+    EXPECT_EQ(readAll(outside), "not to be touched");
     EXPECT_EQ(QDir(home.path() + "/elsewhere")
                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               (QStringList{"kestrane", "sub"}));
@@ -110,13 +110,13 @@ TEST_F(ReplaceTargetTest, RefusedTargetsAreLoggedAndLeftAlone)
 TEST_F(ReplaceTargetTest, AFullDiskLeavesTheInstalledExecutableWhole)
 {
     const QString target = userData + "kestrane";
-    ASSERT_TRUE(WriteAll(target, "old build"));
+    ASSERT_TRUE(writeAll(target, "old build"));
     {
         const FileSizeLimit fullDisk(4096); // far smaller than this program
-        ReplaceInstalledExecutable(target);
+        replaceInstalledExecutable(target);
     }
-    EXPECT_EQ(ReadAll(target), "old build");
-    EXPECT_EQ(ReadUpdateLogTexts(), (QStringList{UpdateFailure(EFBIG), kLogSeparator}));
+    EXPECT_EQ(readAll(target), "old build");
+    EXPECT_EQ(readUpdateLogTexts(), (QStringList{updateFailure(EFBIG), kLogSeparator}));
     EXPECT_EQ(QDir(userData).entryList(QDir::Files | QDir::Hidden), QStringList{"kestrane"})
         << "no temporary file is left behind";
 }

@@ -4,24 +4,24 @@
 
 #include <sodium.h>
 
-QString TestSecretKeyPath()
+QString testSecretKeyPath()
 {
     return QStringLiteral(KESTRANE_SOURCE_DIR "/demo-platform/test-keys/update-test.key.hex");
 }
 
-QByteArray TestSecretKey()
+QByteArray testSecretKey()
 {
-    return QByteArray::fromHex(ReadAll(TestSecretKeyPath()).trimmed());
+    return QByteArray::fromHex(readAll(testSecretKeyPath()).trimmed());
 }
 
-QByteArray TestPublicKey()
+QByteArray testPublicKey()
 {
     return QByteArray::fromHex(
-        ReadAll(QStringLiteral(KESTRANE_SOURCE_DIR "/demo-platform/test-keys/update-test.pub.hex"))
+        readAll(QStringLiteral(KESTRANE_SOURCE_DIR "/demo-platform/test-keys/update-test.pub.hex"))
             .trimmed());
 }
 
-QByteArray SignBytes(const QByteArray& bytes, const QByteArray& secretKey)
+QByteArray signBytes(const QByteArray& bytes, const QByteArray& secretKey)
 {
     if (sodium_init() < 0 || secretKey.size() != crypto_sign_SECRETKEYBYTES)
         return {};

@@ -1,7 +1,7 @@
 #include "test_keys.h"
 #include "update/update_signature.h"
 
-#include "app/digests.h"
+#include "core/digests.h"
 #include "os/elf_version_note.h"
 #include "temp_home.h"
 
@@ -17,7 +17,7 @@ struct ToolRun
     QString output;
 };
 
-ToolRun RunTool(const QString& program, const QStringList& arguments)
+ToolRun runTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -36,17 +36,17 @@ TEST(StampVersion, CopyReportsTheNewVersionAndDiffersOnlyInItsNote)
 {
     TempHome home;
     const QString copy = home.path() + "/kestrane-1.0.1.2";
-    const ToolRun run = RunTool(STAMP_VERSION_TOOL, {KESTRANE_EXECUTABLE, copy, "1.0.1.2"});
+    const ToolRun run = runTool(STAMP_VERSION_TOOL, {KESTRANE_EXECUTABLE, copy, "1.0.1.2"});
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
 
-    EXPECT_EQ(GetFileVersionText(KESTRANE_EXECUTABLE), "1.0.1.1");
-    EXPECT_EQ(GetFileVersionText(copy), "1.0.1.2");
+    EXPECT_EQ(getFileVersionText(KESTRANE_EXECUTABLE), "1.0.1.1");
+    EXPECT_EQ(getFileVersionText(copy), "1.0.1.2");
     EXPECT_TRUE(QFile::permissions(copy) & QFile::ExeOwner);
 
-    const QByteArray original = ReadAll(KESTRANE_EXECUTABLE);
-    const QByteArray stamped = ReadAll(copy);
+    const QByteArray original = readAll(KESTRANE_EXECUTABLE);
+    const QByteArray stamped = readAll(copy);
     ASSERT_EQ(stamped.size(), original.size());
-    const auto note = FindElfVersionNote(original);
+    const auto note = findElfVersionNote(original);
     ASSERT_TRUE(note);
     EXPECT_EQ(stamped.left(note->descOffset), original.left(note->descOffset));
     EXPECT_EQ(stamped.mid(note->descOffset + note->descSize),
@@ -55,16 +55,16 @@ TEST(StampVersion, CopyReportsTheNewVersionAndDiffersOnlyInItsNote)
               "1.0.1.2" + QByteArray(note->descSize - 7, '\0'));
 
     // The stamped copy is a working launcher that reads its own new version.
-    const ToolRun again = RunTool(STAMP_VERSION_TOOL, {copy, home.path() + "/third", "2.0"});
+    const ToolRun again = runTool(STAMP_VERSION_TOOL, {copy, home.path() + "/third", "2.0"});
     ASSERT_EQ(again.exitCode, 0) << again.output.toStdString();
-    EXPECT_EQ(GetFileVersionText(home.path() + "/third"), "2.0");
+    EXPECT_EQ(getFileVersionText(home.path() + "/third"), "2.0");
 }
 
 TEST(StampVersion, RefusesWhatDoesNotFitAndWritesNothing)
 {
     TempHome home;
     const QString textFile = home.path() + "/notes.txt";
-    ASSERT_TRUE(WriteAll(textFile, "not an executable"));
+    ASSERT_TRUE(writeAll(textFile, "not an executable"));
     const QString out = home.path() + "/out";
     const std::pair<QStringList, const char*> cases[] = {
         {{KESTRANE_EXECUTABLE, out, QString(32, '9')}, "version as long as the note"},
@@ -74,14 +74,14 @@ TEST(StampVersion, RefusesWhatDoesNotFitAndWritesNothing)
         {{KESTRANE_EXECUTABLE, out}, "too few arguments"},
     };
     for (const auto& [arguments, what] : cases) {
-        const ToolRun run = RunTool(STAMP_VERSION_TOOL, arguments);
+        const ToolRun run = runTool(STAMP_VERSION_TOOL, arguments);
         EXPECT_NE(run.exitCode, 0) << what;
         EXPECT_FALSE(QFile::exists(out)) << what;
     }
     const ToolRun longest =
-        RunTool(STAMP_VERSION_TOOL, {KESTRANE_EXECUTABLE, out, QString(31, '9')});
+        runTool(STAMP_VERSION_TOOL, {KESTRANE_EXECUTABLE, out, QString(31, '9')});
     EXPECT_EQ(longest.exitCode, 0) << longest.output.toStdString();
-    EXPECT_EQ(GetFileVersionText(out), QString(31, '9'));
+    EXPECT_EQ(getFileVersionText(out), QString(31, '9'));
 }
 
 TEST(SignUpdate, WritesASignatureTheUpdaterAccepts)
@@ -89,39 +89,39 @@ TEST(SignUpdate, WritesASignatureTheUpdaterAccepts)
     TempHome home;
     const QString a = home.path() + "/a.bin";
     const QString b = home.path() + "/b with blank.bin";
-    ASSERT_TRUE(WriteAll(a, QByteArray(70000, 'a')));
-    ASSERT_TRUE(WriteAll(b, "second file"));
-    const ToolRun run = RunTool(SIGN_UPDATE_TOOL, {"--key", TestSecretKeyPath(), a, b});
+    ASSERT_TRUE(writeAll(a, QByteArray(70000, 'a')));
+    ASSERT_TRUE(writeAll(b, "second file"));
+    const ToolRun run = runTool(SIGN_UPDATE_TOOL, {"--key", testSecretKeyPath(), a, b});
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains(QString::fromLatin1(TestPublicKey().toHex())))
+    EXPECT_TRUE(run.output.contains(QString::fromLatin1(testPublicKey().toHex())))
         << run.output.toStdString();
 
-    EXPECT_EQ(ReadAll(a + ".sig").size(), kUpdateSignatureBytes);
-    EXPECT_EQ(CheckUpdateSignature(a, ReadAll(a + ".sig"), TestPublicKey()), "");
-    EXPECT_EQ(CheckUpdateSignature(b, ReadAll(b + ".sig"), TestPublicKey()), "");
-    EXPECT_NE(CheckUpdateSignature(a, ReadAll(b + ".sig"), TestPublicKey()), "");
+    EXPECT_EQ(readAll(a + ".sig").size(), kUpdateSignatureBytes);
+    EXPECT_EQ(checkUpdateSignature(a, readAll(a + ".sig"), testPublicKey()), "");
+    EXPECT_EQ(checkUpdateSignature(b, readAll(b + ".sig"), testPublicKey()), "");
+    EXPECT_NE(checkUpdateSignature(a, readAll(b + ".sig"), testPublicKey()), "");
 }
 
 TEST(SignUpdate, RefusesABadKeyFile)
 {
     TempHome home;
     const QString file = home.path() + "/a.bin";
-    ASSERT_TRUE(WriteAll(file, "payload"));
-    QByteArray damaged = TestSecretKey();
+    ASSERT_TRUE(writeAll(file, "payload"));
+    QByteArray damaged = testSecretKey();
     damaged[40] = char(damaged[40] ^ 1); // the public half no longer belongs to the seed
     const std::pair<QByteArray, const char*> keys[] = {
         {damaged.toHex(), "damaged key"},
-        {TestPublicKey().toHex(), "a public key"},
+        {testPublicKey().toHex(), "a public key"},
         {"not hex at all", "no hex"},
     };
     for (const auto& [text, what] : keys) {
         const QString keyFile = home.path() + "/key.hex";
-        ASSERT_TRUE(WriteAll(keyFile, text));
-        EXPECT_NE(RunTool(SIGN_UPDATE_TOOL, {"--key", keyFile, file}).exitCode, 0) << what;
+        ASSERT_TRUE(writeAll(keyFile, text));
+        EXPECT_NE(runTool(SIGN_UPDATE_TOOL, {"--key", keyFile, file}).exitCode, 0) << what;
         EXPECT_FALSE(QFile::exists(file + ".sig")) << what;
     }
-    EXPECT_NE(RunTool(SIGN_UPDATE_TOOL, {"--key", home.path() + "/missing.hex", file}).exitCode, 0);
-    EXPECT_NE(RunTool(SIGN_UPDATE_TOOL, {file}).exitCode, 0);
+    EXPECT_NE(runTool(SIGN_UPDATE_TOOL, {"--key", home.path() + "/missing.hex", file}).exitCode, 0);
+    EXPECT_NE(runTool(SIGN_UPDATE_TOOL, {file}).exitCode, 0);
     EXPECT_FALSE(QFile::exists(file + ".sig"));
 }
 
@@ -129,24 +129,24 @@ TEST(SignUpdate, NewKeyIsPrivateUsableAndNeverOverwritten)
 {
     TempHome home;
     const QString keyFile = home.path() + "/release.key.hex";
-    const ToolRun made = RunTool(SIGN_UPDATE_TOOL, {"--new-key", keyFile});
+    const ToolRun made = runTool(SIGN_UPDATE_TOOL, {"--new-key", keyFile});
     ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
     EXPECT_EQ(QFile::permissions(keyFile) &
                   (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
-    const QByteArray secretKey = QByteArray::fromHex(ReadAll(keyFile).trimmed());
+    const QByteArray secretKey = QByteArray::fromHex(readAll(keyFile).trimmed());
     ASSERT_EQ(secretKey.size(), 64);
     const QByteArray publicKey = secretKey.mid(32);
     EXPECT_TRUE(made.output.contains(QString::fromLatin1(publicKey.toHex())))
         << made.output.toStdString();
 
     const QString file = home.path() + "/build.bin";
-    ASSERT_TRUE(WriteAll(file, "release build"));
-    ASSERT_EQ(RunTool(SIGN_UPDATE_TOOL, {"--key", keyFile, file}).exitCode, 0);
-    EXPECT_EQ(CheckUpdateSignature(file, ReadAll(file + ".sig"), publicKey), "");
-    EXPECT_NE(CheckUpdateSignature(file, ReadAll(file + ".sig"), TestPublicKey()), "");
+    ASSERT_TRUE(writeAll(file, "release build"));
+    ASSERT_EQ(runTool(SIGN_UPDATE_TOOL, {"--key", keyFile, file}).exitCode, 0);
+    EXPECT_EQ(checkUpdateSignature(file, readAll(file + ".sig"), publicKey), "");
+    EXPECT_NE(checkUpdateSignature(file, readAll(file + ".sig"), testPublicKey()), "");
 
-    const QByteArray before = ReadAll(keyFile);
-    EXPECT_NE(RunTool(SIGN_UPDATE_TOOL, {"--new-key", keyFile}).exitCode, 0);
-    EXPECT_EQ(ReadAll(keyFile), before);
+    const QByteArray before = readAll(keyFile);
+    EXPECT_NE(runTool(SIGN_UPDATE_TOOL, {"--new-key", keyFile}).exitCode, 0);
+    EXPECT_EQ(readAll(keyFile), before);
 }

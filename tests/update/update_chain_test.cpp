@@ -5,9 +5,9 @@
 #include "update/update_process.h"
 #include "update_log_reader.h"
 
-#include "app/digests.h"
-#include "app/settings_store.h"
-#include "app/update_log.h"
+#include "core/digests.h"
+#include "core/settings_store.h"
+#include "core/update_log.h"
 #include "demo_platform_harness.h"
 #include "temp_home.h"
 
@@ -41,7 +41,7 @@ const QString kVersionPage = QStringLiteral("clientversion.php?g=kt&v=");
 
 // Starts `executable` the way the launcher starts its own processes: the
 // whole command line as the only argument. Returns the process id, or 0.
-pid_t Spawn(const QString& executable, const QString& commandLine)
+pid_t spawn(const QString& executable, const QString& commandLine)
 {
     const QByteArray path = QFile::encodeName(executable);
     QByteArray text = commandLine.toUtf8();
@@ -52,7 +52,7 @@ pid_t Spawn(const QString& executable, const QString& commandLine)
 
 // Polls until `done` holds or the time is up. Events keep being processed
 // meanwhile, so the demo platform's output is read and it never stalls.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kChainTimeoutMs)
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = kChainTimeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!done()) {
@@ -64,10 +64,10 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kChainTimeoutM
 }
 
 // Waits for a process this test started; true when it ended with status 0.
-bool WaitForExit(pid_t pid)
+bool waitForExit(pid_t pid)
 {
     int status = -1;
-    const bool ended = WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
+    const bool ended = waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
     if (!ended) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
@@ -80,7 +80,7 @@ bool WaitForExit(pid_t pid)
 // process runs from the download and outlives the update process that
 // started it (which returns only once it has begun), so a test waits for it
 // to end before it reads the log or compares files.
-bool AnyProcessRunsFrom(const QString& path)
+bool anyProcessRunsFrom(const QString& path)
 {
     const QByteArray target = QFile::encodeName(QFileInfo(path).canonicalFilePath());
     if (target.isEmpty())
@@ -97,7 +97,7 @@ bool AnyProcessRunsFrom(const QString& path)
     return false;
 }
 
-QString ClosedPortBase()
+QString closedPortBase()
 {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost);
@@ -108,7 +108,7 @@ QString ClosedPortBase()
 
 // Compares log texts with the expected ones; kAnyText stands for one
 // non-empty line whose wording is the system's (an error message).
-void ExpectLog(const QStringList& actual, const QStringList& expected, const std::string& what)
+void expectLog(const QStringList& actual, const QStringList& expected, const std::string& what)
 {
     bool same = actual.size() == expected.size();
     for (qsizetype i = 0; same && i < actual.size(); ++i)
@@ -117,7 +117,7 @@ void ExpectLog(const QStringList& actual, const QStringList& expected, const std
                       << "\nexpected:\n  " << expected.join("\n  ").toStdString();
 }
 
-QString Md5(const QByteArray& bytes)
+QString md5(const QByteArray& bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
@@ -137,16 +137,16 @@ protected:
             m_hostVariables << name;
             qputenv(name.constData(), entry.mid(eq + 1).toUtf8());
         }
-        ASSERT_TRUE(QDir().mkpath(GetUserDataDir() + "res"));
+        ASSERT_TRUE(QDir().mkpath(getUserDataDir() + "res"));
         ASSERT_TRUE(QFile::copy(KESTRANE_EXECUTABLE, installed));
-        installedBytes = ReadAll(installed);
-        ASSERT_EQ(GetFileVersionText(installed), "1.0.1.1");
+        installedBytes = readAll(installed);
+        ASSERT_EQ(getFileVersionText(installed), "1.0.1.1");
 
         QProcess stamp;
         stamp.start(STAMP_VERSION_TOOL, {KESTRANE_EXECUTABLE, newBuild, "1.0.1.2"});
         ASSERT_TRUE(stamp.waitForFinished(30000) && stamp.exitCode() == 0)
             << stamp.readAllStandardError().toStdString();
-        newBuildBytes = ReadAll(newBuild);
+        newBuildBytes = readAll(newBuild);
         offered = platform.offerUpdateFile(newBuild, "kestrane");
         ASSERT_FALSE(offered.isEmpty());
     }
@@ -161,10 +161,10 @@ protected:
     // replacement process it started too.
     void runUpdateMode()
     {
-        const pid_t pid = Spawn(installed, "-d");
+        const pid_t pid = spawn(installed, "-d");
         ASSERT_NE(pid, 0);
-        EXPECT_TRUE(WaitForExit(pid)) << "the update process did not end well\n" << logText();
-        EXPECT_TRUE(WaitUntil([this] { return !AnyProcessRunsFrom(download); }))
+        EXPECT_TRUE(waitForExit(pid)) << "the update process did not end well\n" << logText();
+        EXPECT_TRUE(waitUntil([this] { return !anyProcessRunsFrom(download); }))
             << "the replacement process did not end\n"
             << logText();
     }
@@ -172,38 +172,38 @@ protected:
     // The replacement process runs on after the update process; its last line ends the log.
     bool waitForReplacement()
     {
-        return WaitUntil([] {
-            const QStringList lines = ReadUpdateLogTexts();
+        return waitUntil([] {
+            const QStringList lines = readUpdateLogTexts();
             return lines.size() >= 2 && lines.last() == kLogSeparator &&
                    (lines[lines.size() - 2].startsWith("Update success.") ||
                     lines[lines.size() - 2].startsWith("Update failure."));
         });
     }
 
-    static std::string logText() { return ReadUpdateLogTexts().join("\n").toStdString(); }
+    static std::string logText() { return readUpdateLogTexts().join("\n").toStdString(); }
 
     QStringList checkHead(const QString& answer, int status = 200) const
     {
-        return {CheckAddress(platform.baseUrl(), kVersionPage, "1.0.1.1"), HttpStatus(status),
-                ServerResponse(answer)};
+        return {checkAddress(platform.baseUrl(), kVersionPage, "1.0.1.1"), httpStatus(status),
+                serverResponse(answer)};
     }
 
     QStringList downloadHead(const QString& url) const
     {
-        return {DownloadAddress(url), HttpStatus(200), ContentLength(newBuildBytes.size())};
+        return {downloadAddress(url), httpStatus(200), contentLength(newBuildBytes.size())};
     }
 
     QStringList installedTail() const
     {
-        return {FinishedSize(newBuildBytes.size()), FinishedDigest(Md5(newBuildBytes)),
-                InstalledDigest(Md5(newBuildBytes)), UpdateSuccess("1.0.1.2"), kLogSeparator};
+        return {finishedSize(newBuildBytes.size()), finishedDigest(md5(newBuildBytes)),
+                installedDigest(md5(newBuildBytes)), updateSuccess("1.0.1.2"), kLogSeparator};
     }
 
     TempHome home;
     DemoPlatform platform;
-    const QString installed = GetUserDataDir() + "kestrane";
+    const QString installed = getUserDataDir() + "kestrane";
     const QString newBuild = home.path() + "/kestrane-1.0.1.2";
-    const QString download = GetAppDataDir() + "/cache/qytmp20.exe";
+    const QString download = getAppDataDir() + "/cache/qytmp20.exe";
     const QString outside = home.path() + "/outside-the-cache";
     QByteArray installedBytes;
     QByteArray newBuildBytes;
@@ -216,15 +216,15 @@ private:
 
 TEST_F(UpdateChainTest, QuittingInstallsTheNewerBuildAndTheNextStartRunsIt)
 {
-    ASSERT_TRUE(StartUpdateProcessFrom(installed));
+    ASSERT_TRUE(startUpdateProcessFrom(installed));
     ASSERT_TRUE(waitForReplacement()) << logText();
 
-    ExpectLog(ReadUpdateLogTexts(),
+    expectLog(readUpdateLogTexts(),
               QStringList{kLogSeparator, QString::fromUtf16(kBeginUpdate)} + checkHead(offered) +
                   downloadHead(offered) + installedTail(),
               "a whole update");
-    EXPECT_EQ(ReadAll(installed), newBuildBytes);
-    EXPECT_EQ(GetFileVersionText(installed), "1.0.1.2");
+    EXPECT_EQ(readAll(installed), newBuildBytes);
+    EXPECT_EQ(getFileVersionText(installed), "1.0.1.2");
     EXPECT_TRUE(QFile::permissions(installed) & QFile::ExeOwner);
 
     const QJsonArray downloads = platform.records("download");
@@ -233,11 +233,11 @@ TEST_F(UpdateChainTest, QuittingInstallsTheNewerBuildAndTheNextStartRunsIt)
 
     // The next run is the new build: it asks the version service as 1.0.1.2.
     ASSERT_TRUE(platform.setVersionAnswer("-1"));
-    QFile::remove(UpdateLogPath());
+    QFile::remove(updateLogPath());
     runUpdateMode();
-    ExpectLog(ReadUpdateLogTexts(),
-              {CheckAddress(platform.baseUrl(), kVersionPage, "1.0.1.2"), HttpStatus(200),
-               ServerResponse("-1"), QString::fromUtf16(kFinishUpdate), kLogSeparator},
+    expectLog(readUpdateLogTexts(),
+              {checkAddress(platform.baseUrl(), kVersionPage, "1.0.1.2"), httpStatus(200),
+               serverResponse("-1"), QString::fromUtf16(kFinishUpdate), kLogSeparator},
               "the new build's own check");
     const QJsonArray checks = platform.records("version");
     ASSERT_FALSE(checks.isEmpty());
@@ -261,7 +261,7 @@ TEST_F(UpdateChainTest, RedirectsAndLeftoverDownloadsStillInstall)
          }},
         // Half a download from an earlier run is deleted before the new one starts.
         {"leftover partial file",
-         [&] { ASSERT_TRUE(WriteAll(download, newBuildBytes.left(1000))); }},
+         [&] { ASSERT_TRUE(writeAll(download, newBuildBytes.left(1000))); }},
         // A planted link is deleted as a link; nothing is written where it points.
         {"dangling link at the download path",
          [&] {
@@ -271,13 +271,13 @@ TEST_F(UpdateChainTest, RedirectsAndLeftoverDownloadsStillInstall)
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(QFile::remove(installed) && QFile::copy(KESTRANE_EXECUTABLE, installed));
-        QFile::remove(UpdateLogPath());
+        QFile::remove(updateLogPath());
         c.prepare();
         runUpdateMode();
         ASSERT_TRUE(waitForReplacement()) << c.what << "\n" << logText();
-        ExpectLog(ReadUpdateLogTexts(),
+        expectLog(readUpdateLogTexts(),
                   checkHead(offered) + downloadHead(offered) + installedTail(), c.what);
-        EXPECT_EQ(ReadAll(installed), newBuildBytes) << c.what;
+        EXPECT_EQ(readAll(installed), newBuildBytes) << c.what;
         EXPECT_FALSE(QFileInfo::exists(outside)) << c.what;
         ASSERT_TRUE(platform.setUpdateControl({{"download_fault", "none"}}));
     }
@@ -286,7 +286,7 @@ TEST_F(UpdateChainTest, RedirectsAndLeftoverDownloadsStillInstall)
 // Every way the chain can fail leaves the installed launcher exactly as it was.
 TEST_F(UpdateChainTest, FaultsLogTheirCauseAndLeaveTheInstalledLauncherAlone)
 {
-    const QString closed = ClosedPortBase();
+    const QString closed = closedPortBase();
     const QString unreachableFile = closed + "/downloads/kestrane";
     const QStringList noUpdate = {QString::fromUtf16(kFinishUpdate), kLogSeparator};
     const QStringList exception = {"Try Download File Exception", kAnyText};
@@ -302,31 +302,31 @@ TEST_F(UpdateChainTest, FaultsLogTheirCauseAndLeaveTheInstalledLauncherAlone)
         {"version service 500", {{"version_fault", "500"}}, checkHead("", 500) + noUpdate},
         {"version answer cut short",
          {{"version_fault", "truncated"}},
-         checkHead("").mid(0, 2) + QStringList{kAnyText, ServerResponse("")} + noUpdate},
+         checkHead("").mid(0, 2) + QStringList{kAnyText, serverResponse("")} + noUpdate},
         {"empty answer", {{"answer", "none"}}, checkHead("") + noUpdate},
         {"answer -1", {{"text", "-1"}}, checkHead("-1") + noUpdate},
         {"answer blank -1", {{"text", " -1"}}, checkHead(" -1") + noUpdate},
         {"answer 0",
          {{"text", "0"}},
-         checkHead("0") + QStringList{DownloadAddress("0")} + exception},
+         checkHead("0") + QStringList{downloadAddress("0")} + exception},
         {"version service unreachable",
          {},
-         QStringList{CheckAddress(closed, kVersionPage, "1.0.1.1")} + exception +
-             QStringList{ServerResponse("")} + noUpdate,
+         QStringList{checkAddress(closed, kVersionPage, "1.0.1.1")} + exception +
+             QStringList{serverResponse("")} + noUpdate,
          closed},
         {"download host unreachable",
          {{"text", unreachableFile}},
-         checkHead(unreachableFile) + QStringList{DownloadAddress(unreachableFile)} + exception},
+         checkHead(unreachableFile) + QStringList{downloadAddress(unreachableFile)} + exception},
         {"download 404",
          {{"download_fault", "404"}},
-         checkHead(offered) + QStringList{DownloadAddress(offered), HttpStatus(404)}},
+         checkHead(offered) + QStringList{downloadAddress(offered), httpStatus(404)}},
         {"download 500",
          {{"download_fault", "500"}},
-         checkHead(offered) + QStringList{DownloadAddress(offered), HttpStatus(500)}},
+         checkHead(offered) + QStringList{downloadAddress(offered), httpStatus(500)}},
         {"no Content-Length",
          {{"download_fault", "no_length"}},
-         checkHead(offered) + QStringList{DownloadAddress(offered), HttpStatus(200),
-                                          ContentLength(0), QString::fromUtf16(kAlreadyComplete)}},
+         checkHead(offered) + QStringList{downloadAddress(offered), httpStatus(200),
+                                          contentLength(0), QString::fromUtf16(kAlreadyComplete)}},
         {"body cut short",
          {{"download_fault", "truncated"}},
          checkHead(offered) + downloadHead(offered) +
@@ -334,21 +334,21 @@ TEST_F(UpdateChainTest, FaultsLogTheirCauseAndLeaveTheInstalledLauncherAlone)
         {"huge lying Content-Length",
          {{"download_fault", "huge"}},
          checkHead(offered) +
-             QStringList{DownloadAddress(offered), HttpStatus(200), ContentLength(100000000000),
-                         DownloadLargerThanLimit(100000000000, 512 * 1024 * 1024)}},
+             QStringList{downloadAddress(offered), httpStatus(200), contentLength(100000000000),
+                         downloadLargerThanLimit(100000000000, 512 * 1024 * 1024)}},
         {"wrong signature",
          {{"signature", "wrong"}},
          checkHead(offered) + downloadHead(offered) +
-             QStringList{FinishedSize(newBuildBytes.size()), FinishedDigest(Md5(newBuildBytes)),
-                         SignatureFailure("the signature does not match the download")}},
+             QStringList{finishedSize(newBuildBytes.size()), finishedDigest(md5(newBuildBytes)),
+                         signatureFailure("the signature does not match the download")}},
         {"missing signature",
          {{"signature", "missing"}},
          checkHead(offered) + downloadHead(offered) +
-             QStringList{FinishedSize(newBuildBytes.size()), FinishedDigest(Md5(newBuildBytes)),
-                         SignatureFailure("no signature: HTTP status 404")}},
+             QStringList{finishedSize(newBuildBytes.size()), finishedDigest(md5(newBuildBytes)),
+                         signatureFailure("no signature: HTTP status 404")}},
     };
     for (const Case& c : cases) {
-        QFile::remove(UpdateLogPath());
+        QFile::remove(updateLogPath());
         ASSERT_TRUE(platform.answerWithOffer());
         ASSERT_TRUE(platform.setUpdateControl(
             {{"version_fault", "none"}, {"download_fault", "none"}, {"signature", "good"}}));
@@ -359,8 +359,8 @@ TEST_F(UpdateChainTest, FaultsLogTheirCauseAndLeaveTheInstalledLauncherAlone)
         runUpdateMode();
         qputenv("KESTRANE_HOST_INTERFACE", interfaceHost);
 
-        ExpectLog(ReadUpdateLogTexts(), c.log, c.what);
-        EXPECT_EQ(ReadAll(installed), installedBytes) << c.what;
+        expectLog(readUpdateLogTexts(), c.log, c.what);
+        EXPECT_EQ(readAll(installed), installedBytes) << c.what;
         EXPECT_FALSE(QFileInfo::exists(download)) << c.what << ": nothing is left in the cache";
     }
 }
@@ -374,18 +374,18 @@ TEST_F(UpdateChainTest, SignedBuildsThatAreNotNewerAreRefused)
         QProcess stamp;
         stamp.start(STAMP_VERSION_TOOL, {KESTRANE_EXECUTABLE, build, version});
         ASSERT_TRUE(stamp.waitForFinished(30000) && stamp.exitCode() == 0);
-        const QByteArray bytes = ReadAll(build);
+        const QByteArray bytes = readAll(build);
         const QString address = platform.offerUpdateFile(build, "kestrane");
         ASSERT_FALSE(address.isEmpty());
-        QFile::remove(UpdateLogPath());
+        QFile::remove(updateLogPath());
         runUpdateMode();
-        ExpectLog(ReadUpdateLogTexts(),
+        expectLog(readUpdateLogTexts(),
                   checkHead(address) +
-                      QStringList{DownloadAddress(address), HttpStatus(200),
-                                  ContentLength(bytes.size()), FinishedSize(bytes.size()),
-                                  FinishedDigest(Md5(bytes)), NotNewer(version, "1.0.1.1")},
+                      QStringList{downloadAddress(address), httpStatus(200),
+                                  contentLength(bytes.size()), finishedSize(bytes.size()),
+                                  finishedDigest(md5(bytes)), notNewer(version, "1.0.1.1")},
                   version.toStdString());
-        EXPECT_EQ(ReadAll(installed), installedBytes) << version.toStdString();
+        EXPECT_EQ(readAll(installed), installedBytes) << version.toStdString();
         EXPECT_FALSE(QFileInfo::exists(download)) << version.toStdString();
     }
 }
@@ -395,44 +395,44 @@ TEST_F(UpdateChainTest, SignedBuildsThatAreNotNewerAreRefused)
 TEST_F(UpdateChainTest, ASecondUpdateProcessLeavesTheRunningOneAlone)
 {
     ASSERT_TRUE(platform.setUpdateControl({{"version_fault", "slow"}, {"slow_ms", "120000"}}));
-    const pid_t first = Spawn(installed, "-d");
+    const pid_t first = spawn(installed, "-d");
     ASSERT_NE(first, 0);
     ASSERT_FALSE(platform.waitForRecord("version").isEmpty()); // the first is held at its check
-    const pid_t second = Spawn(installed, "-d");
+    const pid_t second = spawn(installed, "-d");
     ASSERT_NE(second, 0);
-    EXPECT_TRUE(WaitForExit(second)) << logText();
-    const QString check = CheckAddress(platform.baseUrl(), kVersionPage, "1.0.1.1");
-    ExpectLog(ReadUpdateLogTexts(),
+    EXPECT_TRUE(waitForExit(second)) << logText();
+    const QString check = checkAddress(platform.baseUrl(), kVersionPage, "1.0.1.1");
+    expectLog(readUpdateLogTexts(),
               {check, check, QString::fromUtf16(kAnotherUpdateRunning), kLogSeparator},
               "while the first is held");
 
     ASSERT_TRUE(platform.releaseHeldAnswers());
-    EXPECT_TRUE(WaitForExit(first)) << logText();
+    EXPECT_TRUE(waitForExit(first)) << logText();
     ASSERT_TRUE(waitForReplacement()) << logText();
-    ExpectLog(ReadUpdateLogTexts(),
+    expectLog(readUpdateLogTexts(),
               QStringList{check, check, QString::fromUtf16(kAnotherUpdateRunning), kLogSeparator} +
                   checkHead(offered).mid(1) + downloadHead(offered) + installedTail(),
               "after the release");
-    EXPECT_EQ(ReadAll(installed), newBuildBytes);
+    EXPECT_EQ(readAll(installed), newBuildBytes);
     EXPECT_EQ(platform.records("download").size(), 1);
 }
 
 TEST_F(UpdateChainTest, ReplaceModeRefusesTargetsOutsideTheUserDataFolder)
 {
     const QString outside = home.path() + "/other/kestrane";
-    ASSERT_TRUE(WriteAll(outside, "someone else's file"));
+    ASSERT_TRUE(writeAll(outside, "someone else's file"));
     const std::pair<QString, QString> cases[] = {
-        {outside, UpdateFailure(EACCES)},
-        {GetUserDataDir() + "missing/kestrane", UpdateFailure(ENOENT)}, // path not found
+        {outside, updateFailure(EACCES)},
+        {getUserDataDir() + "missing/kestrane", updateFailure(ENOENT)}, // path not found
     };
     for (const auto& [target, failure] : cases) {
-        QFile::remove(UpdateLogPath());
-        const pid_t pid = Spawn(newBuild, "-d " + target);
+        QFile::remove(updateLogPath());
+        const pid_t pid = spawn(newBuild, "-d " + target);
         ASSERT_NE(pid, 0);
-        EXPECT_TRUE(WaitForExit(pid));
-        ExpectLog(ReadUpdateLogTexts(), {failure, kLogSeparator}, target.toStdString());
+        EXPECT_TRUE(waitForExit(pid));
+        expectLog(readUpdateLogTexts(), {failure, kLogSeparator}, target.toStdString());
     }
-    EXPECT_EQ(ReadAll(outside), "someone else's file");
-    EXPECT_FALSE(QDir(GetUserDataDir() + "missing").exists());
-    EXPECT_EQ(ReadAll(installed), installedBytes);
+    EXPECT_EQ(readAll(outside), "someone else's file");
+    EXPECT_FALSE(QDir(getUserDataDir() + "missing").exists());
+    EXPECT_EQ(readAll(installed), installedBytes);
 }

@@ -1,13 +1,13 @@
 #include "update_log_reader.h"
 
-#include "app/update_log.h"
+#include "core/update_log.h"
 #include "temp_home.h"
 
 #include <QRegularExpression>
 
-QStringList ReadUpdateLogTexts(const QString& path)
+QStringList readUpdateLogTexts(const QString& path)
 {
-    const QByteArray bytes = ReadAll(path);
+    const QByteArray bytes = readAll(path);
     const QString text =
         QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
     static const QRegularExpression frame(
@@ -27,7 +27,7 @@ QStringList ReadUpdateLogTexts(const QString& path)
     return texts;
 }
 
-QStringList ReadUpdateLogTexts()
+QStringList readUpdateLogTexts()
 {
-    return ReadUpdateLogTexts(UpdateLogPath());
+    return readUpdateLogTexts(updateLogPath());
 }

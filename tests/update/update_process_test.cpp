@@ -2,8 +2,8 @@
 #include "update/update_process.h"
 #include "update_log_reader.h"
 
-#include "app/settings_store.h"
-#include "app/update_log.h"
+#include "core/settings_store.h"
+#include "core/update_log.h"
 #include "temp_home.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +15,12 @@
 TEST(StartUpdateProcess, LogsTheRunAndStartsTheUpdateModeCommandLine)
 {
     TempHome home;
-    QDir().mkpath(GetUserDataDir() + "res");
+    QDir().mkpath(getUserDataDir() + "res");
     const QString out = home.path() + "/argv.txt";
     qputenv("ARGV_RECORDER_OUT", QFile::encodeName(out));
-    ASSERT_TRUE(StartUpdateProcessFrom(ARGV_RECORDER));
-    EXPECT_EQ(WaitForCompleteFile(out), "-d\n"); // the whole command line, nothing in front
-    EXPECT_EQ(ReadUpdateLogTexts(),
+    ASSERT_TRUE(startUpdateProcessFrom(ARGV_RECORDER));
+    EXPECT_EQ(waitForCompleteFile(out), "-d\n"); // the whole command line, nothing in front
+    EXPECT_EQ(readUpdateLogTexts(),
               (QStringList{kLogSeparator, QString::fromUtf16(UpdateLogText::kBeginUpdate)}));
     qunsetenv("ARGV_RECORDER_OUT");
 }
@@ -28,22 +28,22 @@ TEST(StartUpdateProcess, LogsTheRunAndStartsTheUpdateModeCommandLine)
 TEST(StartUpdateProcess, DeletesALogLargerThanTenMebibytesFirst)
 {
     TempHome home;
-    QDir().mkpath(GetUserDataDir() + "res");
-    const QString log = UpdateLogPath();
+    QDir().mkpath(getUserDataDir() + "res");
+    const QString log = updateLogPath();
     const QByteArray begin = QByteArray(kLogSeparator) + "\n";
     for (const qint64 size : {kUpdateLogSizeLimit, kUpdateLogSizeLimit + 1}) {
         QFile file(log);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_TRUE(file.resize(size));
         file.close();
-        StartUpdateProcessFrom("/bin/true");
+        startUpdateProcessFrom("/bin/true");
         const qint64 after = QFileInfo(log).size();
         if (size == kUpdateLogSizeLimit) {
             EXPECT_GT(after, size) << "a log of exactly the limit is kept";
         } else {
             EXPECT_LT(after, 1000) << "a larger log starts over";
             EXPECT_EQ(
-                ReadUpdateLogTexts(),
+                readUpdateLogTexts(),
                 (QStringList{kLogSeparator, QString::fromUtf16(UpdateLogText::kBeginUpdate)}));
         }
     }

@@ -26,29 +26,29 @@ TEST(VersionAnswer, EmptyOrNegativeMeansNoUpdate)
         {"http://127.0.0.1:18790/update/kestrane", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(IsNoUpdateAnswer(QString::fromUtf8(c.answer)), c.noUpdate)
+        EXPECT_EQ(isNoUpdateAnswer(QString::fromUtf8(c.answer)), c.noUpdate)
             << '"' << c.answer << '"';
 }
 
 TEST(VersionAnswer, TextEndsAtTheFirstZeroByte)
 {
-    EXPECT_EQ(AnswerTextFromBody(QByteArrayView("http://h/a\0http://h/b", 21)), "http://h/a");
-    EXPECT_EQ(AnswerTextFromBody(QByteArrayView("\0-1", 3)), "");
-    EXPECT_EQ(AnswerTextFromBody("http://h/\xe6\x9b\xb4\xe6\x96\xb0"),
+    EXPECT_EQ(answerTextFromBody(QByteArrayView("http://h/a\0http://h/b", 21)), "http://h/a");
+    EXPECT_EQ(answerTextFromBody(QByteArrayView("\0-1", 3)), "");
+    EXPECT_EQ(answerTextFromBody("http://h/\xe6\x9b\xb4\xe6\x96\xb0"),
               QString::fromUtf8("http://h/更新"));
     const QByteArray longAnswer = "http://h/" + QByteArray(5000, 'a');
-    EXPECT_EQ(AnswerTextFromBody(longAnswer), QString::fromLatin1(longAnswer)); // no 1024-byte cut
+    EXPECT_EQ(answerTextFromBody(longAnswer), QString::fromLatin1(longAnswer)); // no 1024-byte cut
 }
 
 TEST(ContentLength, ReadsTheLeadingNumberIn64Bits)
 {
-    EXPECT_EQ(LeadingDecimal64(""), 0);
-    EXPECT_EQ(LeadingDecimal64("12345"), 12345);
-    EXPECT_EQ(LeadingDecimal64("  42abc"), 42);
-    EXPECT_EQ(LeadingDecimal64("5000000000"), 5000000000LL); // past 32 bits
-    EXPECT_EQ(LeadingDecimal64("-5"), -5);
-    EXPECT_EQ(LeadingDecimal64("x12"), 0);
-    EXPECT_EQ(LeadingDecimal64("99999999999999999999999"), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(leadingDecimal64(""), 0);
+    EXPECT_EQ(leadingDecimal64("12345"), 12345);
+    EXPECT_EQ(leadingDecimal64("  42abc"), 42);
+    EXPECT_EQ(leadingDecimal64("5000000000"), 5000000000LL); // past 32 bits
+    EXPECT_EQ(leadingDecimal64("-5"), -5);
+    EXPECT_EQ(leadingDecimal64("x12"), 0);
+    EXPECT_EQ(leadingDecimal64("99999999999999999999999"), std::numeric_limits<qint64>::max());
 }
 
 // These lines are read by operators and by scripts that watch the update
@@ -61,22 +61,22 @@ TEST(UpdateLogTexts, AreExactlyTheFixedTexts)
         {QString::fromUtf16(kFinishUpdate), "Finish Update."},
         {QString::fromUtf16(kAlreadyComplete),
          "ERROR!Before download dwFileSize == dwToatlSize,exit"},
-        {CheckAddress("http://127.0.0.1:18790", "clientversion.php?g=kt&v=", "1.0.1.1"),
+        {checkAddress("http://127.0.0.1:18790", "clientversion.php?g=kt&v=", "1.0.1.1"),
          "http://127.0.0.1:18790\\clientversion.php?g=kt&v=1.0.1.1"},
-        {ServerResponse("-1"), "Server response check version msg:-1"},
-        {ServerResponse(""), "Server response check version msg:"},
-        {HttpStatus(404), "Http QueryInfoStatusCode:404"},
-        {DownloadAddress("http://h/u?x=%41"), "ExcuUpdate,URL=http://h/u?x=%41"},
-        {ContentLength(0), "Content length:0"},
-        {ContentLength(5000000000LL), "Content length:5000000000"},
-        {FinishedSize(6260440), "Finish download,file size=6260440"},
-        {FinishedDigest("d41d8cd98f00b204e9800998ecf8427e"),
+        {serverResponse("-1"), "Server response check version msg:-1"},
+        {serverResponse(""), "Server response check version msg:"},
+        {httpStatus(404), "Http QueryInfoStatusCode:404"},
+        {downloadAddress("http://h/u?x=%41"), "ExcuUpdate,URL=http://h/u?x=%41"},
+        {contentLength(0), "Content length:0"},
+        {contentLength(5000000000LL), "Content length:5000000000"},
+        {finishedSize(6260440), "Finish download,file size=6260440"},
+        {finishedDigest("d41d8cd98f00b204e9800998ecf8427e"),
          "Finish download,file md5=d41d8cd98f00b204e9800998ecf8427e"},
-        {InstalledDigest("d41d8cd98f00b204e9800998ecf8427e"),
+        {installedDigest("d41d8cd98f00b204e9800998ecf8427e"),
          "Finish download,current file md5=d41d8cd98f00b204e9800998ecf8427e"},
-        {UpdateSuccess("1.0.1.2"), "Update success.Current Version:1.0.1.2"},
-        {UpdateFailure(2), "Update failure.Error Code:2"},
-        {SignatureFailure("no signature: HTTP status 404"),
+        {updateSuccess("1.0.1.2"), "Update success.Current Version:1.0.1.2"},
+        {updateFailure(2), "Update failure.Error Code:2"},
+        {signatureFailure("no signature: HTTP status 404"),
          "Update signature check failed: no signature: HTTP status 404"},
     };
     for (const auto& [actual, expected] : cases)

@@ -8,7 +8,7 @@
 #include <sodium.h>
 
 namespace {
-QByteArray OtherSecretKey()
+QByteArray otherSecretKey()
 {
     if (sodium_init() < 0)
         return {};
@@ -21,15 +21,15 @@ QByteArray OtherSecretKey()
 
 TEST(UpdateSignature, PublicKeyHexMustBe32Bytes)
 {
-    const QString hex = QString::fromLatin1(TestPublicKey().toHex());
-    EXPECT_EQ(ParseUpdatePublicKey(hex), TestPublicKey());
-    EXPECT_EQ(ParseUpdatePublicKey(" " + hex.toUpper() + "\n"), TestPublicKey());
-    EXPECT_FALSE(ParseUpdatePublicKey(hex.left(62)));
-    EXPECT_FALSE(ParseUpdatePublicKey(hex + "00"));
-    EXPECT_FALSE(ParseUpdatePublicKey(hex.left(63) + "g"));
-    EXPECT_FALSE(ParseUpdatePublicKey(""));
+    const QString hex = QString::fromLatin1(testPublicKey().toHex());
+    EXPECT_EQ(parseUpdatePublicKey(hex), testPublicKey());
+    EXPECT_EQ(parseUpdatePublicKey(" " + hex.toUpper() + "\n"), testPublicKey());
+    EXPECT_FALSE(parseUpdatePublicKey(hex.left(62)));
+    EXPECT_FALSE(parseUpdatePublicKey(hex + "00"));
+    EXPECT_FALSE(parseUpdatePublicKey(hex.left(63) + "g"));
+    EXPECT_FALSE(parseUpdatePublicKey(""));
     // Whatever key this build was given, it is a usable one.
-    EXPECT_EQ(BuiltInUpdatePublicKey().size(), kUpdatePublicKeyBytes);
+    EXPECT_EQ(builtInUpdatePublicKey().size(), kUpdatePublicKeyBytes);
 }
 
 TEST(UpdateSignature, OnlyTheRightKeyOverTheExactBytesPasses)
@@ -39,18 +39,18 @@ TEST(UpdateSignature, OnlyTheRightKeyOverTheExactBytesPasses)
     QByteArray content(200000, '\0');
     for (qsizetype i = 0; i < content.size(); ++i)
         content[i] = char(i * 7 + 3);
-    ASSERT_TRUE(WriteAll(file, content));
-    const QByteArray good = SignBytes(content, TestSecretKey());
+    ASSERT_TRUE(writeAll(file, content));
+    const QByteArray good = signBytes(content, testSecretKey());
     ASSERT_EQ(good.size(), kUpdateSignatureBytes);
 
-    EXPECT_EQ(CheckUpdateSignature(file, good, TestPublicKey()), "");
+    EXPECT_EQ(checkUpdateSignature(file, good, testPublicKey()), "");
 
     QByteArray flippedSignature = good;
     flippedSignature[10] = char(flippedSignature[10] ^ 1);
     QByteArray changed = content;
     changed[123456] = char(changed[123456] ^ 0x80);
     const QString emptyFile = home.path() + "/empty";
-    ASSERT_TRUE(WriteAll(emptyFile, {}));
+    ASSERT_TRUE(writeAll(emptyFile, {}));
 
     struct Case
     {
@@ -60,21 +60,21 @@ TEST(UpdateSignature, OnlyTheRightKeyOverTheExactBytesPasses)
         QByteArray key;
     };
     const Case refused[] = {
-        {"signature bit flipped", file, flippedSignature, TestPublicKey()},
-        {"signed by another key", file, SignBytes(content, OtherSecretKey()), TestPublicKey()},
-        {"signature of other bytes", file, SignBytes(changed, TestSecretKey()), TestPublicKey()},
-        {"signature cut short", file, good.left(63), TestPublicKey()},
-        {"signature too long", file, good + "x", TestPublicKey()},
-        {"no signature", file, {}, TestPublicKey()},
+        {"signature bit flipped", file, flippedSignature, testPublicKey()},
+        {"signed by another key", file, signBytes(content, otherSecretKey()), testPublicKey()},
+        {"signature of other bytes", file, signBytes(changed, testSecretKey()), testPublicKey()},
+        {"signature cut short", file, good.left(63), testPublicKey()},
+        {"signature too long", file, good + "x", testPublicKey()},
+        {"no signature", file, {}, testPublicKey()},
         {"no public key", file, good, {}},
-        {"missing file", home.path() + "/missing", good, TestPublicKey()},
-        {"empty file", emptyFile, good, TestPublicKey()},
+        {"missing file", home.path() + "/missing", good, testPublicKey()},
+        {"empty file", emptyFile, good, testPublicKey()},
     };
     for (const Case& c : refused)
-        EXPECT_NE(CheckUpdateSignature(c.file, c.signature, c.key), "") << c.what;
+        EXPECT_NE(checkUpdateSignature(c.file, c.signature, c.key), "") << c.what;
 
     // A file changed after signing fails too.
-    ASSERT_TRUE(WriteAll(file, changed));
-    EXPECT_EQ(CheckUpdateSignature(file, good, TestPublicKey()),
+    ASSERT_TRUE(writeAll(file, changed));
+    EXPECT_EQ(checkUpdateSignature(file, good, testPublicKey()),
               "the signature does not match the download");
 }

@@ -4,9 +4,9 @@
 #include "update/updater.h"
 #include "update_log_reader.h"
 
-#include "app/digests.h"
-#include "app/settings_store.h"
-#include "app/update_log.h"
+#include "core/digests.h"
+#include "core/settings_store.h"
+#include "core/update_log.h"
 #include "demo_platform_harness.h"
 #include "file_size_limit.h"
 #include "private_tmpfs.h"
@@ -39,14 +39,14 @@ struct HandOverCall
 class UpdaterTest : public ::testing::Test
 {
 protected:
-    UpdaterTest() { QDir().mkpath(GetUserDataDir() + "res"); }
+    UpdaterTest() { QDir().mkpath(getUserDataDir() + "res"); }
 
-    std::unique_ptr<CUpdater> makeUpdater()
+    std::unique_ptr<Updater> makeUpdater()
     {
-        return std::make_unique<CUpdater>(
-            "/qytmp20.exe", "/Velkar/kt/", TestPublicKey(),
+        return std::make_unique<Updater>(
+            "/qytmp20.exe", "/Velkar/kt/", testPublicKey(),
             [this](const QString& download, const QString& install) {
-                handOver = HandOverCall{download, install, ReadAll(download)};
+                handOver = HandOverCall{download, install, readAll(download)};
             });
     }
 
@@ -54,7 +54,7 @@ protected:
     void offer(const QByteArray& bytes)
     {
         server.set("/kestrane", {200, bytes});
-        server.set("/kestrane.sig", {200, SignBytes(bytes, TestSecretKey())});
+        server.set("/kestrane.sig", {200, signBytes(bytes, testSecretKey())});
     }
 
     TempHome home;
@@ -63,17 +63,17 @@ protected:
 };
 
 // The launcher executable stamped with `version`, as a release would be.
-QByteArray StampedBuild(const QString& folder, const QString& version)
+QByteArray stampedBuild(const QString& folder, const QString& version)
 {
     const QString path = folder + "/kestrane-" + version;
     QProcess stamp;
     stamp.start(STAMP_VERSION_TOOL, {KESTRANE_EXECUTABLE, path, version});
     if (!stamp.waitForFinished(30000) || stamp.exitCode() != 0)
         return {};
-    return ReadAll(path);
+    return readAll(path);
 }
 
-QString ClosedPortUrl()
+QString closedPortUrl()
 {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost);
@@ -85,9 +85,9 @@ QString ClosedPortUrl()
 
 TEST_F(UpdaterTest, ConstructionEmptiesTheDownloadPathAndNamesTheInstalledFile)
 {
-    const QString appData = GetAppDataDir();
+    const QString appData = getAppDataDir();
     const QString leftover = appData + "/cache/qytmp20.exe";
-    ASSERT_TRUE(WriteAll(leftover, "half of an old download"));
+    ASSERT_TRUE(writeAll(leftover, "half of an old download"));
     const auto updater = makeUpdater();
     EXPECT_EQ(updater->downloadPath(), leftover);
     EXPECT_FALSE(QFileInfo::exists(leftover));
@@ -96,7 +96,7 @@ TEST_F(UpdaterTest, ConstructionEmptiesTheDownloadPathAndNamesTheInstalledFile)
               appData + "/Velkar/kt/" +
                   QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     EXPECT_EQ(updater->installPath(),
-              GetUserDataDir() + QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+              getUserDataDir() + QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }
 
 TEST_F(UpdaterTest, HttpGetTextReadsTheAnswerByTheRules)
@@ -129,9 +129,9 @@ TEST_F(UpdaterTest, HttpGetTextReadsTheAnswerByTheRules)
     };
     const auto updater = makeUpdater();
     for (const Case& c : cases) {
-        QFile::remove(UpdateLogPath());
-        EXPECT_EQ(updater->HttpGetText(server.url(c.path)), c.answer) << c.path;
-        EXPECT_EQ(ReadUpdateLogTexts(), QStringList{HttpStatus(c.status)}) << c.path;
+        QFile::remove(updateLogPath());
+        EXPECT_EQ(updater->httpGetText(server.url(c.path)), c.answer) << c.path;
+        EXPECT_EQ(readUpdateLogTexts(), QStringList{httpStatus(c.status)}) << c.path;
     }
     for (const std::string& agent : server.userAgents())
         EXPECT_EQ(agent, "kestrane");
@@ -142,13 +142,13 @@ TEST_F(UpdaterTest, AddressesThatCannotBeFetchedAreLoggedAsExceptions)
     server.set("/loop", {302, "", false, "/loop"});
     server.set("/to-file", {302, "", false, "file:///etc/hostname"});
     const auto updater = makeUpdater();
-    const QString addresses[] = {ClosedPortUrl(),        "0",       "ht tp://x",
+    const QString addresses[] = {closedPortUrl(),        "0",       "ht tp://x",
                                  "file:///etc/hostname", "http://", server.url("/loop"),
                                  server.url("/to-file")};
     for (const QString& address : addresses) {
-        QFile::remove(UpdateLogPath());
-        EXPECT_EQ(updater->HttpGetText(address), "") << address.toStdString();
-        const QStringList lines = ReadUpdateLogTexts();
+        QFile::remove(updateLogPath());
+        EXPECT_EQ(updater->httpGetText(address), "") << address.toStdString();
+        const QStringList lines = readUpdateLogTexts();
         ASSERT_EQ(lines.size(), 2) << address.toStdString();
         EXPECT_EQ(lines[0], "Try Download File Exception");
         EXPECT_FALSE(lines[1].isEmpty()) << address.toStdString();
@@ -157,22 +157,22 @@ TEST_F(UpdaterTest, AddressesThatCannotBeFetchedAreLoggedAsExceptions)
 
 TEST_F(UpdaterTest, CompleteSignedDownloadIsHandedOverExecutable)
 {
-    const QByteArray build = StampedBuild(home.path(), "1.0.1.2");
+    const QByteArray build = stampedBuild(home.path(), "1.0.1.2");
     ASSERT_FALSE(build.isEmpty());
     offer(build);
     const auto updater = makeUpdater();
     updater->setRunningVersion("1.0.1.1");
-    updater->ExcuUpdate(server.url("/kestrane"));
+    updater->downloadUpdate(server.url("/kestrane"));
     ASSERT_TRUE(handOver);
     EXPECT_EQ(handOver->downloadPath, updater->downloadPath());
     EXPECT_EQ(handOver->installPath, updater->installPath());
     EXPECT_EQ(handOver->downloadBytes, build);
     EXPECT_TRUE(QFile::permissions(updater->downloadPath()) & QFile::ExeOwner);
     const QByteArray md5 = QCryptographicHash::hash(build, QCryptographicHash::Md5).toHex();
-    EXPECT_EQ(ReadUpdateLogTexts(),
-              (QStringList{DownloadAddress(server.url("/kestrane")), HttpStatus(200),
-                           ContentLength(build.size()), FinishedSize(build.size()),
-                           FinishedDigest(QString::fromLatin1(md5))}));
+    EXPECT_EQ(readUpdateLogTexts(),
+              (QStringList{downloadAddress(server.url("/kestrane")), httpStatus(200),
+                           contentLength(build.size()), finishedSize(build.size()),
+                           finishedDigest(QString::fromLatin1(md5))}));
 }
 
 // The download is created new and never through a link: a link planted
@@ -180,13 +180,13 @@ TEST_F(UpdaterTest, CompleteSignedDownloadIsHandedOverExecutable)
 // file the clean-up could not delete) makes the download fail untouched.
 TEST_F(UpdaterTest, APlantedLinkOrFileAtTheDownloadPathIsNeverWrittenThrough)
 {
-    const QByteArray build = StampedBuild(home.path(), "1.0.1.2");
+    const QByteArray build = stampedBuild(home.path(), "1.0.1.2");
     ASSERT_FALSE(build.isEmpty());
     offer(build);
     const QString url = server.url("/kestrane");
     const QString outside = home.path() + "/outside";
-    const QString download = GetAppDataDir() + "/cache/qytmp20.exe";
-    ASSERT_TRUE(QDir().mkpath(GetAppDataDir() + "/cache"));
+    const QString download = getAppDataDir() + "/cache/qytmp20.exe";
+    ASSERT_TRUE(QDir().mkpath(getAppDataDir() + "/cache"));
     struct Case
     {
         const char* what;
@@ -200,12 +200,12 @@ TEST_F(UpdaterTest, APlantedLinkOrFileAtTheDownloadPathIsNeverWrittenThrough)
         {"file during the job", false, false, false},
     };
     for (const Case& c : cases) {
-        QFile::remove(UpdateLogPath());
+        QFile::remove(updateLogPath());
         QFile::remove(outside);
         QFile::remove(download);
         handOver.reset();
         const auto plant = [&] {
-            return c.asLink ? QFile::link(outside, download) : WriteAll(download, "planted");
+            return c.asLink ? QFile::link(outside, download) : writeAll(download, "planted");
         };
         if (c.plantedBeforeTheJob)
             ASSERT_TRUE(plant()) << c.what;
@@ -213,11 +213,11 @@ TEST_F(UpdaterTest, APlantedLinkOrFileAtTheDownloadPathIsNeverWrittenThrough)
         updater->setRunningVersion("1.0.1.1");
         if (!c.plantedBeforeTheJob)
             ASSERT_TRUE(plant()) << c.what;
-        updater->ExcuUpdate(url);
+        updater->downloadUpdate(url);
         EXPECT_FALSE(QFileInfo::exists(outside)) << c.what;
         EXPECT_EQ(handOver.has_value(), c.handedOver) << c.what;
-        const QStringList head = {DownloadAddress(url), HttpStatus(200), ContentLength(build.size())};
-        const QStringList lines = ReadUpdateLogTexts();
+        const QStringList head = {downloadAddress(url), httpStatus(200), contentLength(build.size())};
+        const QStringList lines = readUpdateLogTexts();
         EXPECT_EQ(lines.mid(0, 3), head) << c.what;
         if (!c.handedOver) {
             EXPECT_EQ(lines.mid(3), (QStringList{"Try Download File Exception", "File exists"})) << c.what;
@@ -233,12 +233,12 @@ TEST_F(UpdaterTest, AFullDiskDuringTheDownloadIsLoggedAndNothingStarts)
     const auto updater = makeUpdater();
     {
         const FileSizeLimit fullDisk(100000);
-        updater->ExcuUpdate(server.url("/kestrane"));
+        updater->downloadUpdate(server.url("/kestrane"));
     }
     EXPECT_FALSE(handOver);
-    EXPECT_EQ(ReadUpdateLogTexts(),
-              (QStringList{DownloadAddress(server.url("/kestrane")), HttpStatus(200),
-                           ContentLength(build.size()), DownloadFailed("no space left on device")}));
+    EXPECT_EQ(readUpdateLogTexts(),
+              (QStringList{downloadAddress(server.url("/kestrane")), httpStatus(200),
+                           contentLength(build.size()), downloadFailed("no space left on device")}));
     EXPECT_FALSE(QFileInfo::exists(updater->downloadPath())) << "the partial download is removed";
 }
 
@@ -246,18 +246,18 @@ TEST_F(UpdaterTest, AFullDiskDuringTheDownloadIsLoggedAndNothingStarts)
 // first byte, so the settings and the log still have room afterwards.
 TEST_F(UpdaterTest, ADownloadThatWouldFillTheDiskIsRefusedUnwritten)
 {
-    const PrivateTmpfs disk(GetAppDataDir() + "/cache", 8 * 1024 * 1024);
+    const PrivateTmpfs disk(getAppDataDir() + "/cache", 8 * 1024 * 1024);
     if (!disk.isMounted())
         GTEST_SKIP() << disk.whyNot().toStdString();
     const QByteArray build(1000000, 'b');
     offer(build);
     const auto updater = makeUpdater();
-    updater->ExcuUpdate(server.url("/kestrane"));
+    updater->downloadUpdate(server.url("/kestrane"));
     EXPECT_FALSE(handOver);
-    const QStringList lines = ReadUpdateLogTexts();
+    const QStringList lines = readUpdateLogTexts();
     ASSERT_EQ(lines.size(), 4) << lines.join("\n").toStdString();
-    EXPECT_EQ(lines.mid(0, 3), (QStringList{DownloadAddress(server.url("/kestrane")),
-                                            HttpStatus(200), ContentLength(build.size())}));
+    EXPECT_EQ(lines.mid(0, 3), (QStringList{downloadAddress(server.url("/kestrane")),
+                                            httpStatus(200), contentLength(build.size())}));
     EXPECT_TRUE(lines[3].startsWith(
         "Download refused: no space left on device (1000000 bytes announced, "))
         << lines[3].toStdString();
@@ -282,13 +282,13 @@ TEST_F(UpdaterTest, AVersionAnswerThatDoesNotArriveWholeIsNotUsed)
     for (const Case& c : cases) {
         ASSERT_TRUE(platform.setUpdateControl(
             {{"text", answer}, {"version_fault", c.fault}, {"slow_ms", "400"}}));
-        QFile::remove(UpdateLogPath());
+        QFile::remove(updateLogPath());
         const auto updater = makeUpdater();
         updater->setVersionCheckLimit(std::chrono::milliseconds(2000));
-        EXPECT_EQ(updater->HttpGetText(check), "") << c.fault;
-        const QStringList lines = ReadUpdateLogTexts();
+        EXPECT_EQ(updater->httpGetText(check), "") << c.fault;
+        const QStringList lines = readUpdateLogTexts();
         ASSERT_EQ(lines.size(), 2) << c.fault << "\n" << lines.join("\n").toStdString();
-        EXPECT_EQ(lines[0], HttpStatus(200));
+        EXPECT_EQ(lines[0], httpStatus(200));
         EXPECT_TRUE(lines[1].startsWith("Version answer incomplete: ")) << lines[1].toStdString();
         EXPECT_TRUE(lines[1].contains(QStringLiteral(" of %1 bytes").arg(2 * answer.size() + 1)))
             << lines[1].toStdString();

@@ -69,7 +69,7 @@ private slots:
 
 private:
     // Loads the page at `path` in a new form and waits for it.
-    void Load(const QString& path);
+    void load(const QString& path);
 
     LoopbackServer m_server;
     QWidget* m_host = nullptr;
@@ -78,10 +78,10 @@ private:
 
 void BridgeTest::initTestCase()
 {
-    QVERIFY(m_server.IsRunning());
-    m_server.Page(QStringLiteral("/bridge/login"), QString::fromUtf8(kLoginPage));
-    m_server.Page(QStringLiteral("/bridge/bare"), QString::fromUtf8(kBarePage));
-    m_server.Page(QStringLiteral("/bridge/next"), QStringLiteral("<!doctype html><title>next</title>"));
+    QVERIFY(m_server.isRunning());
+    m_server.page(QStringLiteral("/bridge/login"), QString::fromUtf8(kLoginPage));
+    m_server.page(QStringLiteral("/bridge/bare"), QString::fromUtf8(kBarePage));
+    m_server.page(QStringLiteral("/bridge/next"), QStringLiteral("<!doctype html><title>next</title>"));
 }
 
 void BridgeTest::init()
@@ -90,7 +90,7 @@ void BridgeTest::init()
     m_host->setGeometry(40, 40, 640, 414);
     m_host->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_host));
-    m_form = std::make_unique<RecordingForm>(WebFormKind::Login, m_host);
+    m_form = std::make_unique<RecordingForm>(PageFormKind::Login, m_host);
 }
 
 void BridgeTest::cleanup()
@@ -100,15 +100,15 @@ void BridgeTest::cleanup()
     m_host = nullptr;
 }
 
-void BridgeTest::Load(const QString& path)
+void BridgeTest::load(const QString& path)
 {
-    QVERIFY(m_form->Open(m_server.Url(path)));
+    QVERIFY(m_form->open(m_server.url(path)));
     QTRY_COMPARE_WITH_TIMEOUT(m_form->completions.size(), 1, kPageTimeoutMs);
 }
 
 void BridgeTest::setControlValueDeliversHostileTextsVerbatim()
 {
-    Load(QStringLiteral("/bridge/login"));
+    load(QStringLiteral("/bridge/login"));
     const QStringList hostile = {
         QStringLiteral("\""),
         QStringLiteral("\\"),
@@ -123,19 +123,19 @@ void BridgeTest::setControlValueDeliversHostileTextsVerbatim()
         QString::fromUtf16(u"nul\u0000inside", 11),
         QString(),
     };
-    const ScriptObject window = m_form->GetScriptWindow();
+    const ScriptObject window = m_form->getScriptWindow();
     int answered = 0;
     for (const QString& text : hostile) {
         // The text goes in as the value, and as the id of a second call.
-        CallSetControlValue(window, PageContract::kSetControlValue, QStringLiteral("code"), text,
+        callSetControlValue(window, PageContract::kSetControlValue, QStringLiteral("code"), text,
                             [&](bool called) { answered += called ? 1 : 1000; });
-        CallSetControlValue(window, PageContract::kSetControlValue, text, QStringLiteral("v"),
+        callSetControlValue(window, PageContract::kSetControlValue, text, QStringLiteral("v"),
                             [&](bool called) { answered += called ? 1 : 1000; });
     }
     QTRY_COMPARE_WITH_TIMEOUT(answered, int(2 * hostile.size()), kPageTimeoutMs);
 
     const QJsonArray received =
-        QJsonDocument::fromJson(Evaluate(m_form->GetWebBrowser(), QStringLiteral("JSON.stringify(window.received)"))
+        QJsonDocument::fromJson(evaluate(m_form->getWebBrowser(), QStringLiteral("JSON.stringify(window.received)"))
                                     .toString()
                                     .toUtf8())
             .array();
@@ -145,18 +145,18 @@ void BridgeTest::setControlValueDeliversHostileTextsVerbatim()
         QCOMPARE(received.at(2 * i).toArray().at(1).toString(), hostile.at(i));
         QCOMPARE(received.at(2 * i + 1).toArray().at(0).toString(), hostile.at(i));
     }
-    QCOMPARE(Evaluate(m_form->GetWebBrowser(), QStringLiteral("typeof window.pwned")).toString(),
+    QCOMPARE(evaluate(m_form->getWebBrowser(), QStringLiteral("typeof window.pwned")).toString(),
              QStringLiteral("undefined"));
 
     // What the field holds reads back the same way (an input drops line breaks
     // itself, so a text without them is used here).
     const QString tricky = QStringLiteral("a\"b\\c</script>'d");
     bool set = false;
-    CallSetControlValue(window, PageContract::kSetControlValue, QStringLiteral("code"), tricky,
+    callSetControlValue(window, PageContract::kSetControlValue, QStringLiteral("code"), tricky,
                         [&](bool called) { set = called; });
     QString value;
     bool read = false;
-    GetElementValue(window.Property(PageContract::kDocument), QStringLiteral("code"), [&](const QString& v) {
+    getElementValue(window.property(PageContract::kDocument), QStringLiteral("code"), [&](const QString& v) {
         value = v;
         read = true;
     });
@@ -167,21 +167,21 @@ void BridgeTest::setControlValueDeliversHostileTextsVerbatim()
 
 void BridgeTest::callsToAMissingOrFailingFunctionReportFalse()
 {
-    Load(QStringLiteral("/bridge/bare"));
-    const ScriptObject window = m_form->GetScriptWindow();
+    load(QStringLiteral("/bridge/bare"));
+    const ScriptObject window = m_form->getScriptWindow();
     std::optional<bool> missing, throwing, notAFunction;
-    CallSetControlValue(window, PageContract::kSetControlValue, QStringLiteral("code"), QStringLiteral("x"),
+    callSetControlValue(window, PageContract::kSetControlValue, QStringLiteral("code"), QStringLiteral("x"),
                         [&](bool called) { missing = called; });
-    CallSetControlValue(window, QStringLiteral("throwing_function"), QString(), QString(),
+    callSetControlValue(window, QStringLiteral("throwing_function"), QString(), QString(),
                         [&](bool called) { throwing = called; });
-    CallSetControlValue(window, QStringLiteral("document"), QString(), QString(),
+    callSetControlValue(window, QStringLiteral("document"), QString(), QString(),
                         [&](bool called) { notAFunction = called; });
     QTRY_VERIFY_WITH_TIMEOUT(missing && throwing && notAFunction, kPageTimeoutMs);
     QCOMPARE(*missing, false);
     QCOMPARE(*throwing, false);
     QCOMPARE(*notAFunction, false);
     // Nothing changed on the page.
-    QCOMPARE(Evaluate(m_form->GetWebBrowser(), QStringLiteral("document.getElementById('code').value")).toString(),
+    QCOMPARE(evaluate(m_form->getWebBrowser(), QStringLiteral("document.getElementById('code').value")).toString(),
              QStringLiteral("kept"));
 }
 
@@ -202,11 +202,11 @@ void BridgeTest::getElementValueIsEmptyForWhatIsNotThere()
     QFETCH(QString, documentPath);
     QFETCH(QString, id);
     QFETCH(QString, expected);
-    Load(QStringLiteral("/bridge/login"));
+    load(QStringLiteral("/bridge/login"));
     const ScriptObject document =
-        documentPath.isEmpty() ? ScriptObject() : m_form->GetScriptWindow().Property(documentPath);
+        documentPath.isEmpty() ? ScriptObject() : m_form->getScriptWindow().property(documentPath);
     std::optional<QString> value;
-    GetElementValue(document, id, [&](const QString& v) { value = v; });
+    getElementValue(document, id, [&](const QString& v) { value = v; });
     QTRY_VERIFY_WITH_TIMEOUT(value.has_value(), kPageTimeoutMs);
     QCOMPARE(*value, expected);
 }
@@ -220,118 +220,118 @@ void BridgeTest::clickHandlerCarriesValuesFromAPageThatNavigatesAtOnce()
         [&](const PageValues& values) { clicked = values; },
         QStringList{PageContract::Login::kCode, PageContract::Login::kPassword});
     m_form->afterCompletion = [&](const QString& url) {
-        if (url != m_form->GetUrl())
+        if (url != m_form->getUrl())
             return;
-        const ScriptObject window = m_form->GetScriptWindow();
-        const ScriptObject document = window.Property(PageContract::kDocument);
-        AttachClickHandler(document, PageContract::Login::kSubmitButton, handler);
-        CallSetControlValue(window, PageContract::kSetControlValue, PageContract::Login::kCode,
+        const ScriptObject window = m_form->getScriptWindow();
+        const ScriptObject document = window.property(PageContract::kDocument);
+        attachClickHandler(document, PageContract::Login::kSubmitButton, handler);
+        callSetControlValue(window, PageContract::kSetControlValue, PageContract::Login::kCode,
                             QStringLiteral("player1"));
-        CallSetControlValue(window, PageContract::kSetControlValue, PageContract::Login::kPassword,
+        callSetControlValue(window, PageContract::kSetControlValue, PageContract::Login::kPassword,
                             QStringLiteral("p\"a ss"));
-        CallSetControlValue(window, PageContract::kSetControlValue, PageContract::Login::kSubmitButton,
+        callSetControlValue(window, PageContract::kSetControlValue, PageContract::Login::kSubmitButton,
                             QStringLiteral("1"));
     };
-    Load(QStringLiteral("/bridge/login"));
+    load(QStringLiteral("/bridge/login"));
     QTRY_VERIFY_WITH_TIMEOUT(clicked.has_value(), kPageTimeoutMs);
     QCOMPARE(clicked->value(QStringLiteral("code")), QStringLiteral("player1"));
     QCOMPARE(clicked->value(QStringLiteral("password")), QStringLiteral("p\"a ss"));
     QCOMPARE(clicked->size(), 2);
     // The page did go on at once.
-    QTRY_VERIFY_WITH_TIMEOUT(m_server.WasRequested(QStringLiteral("/bridge/next")), kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.wasRequested(QStringLiteral("/bridge/next")), kPageTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_form->completions.size(), 2, kPageTimeoutMs);
-    QVERIFY(m_form->completions.last().startsWith(m_server.Url(QStringLiteral("/bridge/next"))));
+    QVERIFY(m_form->completions.last().startsWith(m_server.url(QStringLiteral("/bridge/next"))));
 }
 
 void BridgeTest::aRealClickCarriesTheTypedValues()
 {
-    Load(QStringLiteral("/bridge/login"));
+    load(QStringLiteral("/bridge/login"));
     std::optional<PageValues> clicked;
     const auto handler = std::make_shared<JsFunction>([&](const PageValues& values) { clicked = values; },
                                                       QStringList{PageContract::Login::kCode});
     std::optional<bool> attached;
-    AttachClickHandler(m_form->GetScriptWindow().Property(PageContract::kDocument), PageContract::Login::kSubmitButton,
+    attachClickHandler(m_form->getScriptWindow().property(PageContract::kDocument), PageContract::Login::kSubmitButton,
                        handler, [&](bool ok) { attached = ok; });
     QTRY_VERIFY_WITH_TIMEOUT(attached.has_value(), kPageTimeoutMs);
     QVERIFY(*attached);
 
     // Type into the field and press the button with the mouse.
-    QWidget* input = m_form->GetView()->focusProxy();
+    QWidget* input = m_form->getView()->focusProxy();
     QVERIFY(input);
     QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(60, 20));
-    QTRY_COMPARE_WITH_TIMEOUT(Evaluate(m_form->GetWebBrowser(), QStringLiteral("document.activeElement.id")).toString(),
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(m_form->getWebBrowser(), QStringLiteral("document.activeElement.id")).toString(),
                               QStringLiteral("code"), kPageTimeoutMs);
     QTest::keyClicks(input, QStringLiteral("typed7"));
     QTRY_COMPARE_WITH_TIMEOUT(
-        Evaluate(m_form->GetWebBrowser(), QStringLiteral("document.getElementById('code').value")).toString(),
+        evaluate(m_form->getWebBrowser(), QStringLiteral("document.getElementById('code').value")).toString(),
         QStringLiteral("typed7"), kPageTimeoutMs);
     QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(50, 100));
     QTRY_VERIFY_WITH_TIMEOUT(clicked.has_value(), kPageTimeoutMs);
     QCOMPARE(clicked->value(QStringLiteral("code")), QStringLiteral("typed7"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_server.WasRequested(QStringLiteral("/bridge/next")), kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.wasRequested(QStringLiteral("/bridge/next")), kPageTimeoutMs);
 }
 
 void BridgeTest::putOnClickReplacesThePagesHandler()
 {
-    Load(QStringLiteral("/bridge/login"));
+    load(QStringLiteral("/bridge/login"));
     int launcherClicks = 0;
     PageValues lastValues;
     const auto handler = std::make_shared<JsFunction>([&](const PageValues& values) {
         ++launcherClicks;
         lastValues = values;
     });
-    const ScriptObject document = m_form->GetScriptWindow().Property(PageContract::kDocument);
+    const ScriptObject document = m_form->getScriptWindow().property(PageContract::kDocument);
     std::optional<ScriptStatus> put, nullPut, missingPut;
-    PutOnClick(document.Call(PageContract::kGetElementById, {QStringLiteral("plainBtn")}), handler,
+    putOnClick(document.call(PageContract::kGetElementById, {QStringLiteral("plainBtn")}), handler,
                [&](const ScriptResult& result) { put = result.status; });
-    PutOnClick(ScriptObject(), handler, [&](const ScriptResult& result) { nullPut = result.status; });
-    PutOnClick(document.Call(PageContract::kGetElementById, {QStringLiteral("no_such_button")}), handler,
+    putOnClick(ScriptObject(), handler, [&](const ScriptResult& result) { nullPut = result.status; });
+    putOnClick(document.call(PageContract::kGetElementById, {QStringLiteral("no_such_button")}), handler,
                [&](const ScriptResult& result) { missingPut = result.status; });
     QVERIFY(nullPut == ScriptStatus::Ok);
     QTRY_VERIFY_WITH_TIMEOUT(put && missingPut, kPageTimeoutMs);
     QVERIFY(*put == ScriptStatus::Ok);
     QVERIFY(*missingPut == ScriptStatus::Ok); // nothing there, nothing changed
 
-    Evaluate(m_form->GetWebBrowser(), QStringLiteral("document.getElementById('plainBtn').click(); 0"));
+    evaluate(m_form->getWebBrowser(), QStringLiteral("document.getElementById('plainBtn').click(); 0"));
     QTRY_COMPARE_WITH_TIMEOUT(launcherClicks, 1, kPageTimeoutMs);
     QVERIFY(lastValues.isEmpty());
     // The page's own handler was replaced, not joined.
-    QCOMPARE(Evaluate(m_form->GetWebBrowser(), QStringLiteral("typeof window.pageHandlerRan")).toString(),
+    QCOMPARE(evaluate(m_form->getWebBrowser(), QStringLiteral("typeof window.pageHandlerRan")).toString(),
              QStringLiteral("undefined"));
 
     // A missing element takes no handler.
     std::optional<bool> missing;
-    AttachClickHandler(document, QStringLiteral("no_such_button"), handler, [&](bool ok) { missing = ok; });
+    attachClickHandler(document, QStringLiteral("no_such_button"), handler, [&](bool ok) { missing = ok; });
     QTRY_VERIFY_WITH_TIMEOUT(missing.has_value(), kPageTimeoutMs);
     QCOMPARE(*missing, false);
 }
 
 void BridgeTest::methodsAndPropertiesOfThePage()
 {
-    Load(QStringLiteral("/bridge/login"));
-    const ScriptObject window = m_form->GetScriptWindow();
+    load(QStringLiteral("/bridge/login"));
+    const ScriptObject window = m_form->getScriptWindow();
     std::optional<ScriptResult> document, title, found, notFound, noMethod;
-    GetProperty(window, PageContract::kDocument, [&](const ScriptResult& r) { document = r; });
-    GetProperty(window.Property(PageContract::kDocument), QStringLiteral("title"), [&](const ScriptResult& r) { title = r; });
-    InvokeMethod(window.Property(PageContract::kDocument), PageContract::kGetElementById, {QStringLiteral("code")},
+    getProperty(window, PageContract::kDocument, [&](const ScriptResult& r) { document = r; });
+    getProperty(window.property(PageContract::kDocument), QStringLiteral("title"), [&](const ScriptResult& r) { title = r; });
+    invokeMethod(window.property(PageContract::kDocument), PageContract::kGetElementById, {QStringLiteral("code")},
                  [&](const ScriptResult& r) { found = r; });
-    InvokeMethod(window.Property(PageContract::kDocument), PageContract::kGetElementById, {QStringLiteral("nothing")},
+    invokeMethod(window.property(PageContract::kDocument), PageContract::kGetElementById, {QStringLiteral("nothing")},
                  [&](const ScriptResult& r) { notFound = r; });
-    InvokeMethod(window, QStringLiteral("noSuchMethod"), {}, [&](const ScriptResult& r) { noMethod = r; });
+    invokeMethod(window, QStringLiteral("noSuchMethod"), {}, [&](const ScriptResult& r) { noMethod = r; });
     QTRY_VERIFY_WITH_TIMEOUT(document && title && found && notFound && noMethod, kPageTimeoutMs);
 
     QVERIFY(document->status == ScriptStatus::Ok);
-    QVERIFY(!document->object.IsNull());
+    QVERIFY(!document->object.isNull());
     QCOMPARE(title->value.toString(), QStringLiteral("login"));
     QVERIFY(found->status == ScriptStatus::Ok);
-    QVERIFY(!found->object.IsNull());
+    QVERIFY(!found->object.isNull());
     QVERIFY(notFound->status == ScriptStatus::Ok); // the method ran and found nothing
-    QVERIFY(notFound->object.IsNull());
+    QVERIFY(notFound->object.isNull());
     QVERIFY(noMethod->status == ScriptStatus::Missing);
 
     // The object a method gave is usable afterwards.
     std::optional<ScriptResult> id;
-    GetProperty(found->object, QStringLiteral("id"), [&](const ScriptResult& r) { id = r; });
+    getProperty(found->object, QStringLiteral("id"), [&](const ScriptResult& r) { id = r; });
     QTRY_VERIFY_WITH_TIMEOUT(id.has_value(), kPageTimeoutMs);
     QCOMPARE(id->value.toString(), QStringLiteral("code"));
 }

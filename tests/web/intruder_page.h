@@ -10,7 +10,7 @@
 // A document that tries the launcher's handlers it was never given: it calls
 // the page-side send function with the first handler numbers, as numbers and
 // as texts, with a foreign account in the values.
-inline QString IntruderPage()
+inline QString intruderPage()
 {
     return QStringLiteral(R"html(<!doctype html>
 <html><head><meta charset="utf-8"><title>intruder</title></head><body>
@@ -30,13 +30,13 @@ inline constexpr int kIntruderCalls = 6;
 // Loads the intruder page at `address` into `page` and waits until the
 // launcher has refused every one of its calls. False when they were not all
 // refused in time (some reached a handler, or never arrived).
-inline bool LoadIntruderAndWaitForRefusals(QWebEnginePage* page, const QString& address,
+inline bool loadIntruderAndWaitForRefusals(QWebEnginePage* page, const QString& address,
                                            int timeoutMs)
 {
-    PageBridge* bridge = PageBridge::Of(page);
+    PageBridge* bridge = PageBridge::of(page);
     if (!bridge)
         return false;
-    QSignalSpy refused(bridge, &PageBridge::CallRefused);
+    QSignalSpy refused(bridge, &PageBridge::callRefused);
     page->runJavaScript(QStringLiteral("location.href = %1; 0")
                             .arg(QStringLiteral("\"%1\"").arg(address)));
     return QTest::qWaitFor([&] { return refused.count() >= kIntruderCalls; }, timeoutMs);

@@ -32,7 +32,7 @@ TEST(JsonStringLiteral, ParsesBackToTheSameText)
     for (const char16_t* raw : kHostileTexts) {
         const QString text = QString::fromUtf16(raw);
         SCOPED_TRACE(text.toStdString());
-        const QString literal = JsonStringLiteral(text);
+        const QString literal = jsonStringLiteral(text);
         QJsonParseError error{};
         const QJsonDocument parsed = QJsonDocument::fromJson(u'[' + literal.toUtf8() + u']', &error);
         ASSERT_EQ(error.error, QJsonParseError::NoError) << literal.toStdString();
@@ -43,7 +43,7 @@ TEST(JsonStringLiteral, ParsesBackToTheSameText)
 TEST(JsonStringLiteral, NothingInsideCanEndTheLiteralOrALine)
 {
     for (const char16_t* raw : kHostileTexts) {
-        const QString literal = JsonStringLiteral(QString::fromUtf16(raw));
+        const QString literal = jsonStringLiteral(QString::fromUtf16(raw));
         SCOPED_TRACE(literal.toStdString());
         ASSERT_GE(literal.size(), 2);
         EXPECT_TRUE(literal.startsWith(u'"') && literal.endsWith(u'"'));
@@ -64,17 +64,17 @@ TEST(JsonStringLiteral, NothingInsideCanEndTheLiteralOrALine)
 TEST(JsonStringLiteral, LoneSurrogatesAreKeptAsEscapes)
 {
     const QString lone = QString(QChar(0xd800)) + u'x' + QChar(0xdc00);
-    EXPECT_EQ(JsonStringLiteral(lone), QStringLiteral("\"\\ud800x\\udc00\""));
+    EXPECT_EQ(jsonStringLiteral(lone), QStringLiteral("\"\\ud800x\\udc00\""));
 }
 
 TEST(ScriptLiteral, WritesEachKindOfValue)
 {
-    EXPECT_EQ(ScriptLiteral(QStringLiteral("a\"b")), QStringLiteral("\"a\\\"b\""));
-    EXPECT_EQ(ScriptLiteral(true), QStringLiteral("true"));
-    EXPECT_EQ(ScriptLiteral(-42), QStringLiteral("-42"));
-    EXPECT_EQ(ScriptLiteral(0.5), QStringLiteral("0.5"));
-    EXPECT_EQ(ScriptLiteral(qQNaN()), QStringLiteral("null"));
-    EXPECT_EQ(ScriptLiteral(QVariant()), QStringLiteral("null"));
-    EXPECT_EQ(ScriptArrayLiteral(QStringList{QStringLiteral("id"), QStringLiteral("x]")}),
+    EXPECT_EQ(scriptLiteral(QStringLiteral("a\"b")), QStringLiteral("\"a\\\"b\""));
+    EXPECT_EQ(scriptLiteral(true), QStringLiteral("true"));
+    EXPECT_EQ(scriptLiteral(-42), QStringLiteral("-42"));
+    EXPECT_EQ(scriptLiteral(0.5), QStringLiteral("0.5"));
+    EXPECT_EQ(scriptLiteral(qQNaN()), QStringLiteral("null"));
+    EXPECT_EQ(scriptLiteral(QVariant()), QStringLiteral("null"));
+    EXPECT_EQ(scriptArrayLiteral(QStringList{QStringLiteral("id"), QStringLiteral("x]")}),
               QStringLiteral("[\"id\",\"x]\"]"));
 }

@@ -40,31 +40,31 @@ LoopbackServer::~LoopbackServer()
         m_thread.join();
 }
 
-QString LoopbackServer::Url(const QString& pathAndQuery) const
+QString LoopbackServer::url(const QString& pathAndQuery) const
 {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(pathAndQuery);
 }
 
-void LoopbackServer::Page(const QString& path, const QString& html,
+void LoopbackServer::page(const QString& path, const QString& html,
                           const std::map<std::string, std::string>& headers, int status)
 {
     std::lock_guard lock(m_mutex);
     m_routes[path.toStdString()] = Route{status, html.toUtf8(), headers};
 }
 
-void LoopbackServer::Redirect(const QString& path, const QString& location)
+void LoopbackServer::redirect(const QString& path, const QString& location)
 {
     std::lock_guard lock(m_mutex);
     m_routes[path.toStdString()] = Route{302, {}, {{"Location", location.toStdString()}}};
 }
 
-QStringList LoopbackServer::Requests() const
+QStringList LoopbackServer::requests() const
 {
     std::lock_guard lock(m_mutex);
     return m_requests;
 }
 
-bool LoopbackServer::WasRequested(const QString& path) const
+bool LoopbackServer::wasRequested(const QString& path) const
 {
     std::lock_guard lock(m_mutex);
     for (const QString& request : m_requests)
@@ -73,7 +73,7 @@ bool LoopbackServer::WasRequested(const QString& path) const
     return false;
 }
 
-QString LoopbackServer::CookieOf(const QString& path) const
+QString LoopbackServer::cookieOf(const QString& path) const
 {
     std::lock_guard lock(m_mutex);
     const auto found = m_cookies.find(path.toStdString());

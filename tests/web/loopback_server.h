@@ -24,21 +24,21 @@ public:
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-    bool IsRunning() const { return m_port > 0; }
-    QString Url(const QString& pathAndQuery) const;
+    bool isRunning() const { return m_port > 0; }
+    QString url(const QString& pathAndQuery) const;
 
     // Serves `html` (UTF-8) at `path`, with optional extra response headers,
     // under HTTP status `status`.
-    void Page(const QString& path, const QString& html,
+    void page(const QString& path, const QString& html,
               const std::map<std::string, std::string>& headers = {}, int status = 200);
     // Answers `path` with a 302 to `location`.
-    void Redirect(const QString& path, const QString& location);
+    void redirect(const QString& path, const QString& location);
 
     // Every request so far, as "path?query".
-    QStringList Requests() const;
-    bool WasRequested(const QString& path) const;
+    QStringList requests() const;
+    bool wasRequested(const QString& path) const;
     // The Cookie header of the last request for `path`, or empty.
-    QString CookieOf(const QString& path) const;
+    QString cookieOf(const QString& path) const;
 
 private:
     struct Route

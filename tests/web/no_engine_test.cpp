@@ -2,7 +2,7 @@
 // it has no page, every operation fails as a failure, and the script bridge
 // answers as for a missing page.
 #include "web/script_bridge.h"
-#include "web/web_form_base.h"
+#include "web/page_form.h"
 
 #include <QCoreApplication>
 
@@ -12,38 +12,38 @@
 
 TEST(SiteWithoutEngine, OperationsFailWithoutTouchingTheWindow)
 {
-    if (CWebBrowserBase::EngineAvailable())
+    if (BrowserSite::engineAvailable())
         GTEST_SKIP() << "run with a widget application; this case needs a process without one";
-    WebFormBase form(WebFormKind::Login);
-    EXPECT_EQ(form.GetWebBrowser(), nullptr);
-    EXPECT_EQ(form.GetView(), nullptr);
-    EXPECT_TRUE(form.GetScriptWindow().IsNull());
-    EXPECT_FALSE(form.ActivateInPlace());
-    EXPECT_FALSE(form.Navigate(QStringLiteral("http://127.0.0.1:1/login")));
-    EXPECT_EQ(form.GetUrl(), QStringLiteral("http://127.0.0.1:1/login"));
-    EXPECT_FALSE(form.Open(QStringLiteral("http://127.0.0.1:1/login")));
+    PageForm form(PageFormKind::Login);
+    EXPECT_EQ(form.getWebBrowser(), nullptr);
+    EXPECT_EQ(form.getView(), nullptr);
+    EXPECT_TRUE(form.getScriptWindow().isNull());
+    EXPECT_FALSE(form.activateInPlace());
+    EXPECT_FALSE(form.navigate(QStringLiteral("http://127.0.0.1:1/login")));
+    EXPECT_EQ(form.getUrl(), QStringLiteral("http://127.0.0.1:1/login"));
+    EXPECT_FALSE(form.open(QStringLiteral("http://127.0.0.1:1/login")));
 }
 
 TEST(SiteWithoutEngine, TheBridgeAnswersAsForAMissingPage)
 {
     const ScriptObject window; // what a site without a page gives
     QString value = QStringLiteral("unset");
-    GetElementValue(window.Property(QStringLiteral("document")), QStringLiteral("code"),
+    getElementValue(window.property(QStringLiteral("document")), QStringLiteral("code"),
                     [&](const QString& v) { value = v; });
     EXPECT_EQ(value, QString());
 
     int called = -1;
-    CallSetControlValue(window, QStringLiteral("set_control_value"), QStringLiteral("code"), QStringLiteral("x"),
+    callSetControlValue(window, QStringLiteral("set_control_value"), QStringLiteral("code"), QStringLiteral("x"),
                         [&](bool ok) { called = ok; });
     EXPECT_EQ(called, 0);
 
     ScriptStatus put = ScriptStatus::Unavailable;
-    PutOnClick(ScriptObject(), std::make_shared<JsFunction>([](const PageValues&) {}),
+    putOnClick(ScriptObject(), std::make_shared<JsFunction>([](const PageValues&) {}),
                [&](const ScriptResult& result) { put = result.status; });
     EXPECT_EQ(put, ScriptStatus::Ok); // a null element takes nothing and reports success
 
     int attached = -1;
-    AttachClickHandler(window, QStringLiteral("doSubmitBtn"), std::make_shared<JsFunction>([](const PageValues&) {}),
+    attachClickHandler(window, QStringLiteral("doSubmitBtn"), std::make_shared<JsFunction>([](const PageValues&) {}),
                        [&](bool ok) { attached = ok; });
     EXPECT_EQ(attached, 0);
 }
@@ -52,23 +52,23 @@ TEST(WebFormShowRect, EveryShowRectangleLiesInsideItsWindow)
 {
     struct Case
     {
-        WebFormKind form;
+        PageFormKind form;
         QSize window;
         QRect expected;
     };
     const Case cases[] = {
-        {WebFormKind::Login, {640, 414}, QRect(16, 18, 619, 380)},
-        {WebFormKind::Server, {430, 414}, QRect(5, 18, 419, 388)},
-        {WebFormKind::Setting, {429, 421}, QRect(5, 30, 418, 384)},
-        {WebFormKind::Tips, {278, 262}, QRect(6, 31, 267, 226)},
-        {WebFormKind::Uninst, {530, 422}, QRect(0, 0, 530, 422)},
+        {PageFormKind::Login, {640, 414}, QRect(16, 18, 619, 380)},
+        {PageFormKind::Server, {430, 414}, QRect(5, 18, 419, 388)},
+        {PageFormKind::Setting, {429, 421}, QRect(5, 30, 418, 384)},
+        {PageFormKind::Tips, {278, 262}, QRect(6, 31, 267, 226)},
+        {PageFormKind::Uninst, {530, 422}, QRect(0, 0, 530, 422)},
     };
     for (const Case& c : cases) {
         const QRect client(QPoint(0, 0), c.window);
-        const QRect shown = WebFormShowRect(c.form, client);
+        const QRect shown = pageFormShowRect(c.form, client);
         EXPECT_EQ(shown, c.expected);
         EXPECT_TRUE(client.contains(shown));
         // Offsets are from the client area's corner, wherever that is.
-        EXPECT_EQ(WebFormShowRect(c.form, client.translated(7, 9)), c.expected.translated(7, 9));
+        EXPECT_EQ(pageFormShowRect(c.form, client.translated(7, 9)), c.expected.translated(7, 9));
     }
 }

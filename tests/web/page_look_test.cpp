@@ -21,7 +21,7 @@
 namespace {
 
 // A mnemonic's marks are not what the player reads.
-QString Shown(QString text)
+QString shown(QString text)
 {
     return text.remove(u'&');
 }
@@ -44,19 +44,19 @@ private:
 
 void PageLookTest::initTestCase()
 {
-    QVERIFY(m_server.IsRunning());
-    m_server.Page(QStringLiteral("/look/plain"),
+    QVERIFY(m_server.isRunning());
+    m_server.page(QStringLiteral("/look/plain"),
                   QStringLiteral("<!doctype html><html><body style=\"margin:0;background:#cde\">"
                                  "<p>页面</p></body></html>"));
-    QCOMPARE(InstallQtTranslations(*qApp), 2);
+    QCOMPARE(installQtTranslations(*qApp), 2);
 }
 
 void PageLookTest::messageBoxButtonsAreChinese()
 {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("关闭提示"), QStringLiteral("?"),
                     QMessageBox::Yes | QMessageBox::No);
-    QCOMPARE(Shown(box.button(QMessageBox::Yes)->text()), QStringLiteral("是(Y)"));
-    QCOMPARE(Shown(box.button(QMessageBox::No)->text()), QStringLiteral("否(N)"));
+    QCOMPARE(shown(box.button(QMessageBox::Yes)->text()), QStringLiteral("是(Y)"));
+    QCOMPARE(shown(box.button(QMessageBox::No)->text()), QStringLiteral("否(N)"));
 }
 
 void PageLookTest::theContextMenuOffersOnlyWorkingActionsInChinese()
@@ -65,10 +65,10 @@ void PageLookTest::theContextMenuOffersOnlyWorkingActionsInChinese()
     host.setGeometry(60, 60, 640, 414);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
-    RecordingForm form(WebFormKind::Login, &host);
-    QVERIFY(form.Open(m_server.Url(QStringLiteral("/look/plain"))));
+    RecordingForm form(PageFormKind::Login, &host);
+    QVERIFY(form.open(m_server.url(QStringLiteral("/look/plain"))));
     QTRY_COMPARE_WITH_TIMEOUT(form.completions.size(), 1, kPageTimeoutMs);
-    QWebEngineView* view = form.GetView();
+    QWebEngineView* view = form.getView();
     // Once the page is on the screen, the player right-clicks into it.
     const QPoint at(200, 150);
     const QPoint onScreen = view->mapToGlobal(at);
@@ -83,13 +83,13 @@ void PageLookTest::theContextMenuOffersOnlyWorkingActionsInChinese()
     QStringList texts;
     for (QAction* action : menu->actions()) {
         if (!action->isSeparator())
-            texts << Shown(action->text());
+            texts << shown(action->text());
     }
     // The page's own navigation, in Chinese; nothing that needs a window,
     // developer tools or a download the launcher does not have.
     QCOMPARE(texts, (QStringList{QStringLiteral("后退"), QStringLiteral("前进"),
                                  QStringLiteral("重新加载")}));
-    for (const QWebEnginePage::WebAction missing : UnavailablePageActions())
+    for (const QWebEnginePage::WebAction missing : unavailablePageActions())
         QVERIFY(!menu->actions().contains(view->pageAction(missing)));
     menu->close();
 }
@@ -100,7 +100,7 @@ void PageLookTest::aPageNotPaintedYetShowsTheWindowsColour()
     // begun and has nothing of its own to paint yet.
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
-    m_server.Page(QStringLiteral("/look/waiting"),
+    m_server.page(QStringLiteral("/look/waiting"),
                   QStringLiteral("<!doctype html><html><head><link rel=\"stylesheet\" "
                                  "href=\"http://127.0.0.1:%1/never.css\"></head>"
                                  "<body style=\"background:#cde\">页面</body></html>")
@@ -114,12 +114,12 @@ void PageLookTest::aPageNotPaintedYetShowsTheWindowsColour()
     host.setGeometry(80, 80, 640, 414);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
-    RecordingForm form(WebFormKind::Login, &host);
-    QVERIFY(form.Open(m_server.Url(QStringLiteral("/look/waiting"))));
+    RecordingForm form(PageFormKind::Login, &host);
+    QVERIFY(form.open(m_server.url(QStringLiteral("/look/waiting"))));
     // The engine runs on this thread: the wait must keep the events going.
     QVERIFY(QTest::qWaitFor([&] { return silent.hasPendingConnections(); }, kPageTimeoutMs));
-    QVERIFY(form.ShowPage());
-    QVERIFY(form.GetView()->isVisible());
+    QVERIFY(form.showPage());
+    QVERIFY(form.getView()->isVisible());
 
     // What the view draws there is the window's colour, not white. (The
     // view's own drawing is read: on the screen the window shows through
@@ -127,7 +127,7 @@ void PageLookTest::aPageNotPaintedYetShowsTheWindowsColour()
     QRgb seen = 0;
     const bool windowColourShown = QTest::qWaitFor(
         [&] {
-            QWidget* drawing = form.GetView()->focusProxy();
+            QWidget* drawing = form.getView()->focusProxy();
             if (!drawing)
                 return false;
             seen = drawing->grab().toImage().pixel(drawing->rect().center());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/web_form_base.h"
+#include "web/page_form.h"
 
 #include <QStringList>
 #include <QWebEngineView>
@@ -10,10 +10,10 @@
 // A page form for tests: it records every navigation and completed document,
 // cancels navigations whose address holds a marker, and shows its page when
 // a document completes, as the real forms do.
-class RecordingForm : public WebFormBase
+class RecordingForm : public PageForm
 {
 public:
-    using WebFormBase::WebFormBase;
+    using PageForm::PageForm;
 
     QString cancelMarker;
     QStringList navigations;
@@ -21,18 +21,18 @@ public:
     QList<bool> visibleAtCompletion;
     std::function<void(const QString& url)> afterCompletion;
 
-    void OnBeforeNavigate(const QString& url, bool* cancel) override
+    void onBeforeNavigate(const QString& url, bool* cancel) override
     {
         navigations << url;
         if (!cancelMarker.isEmpty() && url.contains(cancelMarker))
             *cancel = true;
     }
 
-    void OnDocumentComplete(const QString& url) override
+    void onDocumentComplete(const QString& url) override
     {
         completions << url;
-        visibleAtCompletion << (GetView() && GetView()->isVisible());
-        ShowPage();
+        visibleAtCompletion << (getView() && getView()->isVisible());
+        showPage();
         if (afterCompletion)
             afterCompletion(url);
     }

@@ -16,7 +16,7 @@
 
 namespace {
 
-QString ColouredPage(const QString& title, const QString& colour, const QString& extra = {})
+QString colouredPage(const QString& title, const QString& colour, const QString& extra = {})
 {
     return QStringLiteral("<!doctype html><html><head><title>%1</title></head>"
                           "<body style=\"margin:0;background:%2\">%3</body></html>")
@@ -42,7 +42,7 @@ private slots:
     void aFormOutlivingItsWindowFailsQuietly();
 
 private:
-    QWidget* NewHost(const QRect& geometry);
+    QWidget* newHost(const QRect& geometry);
 
     LoopbackServer m_server;
     QList<QWidget*> m_hosts;
@@ -50,22 +50,22 @@ private:
 
 void SiteTest::initTestCase()
 {
-    QVERIFY(m_server.IsRunning());
-    m_server.Page(QStringLiteral("/site/plain"), ColouredPage(QStringLiteral("plain"), QStringLiteral("rgb(20,140,220)")));
-    m_server.Page(QStringLiteral("/site/start"), ColouredPage(QStringLiteral("start"), QStringLiteral("#eee")));
-    m_server.Page(QStringLiteral("/site/after"), ColouredPage(QStringLiteral("after"), QStringLiteral("#ddd")));
-    m_server.Page(QStringLiteral("/play_gamecode"), ColouredPage(QStringLiteral("game"), QStringLiteral("#000")));
-    m_server.Redirect(QStringLiteral("/site/redirect1"), QStringLiteral("/site/redirect2?step=2"));
-    m_server.Redirect(QStringLiteral("/site/redirect2"), QStringLiteral("/site/landing"));
-    m_server.Page(QStringLiteral("/site/landing"), ColouredPage(QStringLiteral("landing"), QStringLiteral("#fff")));
-    m_server.Redirect(QStringLiteral("/site/to-game"), QStringLiteral("/play_gamecode?server=7"));
-    m_server.Page(QStringLiteral("/site/frames"),
-                  ColouredPage(QStringLiteral("frames"), QStringLiteral("#fff"),
+    QVERIFY(m_server.isRunning());
+    m_server.page(QStringLiteral("/site/plain"), colouredPage(QStringLiteral("plain"), QStringLiteral("rgb(20,140,220)")));
+    m_server.page(QStringLiteral("/site/start"), colouredPage(QStringLiteral("start"), QStringLiteral("#eee")));
+    m_server.page(QStringLiteral("/site/after"), colouredPage(QStringLiteral("after"), QStringLiteral("#ddd")));
+    m_server.page(QStringLiteral("/play_gamecode"), colouredPage(QStringLiteral("game"), QStringLiteral("#000")));
+    m_server.redirect(QStringLiteral("/site/redirect1"), QStringLiteral("/site/redirect2?step=2"));
+    m_server.redirect(QStringLiteral("/site/redirect2"), QStringLiteral("/site/landing"));
+    m_server.page(QStringLiteral("/site/landing"), colouredPage(QStringLiteral("landing"), QStringLiteral("#fff")));
+    m_server.redirect(QStringLiteral("/site/to-game"), QStringLiteral("/play_gamecode?server=7"));
+    m_server.page(QStringLiteral("/site/frames"),
+                  colouredPage(QStringLiteral("frames"), QStringLiteral("#fff"),
                                QStringLiteral("<iframe src=\"/site/frame-child?x=1\"></iframe>")));
-    m_server.Page(QStringLiteral("/site/frame-child"), ColouredPage(QStringLiteral("child"), QStringLiteral("#abc")));
-    m_server.Page(QStringLiteral("/site/set-cookie"), ColouredPage(QStringLiteral("login"), QStringLiteral("#fff")),
+    m_server.page(QStringLiteral("/site/frame-child"), colouredPage(QStringLiteral("child"), QStringLiteral("#abc")));
+    m_server.page(QStringLiteral("/site/set-cookie"), colouredPage(QStringLiteral("login"), QStringLiteral("#fff")),
                   {{"Set-Cookie", "session=s3cret; Path=/"}});
-    m_server.Page(QStringLiteral("/site/need-cookie"), ColouredPage(QStringLiteral("game"), QStringLiteral("#fff")));
+    m_server.page(QStringLiteral("/site/need-cookie"), colouredPage(QStringLiteral("game"), QStringLiteral("#fff")));
 }
 
 void SiteTest::init()
@@ -79,7 +79,7 @@ void SiteTest::cleanup()
     m_hosts.clear();
 }
 
-QWidget* SiteTest::NewHost(const QRect& geometry)
+QWidget* SiteTest::newHost(const QRect& geometry)
 {
     auto* host = new QWidget(nullptr, Qt::FramelessWindowHint);
     host->setGeometry(geometry);
@@ -90,21 +90,21 @@ QWidget* SiteTest::NewHost(const QRect& geometry)
 
 void SiteTest::hiddenPageCompletesAndIsThenShownAtItsRectangle()
 {
-    QWidget* host = NewHost(QRect(50, 50, 640, 414));
+    QWidget* host = newHost(QRect(50, 50, 640, 414));
     QVERIFY(QTest::qWaitForWindowExposed(host));
-    RecordingForm form(WebFormKind::Login, host);
-    QVERIFY(form.Open(m_server.Url(QStringLiteral("/site/plain"))));
+    RecordingForm form(PageFormKind::Login, host);
+    QVERIFY(form.open(m_server.url(QStringLiteral("/site/plain"))));
 
     // While it loads the page is in the window but not to be seen.
-    QVERIFY(form.GetView());
-    QCOMPARE(form.GetView()->parentWidget(), host);
-    QVERIFY(!form.GetView()->isVisible());
+    QVERIFY(form.getView());
+    QCOMPARE(form.getView()->parentWidget(), host);
+    QVERIFY(!form.getView()->isVisible());
 
     QTRY_COMPARE_WITH_TIMEOUT(form.completions.size(), 1, kPageTimeoutMs);
-    QCOMPARE(form.completions.first(), form.GetUrl());
+    QCOMPARE(form.completions.first(), form.getUrl());
     QCOMPARE(form.visibleAtCompletion.first(), false); // it completed while hidden
-    QVERIFY(form.GetView()->isVisible());
-    QCOMPARE(form.GetView()->geometry(), QRect(16, 18, 619, 380));
+    QVERIFY(form.getView()->isVisible());
+    QCOMPARE(form.getView()->geometry(), QRect(16, 18, 619, 380));
 
     // The page's own colour reaches the screen inside the show rectangle, and
     // not outside it.
@@ -116,96 +116,96 @@ void SiteTest::hiddenPageCompletesAndIsThenShownAtItsRectangle()
     QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixel(outside) != qRgb(20, 140, 220));
 
     // Hiding again keeps the page alive and loaded.
-    QVERIFY(form.HidePage());
-    QVERIFY(!form.GetView()->isVisible());
-    QCOMPARE(form.GetWebBrowser()->url().path(), QStringLiteral("/site/plain"));
+    QVERIFY(form.hidePage());
+    QVERIFY(!form.getView()->isVisible());
+    QCOMPARE(form.getWebBrowser()->url().path(), QStringLiteral("/site/plain"));
 }
 
 void SiteTest::cancelledNavigationNeverLoads()
 {
-    QWidget* host = NewHost(QRect(50, 50, 430, 414));
-    RecordingForm form(WebFormKind::Server, host);
+    QWidget* host = newHost(QRect(50, 50, 430, 414));
+    RecordingForm form(PageFormKind::Server, host);
     form.cancelMarker = QStringLiteral("play_gamecode");
-    QVERIFY(form.Open(m_server.Url(QStringLiteral("/site/start"))));
+    QVERIFY(form.open(m_server.url(QStringLiteral("/site/start"))));
     QTRY_COMPARE_WITH_TIMEOUT(form.completions.size(), 1, kPageTimeoutMs);
 
-    form.GetWebBrowser()->runJavaScript(QStringLiteral("location.href = '/play_gamecode?server=12';"));
-    const QString game = m_server.Url(QStringLiteral("/play_gamecode?server=12"));
+    form.getWebBrowser()->runJavaScript(QStringLiteral("location.href = '/play_gamecode?server=12';"));
+    const QString game = m_server.url(QStringLiteral("/play_gamecode?server=12"));
     QTRY_VERIFY_WITH_TIMEOUT(form.navigations.contains(game), kPageTimeoutMs);
 
     // Whatever the engine would still do with the cancelled navigation is
     // over once a later navigation has completed.
-    QVERIFY(form.Navigate(m_server.Url(QStringLiteral("/site/after"))));
+    QVERIFY(form.navigate(m_server.url(QStringLiteral("/site/after"))));
     QTRY_COMPARE_WITH_TIMEOUT(form.completions.size(), 2, kPageTimeoutMs);
-    QCOMPARE(form.completions.last(), m_server.Url(QStringLiteral("/site/after")));
-    QVERIFY(!m_server.WasRequested(QStringLiteral("/play_gamecode")));
+    QCOMPARE(form.completions.last(), m_server.url(QStringLiteral("/site/after")));
+    QVERIFY(!m_server.wasRequested(QStringLiteral("/play_gamecode")));
     for (const QString& completed : form.completions)
         QVERIFY(!completed.contains(QStringLiteral("play_gamecode")));
 }
 
 void SiteTest::everyRedirectPassesThroughBeforeNavigate()
 {
-    QWidget* host = NewHost(QRect(50, 50, 640, 414));
-    RecordingForm form(WebFormKind::Login, host);
-    QVERIFY(form.Open(m_server.Url(QStringLiteral("/site/redirect1"))));
+    QWidget* host = newHost(QRect(50, 50, 640, 414));
+    RecordingForm form(PageFormKind::Login, host);
+    QVERIFY(form.open(m_server.url(QStringLiteral("/site/redirect1"))));
     QTRY_COMPARE_WITH_TIMEOUT(form.completions.size(), 1, kPageTimeoutMs);
 
-    const QStringList expected = {m_server.Url(QStringLiteral("/site/redirect1")),
-                                  m_server.Url(QStringLiteral("/site/redirect2?step=2")),
-                                  m_server.Url(QStringLiteral("/site/landing"))};
+    const QStringList expected = {m_server.url(QStringLiteral("/site/redirect1")),
+                                  m_server.url(QStringLiteral("/site/redirect2?step=2")),
+                                  m_server.url(QStringLiteral("/site/landing"))};
     QCOMPARE(form.navigations, expected);
     // The completed address is where the redirects ended, not the one asked for.
-    QCOMPARE(form.completions.first(), m_server.Url(QStringLiteral("/site/landing")));
-    QVERIFY(form.completions.first() != form.GetUrl());
+    QCOMPARE(form.completions.first(), m_server.url(QStringLiteral("/site/landing")));
+    QVERIFY(form.completions.first() != form.getUrl());
 }
 
 void SiteTest::aCancelledRedirectStopsTheChain()
 {
-    QWidget* host = NewHost(QRect(50, 50, 640, 414));
-    RecordingForm form(WebFormKind::Login, host);
+    QWidget* host = newHost(QRect(50, 50, 640, 414));
+    RecordingForm form(PageFormKind::Login, host);
     form.cancelMarker = QStringLiteral("play_gamecode");
-    QVERIFY(form.Open(m_server.Url(QStringLiteral("/site/to-game"))));
-    const QString game = m_server.Url(QStringLiteral("/play_gamecode?server=7"));
+    QVERIFY(form.open(m_server.url(QStringLiteral("/site/to-game"))));
+    const QString game = m_server.url(QStringLiteral("/play_gamecode?server=7"));
     QTRY_VERIFY_WITH_TIMEOUT(form.navigations.contains(game), kPageTimeoutMs);
 
-    QVERIFY(form.Navigate(m_server.Url(QStringLiteral("/site/after"))));
-    QTRY_VERIFY_WITH_TIMEOUT(form.completions.contains(m_server.Url(QStringLiteral("/site/after"))), kPageTimeoutMs);
-    QVERIFY(m_server.WasRequested(QStringLiteral("/site/to-game")));
-    QVERIFY(!m_server.WasRequested(QStringLiteral("/play_gamecode")));
+    QVERIFY(form.navigate(m_server.url(QStringLiteral("/site/after"))));
+    QTRY_VERIFY_WITH_TIMEOUT(form.completions.contains(m_server.url(QStringLiteral("/site/after"))), kPageTimeoutMs);
+    QVERIFY(m_server.wasRequested(QStringLiteral("/site/to-game")));
+    QVERIFY(!m_server.wasRequested(QStringLiteral("/play_gamecode")));
 }
 
 void SiteTest::frameNavigationsPassThroughBeforeNavigate()
 {
-    QWidget* host = NewHost(QRect(50, 50, 640, 414));
-    RecordingForm form(WebFormKind::Login, host);
-    QVERIFY(form.Open(m_server.Url(QStringLiteral("/site/frames"))));
+    QWidget* host = newHost(QRect(50, 50, 640, 414));
+    RecordingForm form(PageFormKind::Login, host);
+    QVERIFY(form.open(m_server.url(QStringLiteral("/site/frames"))));
     QTRY_COMPARE_WITH_TIMEOUT(form.completions.size(), 1, kPageTimeoutMs);
-    QVERIFY(m_server.WasRequested(QStringLiteral("/site/frame-child")));
-    QVERIFY(form.navigations.contains(m_server.Url(QStringLiteral("/site/frame-child?x=1"))));
-    QCOMPARE(form.completions.first(), m_server.Url(QStringLiteral("/site/frames")));
+    QVERIFY(m_server.wasRequested(QStringLiteral("/site/frame-child")));
+    QVERIFY(form.navigations.contains(m_server.url(QStringLiteral("/site/frame-child?x=1"))));
+    QCOMPARE(form.completions.first(), m_server.url(QStringLiteral("/site/frames")));
 }
 
 void SiteTest::everyPageSharesOnePersistentProfile()
 {
-    QWebEngineProfile* profile = SharedWebProfile();
+    QWebEngineProfile* profile = sharedWebProfile();
     QVERIFY(profile);
-    QCOMPARE(SharedWebProfile(), profile);
+    QCOMPARE(sharedWebProfile(), profile);
     QVERIFY(!profile->isOffTheRecord());
     QVERIFY(profile->persistentStoragePath().startsWith(QDir::homePath()));
 
     // A cookie set on one page (the login) goes with the requests of another
     // page in another window (the game).
-    QWidget* loginHost = NewHost(QRect(50, 50, 640, 414));
-    RecordingForm login(WebFormKind::Login, loginHost);
-    QCOMPARE(login.GetWebBrowser()->profile(), profile);
-    QVERIFY(login.Open(m_server.Url(QStringLiteral("/site/set-cookie"))));
+    QWidget* loginHost = newHost(QRect(50, 50, 640, 414));
+    RecordingForm login(PageFormKind::Login, loginHost);
+    QCOMPARE(login.getWebBrowser()->profile(), profile);
+    QVERIFY(login.open(m_server.url(QStringLiteral("/site/set-cookie"))));
     QTRY_COMPARE_WITH_TIMEOUT(login.completions.size(), 1, kPageTimeoutMs);
 
-    QWidget* gameHost = NewHost(QRect(60, 60, 430, 414));
-    RecordingForm game(WebFormKind::Server, gameHost);
-    QVERIFY(game.Open(m_server.Url(QStringLiteral("/site/need-cookie"))));
+    QWidget* gameHost = newHost(QRect(60, 60, 430, 414));
+    RecordingForm game(PageFormKind::Server, gameHost);
+    QVERIFY(game.open(m_server.url(QStringLiteral("/site/need-cookie"))));
     QTRY_COMPARE_WITH_TIMEOUT(game.completions.size(), 1, kPageTimeoutMs);
-    QCOMPARE(m_server.CookieOf(QStringLiteral("/site/need-cookie")), QStringLiteral("session=s3cret"));
+    QCOMPARE(m_server.cookieOf(QStringLiteral("/site/need-cookie")), QStringLiteral("session=s3cret"));
 }
 
 void SiteTest::aFormOutlivingItsWindowFailsQuietly()
@@ -213,19 +213,19 @@ void SiteTest::aFormOutlivingItsWindowFailsQuietly()
     auto* host = new QWidget(nullptr, Qt::FramelessWindowHint);
     host->setGeometry(50, 50, 278, 262);
     host->show();
-    RecordingForm form(WebFormKind::Tips, host);
-    QVERIFY(form.Open(m_server.Url(QStringLiteral("/site/plain"))));
+    RecordingForm form(PageFormKind::Tips, host);
+    QVERIFY(form.open(m_server.url(QStringLiteral("/site/plain"))));
     QTRY_COMPARE_WITH_TIMEOUT(form.completions.size(), 1, kPageTimeoutMs);
-    QCOMPARE(form.GetView()->geometry(), QRect(6, 31, 267, 226));
+    QCOMPARE(form.getView()->geometry(), QRect(6, 31, 267, 226));
 
     // The page goes away with its window; the form is left behind.
     delete host;
-    QCOMPARE(form.GetView(), nullptr);
-    QCOMPARE(form.GetWebBrowser(), nullptr);
-    QVERIFY(form.GetScriptWindow().IsNull());
-    QVERIFY(!form.SetViewRect(QRect(0, 0, 10, 10)));
-    QVERIFY(!form.Navigate(m_server.Url(QStringLiteral("/site/after"))));
-    QVERIFY(!form.ActivateInPlace());
+    QCOMPARE(form.getView(), nullptr);
+    QCOMPARE(form.getWebBrowser(), nullptr);
+    QVERIFY(form.getScriptWindow().isNull());
+    QVERIFY(!form.setViewRect(QRect(0, 0, 10, 10)));
+    QVERIFY(!form.navigate(m_server.url(QStringLiteral("/site/after"))));
+    QVERIFY(!form.activateInPlace());
 }
 
 KESTRANE_WEB_TEST_MAIN(SiteTest)

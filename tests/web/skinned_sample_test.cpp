@@ -8,7 +8,7 @@
 
 #include "ui/resource_pictures.h"
 #include "ui/skinned_window.h"
-#include "ui/touch_button.h"
+#include "ui/image_button.h"
 
 #include <QCursor>
 #include <QDir>
@@ -30,7 +30,7 @@ const char kSamplePage[] = R"html(<!doctype html>
   </div>
 </body></html>)html";
 
-QRgb ScreenPixel(const QImage& screen, const QWidget* window, const QPoint& at)
+QRgb screenPixel(const QImage& screen, const QWidget* window, const QPoint& at)
 {
     return screen.pixel(window->mapToGlobal(at));
 }
@@ -48,8 +48,8 @@ private slots:
 void SkinnedSampleTest::sampleWindowShowsPageBackgroundAndButtons()
 {
     LoopbackServer server;
-    QVERIFY(server.IsRunning());
-    server.Page(QStringLiteral("/login"), QString::fromUtf8(kSamplePage));
+    QVERIFY(server.isRunning());
+    server.page(QStringLiteral("/login"), QString::fromUtf8(kSamplePage));
 
     QWidget backdrop(nullptr, Qt::FramelessWindowHint);
     QPalette palette = backdrop.palette();
@@ -63,27 +63,27 @@ void SkinnedSampleTest::sampleWindowShowsPageBackgroundAndButtons()
     QWidget window(nullptr, Qt::FramelessWindowHint);
     window.setGeometry(60, 50, 640, 414);
     auto* look = new SkinnedWindowLook(&window);
-    QVERIFY(look->SetBackgroundBitmap(129));
-    look->SetLayered(true);
+    QVERIFY(look->setBackgroundBitmap(129));
+    look->setLayered(true);
 
-    RecordingForm form(WebFormKind::Login, &window);
-    QVERIFY(form.Open(server.Url(QStringLiteral("/login"))));
+    RecordingForm form(PageFormKind::Login, &window);
+    QVERIFY(form.open(server.url(QStringLiteral("/login"))));
 
     // The window's buttons, over the page.
-    auto* minimize = new CTouchButton(&window);
+    auto* minimize = new ImageButton(&window);
     minimize->setGeometry(window.width() - 52, 18, 22, 22);
-    minimize->SetImages(209, 210, 230);
-    auto* close = new CTouchButton(&window);
+    minimize->setImages(209, 210, 230);
+    auto* close = new ImageButton(&window);
     close->setGeometry(window.width() - 28, 18, 22, 22);
-    close->SetImages(207, 208, 227);
-    close->SetToolTipText(QStringLiteral("关闭"), true);
+    close->setImages(207, 208, 227);
+    close->setToolTipText(QStringLiteral("关闭"), true);
     minimize->raise();
     close->raise();
 
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_COMPARE_WITH_TIMEOUT(form.completions.size(), 1, kPageTimeoutMs);
-    QCOMPARE(form.GetView()->geometry(), QRect(16, 18, 619, 380));
+    QCOMPARE(form.getView()->geometry(), QRect(16, 18, 619, 380));
 
     // Hover the close button so its brightened face is in the picture.
     QCursor::setPos(close->mapToGlobal(QPoint(11, 11)));
@@ -91,19 +91,19 @@ void SkinnedSampleTest::sampleWindowShowsPageBackgroundAndButtons()
 
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRgb pageBlue = qRgb(30, 110, 200);
-    QTRY_VERIFY_WITH_TIMEOUT(ScreenPixel(screen->grabWindow(0).toImage(), &window, QPoint(16 + 100, 18 + 150))
+    QTRY_VERIFY_WITH_TIMEOUT(screenPixel(screen->grabWindow(0).toImage(), &window, QPoint(16 + 100, 18 + 150))
                                  == pageBlue,
                              kPageTimeoutMs);
     const QImage shot = screen->grabWindow(0).toImage();
 
     // The rounded corner is cut away to the backdrop; the frame beside the
     // page is the background picture; the minimize button shows its picture.
-    QCOMPARE(ScreenPixel(shot, &window, QPoint(0, 0)), qRgb(70, 90, 110));
-    const QImage background = LoadBitmapResource(129);
-    QCOMPARE(ScreenPixel(shot, &window, QPoint(8, 200)), background.pixel(8, 200));
-    QCOMPARE(ScreenPixel(shot, &window, QPoint(320, 405)), background.pixel(320, 405));
-    const QImage minimizePicture = LoadPngImage(209).convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(ScreenPixel(shot, &window, QPoint(window.width() - 52 + 11, 18 + 11)) & 0xffffff,
+    QCOMPARE(screenPixel(shot, &window, QPoint(0, 0)), qRgb(70, 90, 110));
+    const QImage background = loadBitmapResource(129);
+    QCOMPARE(screenPixel(shot, &window, QPoint(8, 200)), background.pixel(8, 200));
+    QCOMPARE(screenPixel(shot, &window, QPoint(320, 405)), background.pixel(320, 405));
+    const QImage minimizePicture = loadPngImage(209).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(screenPixel(shot, &window, QPoint(window.width() - 52 + 11, 18 + 11)) & 0xffffff,
              minimizePicture.pixel(11, 11) & 0xffffff);
 
     const QString folder = QStringLiteral(KESTRANE_BINARY_DIR "/test-output");

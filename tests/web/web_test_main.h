@@ -24,7 +24,7 @@
 inline constexpr int kPageTimeoutMs = 30000;
 
 // Runs `script` in the page's main world and waits for its result.
-inline QVariant Evaluate(QWebEnginePage* page, const QString& script)
+inline QVariant evaluate(QWebEnginePage* page, const QString& script)
 {
     std::optional<QVariant> result;
     page->runJavaScript(script, QWebEngineScript::MainWorld,

@@ -4,21 +4,21 @@
 
 #include <cmath>
 
-QImage NewPicture(int width, int height)
+QImage newPicture(int width, int height)
 {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     return image;
 }
 
-QImage NewBackground(int width, int height, const QColor& fill)
+QImage newBackground(int width, int height, const QColor& fill)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(fill);
     return image;
 }
 
-bool InsideRoundedRect(int x, int y, const QSize& size, int radius)
+bool insideRoundedRect(int x, int y, const QSize& size, int radius)
 {
     const double cx = x + 0.5;
     const double cy = y + 0.5;
@@ -29,13 +29,13 @@ bool InsideRoundedRect(int x, int y, const QSize& size, int radius)
     return dx * dx + dy * dy <= double(radius) * radius;
 }
 
-void CutCorners(QImage& background, int radius)
+void cutCorners(QImage& background, int radius)
 {
     const QRgb key = Palette::kCutAway.rgb();
     for (int y = 0; y < background.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(background.scanLine(y));
         for (int x = 0; x < background.width(); ++x) {
-            if (!InsideRoundedRect(x, y, background.size(), radius))
+            if (!insideRoundedRect(x, y, background.size(), radius))
                 line[x] = key;
             else if ((line[x] & 0xffffff) == (key & 0xffffff))
                 line[x] = qRgb(0, 254, 0);
@@ -43,14 +43,14 @@ void CutCorners(QImage& background, int radius)
     }
 }
 
-QPainterPath RoundedRectPath(const QRectF& rect, qreal radius)
+QPainterPath roundedRectPath(const QRectF& rect, qreal radius)
 {
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);
     return path;
 }
 
-QFont PictureFont(int pixelSize, bool bold)
+QFont pictureFont(int pixelSize, bool bold)
 {
     QFont font;
     font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans")});
@@ -60,11 +60,11 @@ QFont PictureFont(int pixelSize, bool bold)
     return font;
 }
 
-void DrawCentredText(QPainter& painter, const QRectF& box, const QString& text, int pixelSize,
+void drawCentredText(QPainter& painter, const QRectF& box, const QString& text, int pixelSize,
                      const QColor& colour, bool bold)
 {
     painter.save();
-    painter.setFont(PictureFont(pixelSize, bold));
+    painter.setFont(pictureFont(pixelSize, bold));
     painter.setPen(colour);
     painter.drawText(box, Qt::AlignCenter, text);
     painter.restore();

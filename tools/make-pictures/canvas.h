@@ -27,23 +27,23 @@ inline const QColor kCutAway(0, 255, 0); // pure green: cut out of a window
 } // namespace Palette
 
 // A transparent canvas for PNG pictures.
-QImage NewPicture(int width, int height);
+QImage newPicture(int width, int height);
 // An opaque canvas for window backgrounds.
-QImage NewBackground(int width, int height, const QColor& fill);
+QImage newBackground(int width, int height, const QColor& fill);
 
 // Pixel-exact rounded rectangle test: whether the centre of pixel (x, y) lies
 // inside a rectangle of `size` whose corners are arcs of `radius`.
-bool InsideRoundedRect(int x, int y, const QSize& size, int radius);
+bool insideRoundedRect(int x, int y, const QSize& size, int radius);
 
 // Paints everything outside the rounded outline pure green, and nudges any
 // pure green pixel inside it off the key so nothing else is cut away.
-void CutCorners(QImage& background, int radius);
+void cutCorners(QImage& background, int radius);
 
-QPainterPath RoundedRectPath(const QRectF& rect, qreal radius);
+QPainterPath roundedRectPath(const QRectF& rect, qreal radius);
 
 // The font for the pictures' words: a CJK family for Chinese text, sized in pixels.
-QFont PictureFont(int pixelSize, bool bold = false);
+QFont pictureFont(int pixelSize, bool bold = false);
 
 // Draws `text` centred in `box`.
-void DrawCentredText(QPainter& painter, const QRectF& box, const QString& text, int pixelSize,
+void drawCentredText(QPainter& painter, const QRectF& box, const QString& text, int pixelSize,
                      const QColor& colour, bool bold = false);

@@ -21,7 +21,7 @@ struct PictureEntry
     std::function<QImage()> draw;
 };
 
-QList<PictureEntry> Catalogue();
+QList<PictureEntry> catalogue();
 
 // resources/<folder>/<id>.<extension>, relative to the resources folder.
-QString RelativePath(const PictureEntry& entry);
+QString relativePath(const PictureEntry& entry);

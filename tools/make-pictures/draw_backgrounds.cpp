@@ -7,7 +7,7 @@
 
 namespace {
 
-void PaintBody(QPainter& painter, const QSize& size, int headerHeight)
+void paintBody(QPainter& painter, const QSize& size, int headerHeight)
 {
     QLinearGradient body(0, 0, 0, size.height());
     body.setColorAt(0.0, Palette::kBodyTop);
@@ -35,18 +35,18 @@ void PaintBody(QPainter& painter, const QSize& size, int headerHeight)
         painter.drawLine(x, size.height(), x + size.height(), 0);
 }
 
-void PaintOutline(QPainter& painter, const QSize& size, int radius)
+void paintOutline(QPainter& painter, const QSize& size, int radius)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Palette::kGold, 1.0));
-    painter.drawPath(RoundedRectPath(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), radius));
+    painter.drawPath(roundedRectPath(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), radius));
     painter.setPen(QPen(QColor(255, 230, 170, 60), 1.0));
-    painter.drawPath(RoundedRectPath(QRectF(1.5, 1.5, size.width() - 3, size.height() - 3), radius - 1));
+    painter.drawPath(roundedRectPath(QRectF(1.5, 1.5, size.width() - 3, size.height() - 3), radius - 1));
     painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
-void PaintPageFrame(QPainter& painter, const QRect& page)
+void paintPageFrame(QPainter& painter, const QRect& page)
 {
     if (page.isEmpty())
         return;
@@ -60,35 +60,35 @@ void PaintPageFrame(QPainter& painter, const QRect& page)
     painter.fillRect(page, QColor(36, 18, 8));
     painter.save();
     painter.setOpacity(0.18);
-    DrawEmblem(painter, QRectF(page).center(), qMin(page.width(), page.height()) * 0.16, false);
+    drawEmblem(painter, QRectF(page).center(), qMin(page.width(), page.height()) * 0.16, false);
     painter.restore();
 }
 
 } // namespace
 
-QImage DrawWindowBackground(const WindowSkin& skin)
+QImage drawWindowBackground(const WindowSkin& skin)
 {
-    QImage image = NewBackground(skin.size.width(), skin.size.height(), Palette::kBodyBottom);
+    QImage image = newBackground(skin.size.width(), skin.size.height(), Palette::kBodyBottom);
     {
         QPainter painter(&image);
-        PaintBody(painter, skin.size, skin.headerHeight);
-        PaintPageFrame(painter, skin.pageRect);
-        PaintOutline(painter, skin.size, skin.cornerRadius);
+        paintBody(painter, skin.size, skin.headerHeight);
+        paintPageFrame(painter, skin.pageRect);
+        paintOutline(painter, skin.size, skin.cornerRadius);
     }
-    CutCorners(image, skin.cornerRadius);
+    cutCorners(image, skin.cornerRadius);
     return image;
 }
 
-QImage DrawSaveConfirmationBackground()
+QImage drawSaveConfirmationBackground()
 {
     const QSize size(429, 182);
-    QImage image = NewBackground(size.width(), size.height(), Palette::kBodyBottom);
+    QImage image = newBackground(size.width(), size.height(), Palette::kBodyBottom);
     {
         QPainter painter(&image);
-        PaintBody(painter, size, 30);
+        paintBody(painter, size, 30);
 
         // Heading in the header band.
-        painter.setFont(PictureFont(14, true));
+        painter.setFont(pictureFont(14, true));
         painter.setPen(Palette::kGoldLight);
         painter.drawText(QRect(16, 0, 300, 30), Qt::AlignVCenter | Qt::AlignLeft,
                          QStringLiteral("保存截图"));
@@ -113,7 +113,7 @@ QImage DrawSaveConfirmationBackground()
         painter.setRenderHint(QPainter::Antialiasing, false);
 
         // The whole message is part of the picture.
-        painter.setFont(PictureFont(13));
+        painter.setFont(pictureFont(13));
         painter.setPen(Palette::kCream);
         painter.drawText(QRect(90, 50, 320, 22), Qt::AlignVCenter | Qt::AlignLeft,
                          QStringLiteral("截图已复制到剪贴板，可按 Ctrl+V 粘贴。"));
@@ -124,16 +124,16 @@ QImage DrawSaveConfirmationBackground()
         painter.setPen(QColor(214, 160, 72, 90));
         painter.drawLine(12, 136, size.width() - 12, 136);
 
-        PaintOutline(painter, size, 8);
+        paintOutline(painter, size, 8);
     }
-    CutCorners(image, 8);
+    cutCorners(image, 8);
     return image;
 }
 
-QImage DrawCaptureInfoBox()
+QImage drawCaptureInfoBox()
 {
     const QSize size(111, 119);
-    QImage image = NewBackground(size.width(), size.height(), Palette::kParchment);
+    QImage image = newBackground(size.width(), size.height(), Palette::kParchment);
     QPainter painter(&image);
     QLinearGradient paper(0, 0, 0, size.height());
     paper.setColorAt(0.0, Palette::kParchment);
@@ -142,13 +142,13 @@ QImage DrawCaptureInfoBox()
 
     // Heading, then the two instructions; the window draws the selection
     // size and the colour under the cursor below them, from y 90.
-    painter.setFont(PictureFont(12, true));
+    painter.setFont(pictureFont(12, true));
     painter.setPen(Palette::kInkDark);
     painter.drawText(QRect(0, 4, size.width(), 18), Qt::AlignCenter, QStringLiteral("屏幕截图"));
     painter.setPen(QColor(191, 140, 77));
     painter.drawLine(8, 25, size.width() - 9, 25);
 
-    painter.setFont(PictureFont(10));
+    painter.setFont(pictureFont(10));
     painter.setPen(Palette::kInkDark);
     painter.drawText(QRect(6, 32, size.width() - 8, 16), Qt::AlignVCenter | Qt::AlignLeft,
                      QStringLiteral("① 左键拖动选择区域"));

@@ -7,7 +7,7 @@
 
 namespace {
 
-QColor Lighter(const QColor& colour, ButtonLook look)
+QColor lighter(const QColor& colour, ButtonLook look)
 {
     switch (look) {
     case ButtonLook::Hover:
@@ -21,12 +21,12 @@ QColor Lighter(const QColor& colour, ButtonLook look)
 }
 
 // Pressed buttons move their content one pixel down and right.
-QPointF Shift(ButtonLook look)
+QPointF shiftFor(ButtonLook look)
 {
     return look == ButtonLook::Pressed ? QPointF(1, 1) : QPointF(0, 0);
 }
 
-void DrawRoundGlyph(QPainter& painter, RoundGlyph glyph, const QPointF& centre, const QColor& colour)
+void drawRoundGlyph(QPainter& painter, RoundGlyph glyph, const QPointF& centre, const QColor& colour)
 {
     painter.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
@@ -57,7 +57,7 @@ void DrawRoundGlyph(QPainter& painter, RoundGlyph glyph, const QPointF& centre, 
     }
 }
 
-void DrawToolGlyph(QPainter& painter, ToolGlyph glyph, const QRectF& box, const QColor& colour)
+void drawToolGlyph(QPainter& painter, ToolGlyph glyph, const QRectF& box, const QColor& colour)
 {
     painter.setPen(QPen(colour, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
@@ -113,7 +113,7 @@ void DrawToolGlyph(QPainter& painter, ToolGlyph glyph, const QRectF& box, const 
     }
 }
 
-void DrawPopupGlyph(QPainter& painter, PopupGlyph glyph, const QPointF& c, const QColor& colour)
+void drawPopupGlyph(QPainter& painter, PopupGlyph glyph, const QPointF& c, const QColor& colour)
 {
     painter.setPen(QPen(colour, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
@@ -152,9 +152,9 @@ void DrawPopupGlyph(QPainter& painter, PopupGlyph glyph, const QPointF& c, const
 
 } // namespace
 
-QImage DrawRoundButton(RoundGlyph glyph, ButtonLook look)
+QImage drawRoundButton(RoundGlyph glyph, ButtonLook look)
 {
-    QImage image = NewPicture(22, 22);
+    QImage image = newPicture(22, 22);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF centre(11, 11);
@@ -164,8 +164,8 @@ QImage DrawRoundButton(RoundGlyph glyph, ButtonLook look)
         top = QColor(214, 84, 56);
         bottom = QColor(164, 44, 28);
     } else {
-        top = Lighter(top, look);
-        bottom = Lighter(bottom, look);
+        top = lighter(top, look);
+        bottom = lighter(bottom, look);
     }
     QLinearGradient fill(0, 2, 0, 20);
     fill.setColorAt(0, top);
@@ -175,13 +175,13 @@ QImage DrawRoundButton(RoundGlyph glyph, ButtonLook look)
     painter.drawEllipse(centre, 9.4, 9.4);
 
     const QColor glyphColour = look == ButtonLook::Hover ? QColor(Qt::white) : Palette::kGoldLight;
-    DrawRoundGlyph(painter, glyph, centre + Shift(look), glyphColour);
+    drawRoundGlyph(painter, glyph, centre + shiftFor(look), glyphColour);
     return image;
 }
 
-QImage DrawToolbarButton(ToolGlyph glyph, const QString& label, const QSize& size, ButtonLook look)
+QImage drawToolbarButton(ToolGlyph glyph, const QString& label, const QSize& size, ButtonLook look)
 {
-    QImage image = NewPicture(size.width(), size.height());
+    QImage image = newPicture(size.width(), size.height());
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area(1.5, 3.5, size.width() - 3, size.height() - 7);
@@ -200,13 +200,13 @@ QImage DrawToolbarButton(ToolGlyph glyph, const QString& label, const QSize& siz
     painter.drawLine(size.width() - 1, 7, size.width() - 1, size.height() - 8);
 
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPointF shift = Shift(look);
-    const QFont font = PictureFont(12, true);
+    const QPointF shift = shiftFor(look);
+    const QFont font = pictureFont(12, true);
     const int textWidth = QFontMetrics(font).horizontalAdvance(label);
     const int iconSize = 12, gap = 3;
     const qreal left = (size.width() - (iconSize + gap + textWidth)) / 2.0;
     const QRectF icon(left, (size.height() - iconSize) / 2.0, iconSize, iconSize);
-    DrawToolGlyph(painter, glyph, icon.translated(shift), Palette::kInk);
+    drawToolGlyph(painter, glyph, icon.translated(shift), Palette::kInk);
     painter.setFont(font);
     painter.setPen(Palette::kInk);
     painter.drawText(QRectF(left + iconSize + gap, 0, textWidth + 2, size.height()).translated(shift),
@@ -214,9 +214,9 @@ QImage DrawToolbarButton(ToolGlyph glyph, const QString& label, const QSize& siz
     return image;
 }
 
-QImage DrawSelectServerButton(ButtonLook look)
+QImage drawSelectServerButton(ButtonLook look)
 {
-    QImage image = NewPicture(42, 19);
+    QImage image = newPicture(42, 19);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF pill(0.5, 0.5, 41, 18);
@@ -230,33 +230,33 @@ QImage DrawSelectServerButton(ButtonLook look)
     painter.setPen(QPen(Palette::kGold, 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(pill, 9, 9);
-    DrawCentredText(painter, pill.translated(Shift(look)), QStringLiteral("选服"), 11, text, true);
+    drawCentredText(painter, pill.translated(shiftFor(look)), QStringLiteral("选服"), 11, text, true);
     return image;
 }
 
-QImage DrawDialogButton(const QString& label, bool primary, ButtonLook look)
+QImage drawDialogButton(const QString& label, bool primary, ButtonLook look)
 {
-    QImage image = NewPicture(76, 26);
+    QImage image = newPicture(76, 26);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor top = primary ? QColor(246, 207, 114) : QColor(138, 90, 52);
     QColor bottom = primary ? QColor(216, 154, 54) : QColor(106, 62, 28);
-    top = Lighter(top, look);
-    bottom = Lighter(bottom, look);
+    top = lighter(top, look);
+    bottom = lighter(bottom, look);
     QLinearGradient fill(0, 0, 0, 26);
     fill.setColorAt(0, top);
     fill.setColorAt(1, bottom);
     painter.setPen(QPen(primary ? Palette::kGoldDeep : Palette::kGold, 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(0.5, 0.5, 75, 25), 4, 4);
-    DrawCentredText(painter, QRectF(0, 0, 76, 26).translated(Shift(look)), label, 13,
+    drawCentredText(painter, QRectF(0, 0, 76, 26).translated(shiftFor(look)), label, 13,
                     primary ? QColor(74, 35, 0) : Palette::kGoldLight, true);
     return image;
 }
 
-QImage DrawPopupItem(PopupGlyph glyph, const QString& label, const QSize& size, bool highlighted)
+QImage drawPopupItem(PopupGlyph glyph, const QString& label, const QSize& size, bool highlighted)
 {
-    QImage image = NewPicture(size.width(), size.height());
+    QImage image = newPicture(size.width(), size.height());
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor ink = Palette::kInk;
@@ -269,8 +269,8 @@ QImage DrawPopupItem(PopupGlyph glyph, const QString& label, const QSize& size, 
         painter.drawRoundedRect(QRectF(1, 1, size.width() - 2, size.height() - 2), 3, 3);
         ink = QColor(74, 35, 0);
     }
-    DrawPopupGlyph(painter, glyph, QPointF(13, size.height() / 2.0), ink);
-    painter.setFont(PictureFont(12, highlighted));
+    drawPopupGlyph(painter, glyph, QPointF(13, size.height() / 2.0), ink);
+    painter.setFont(pictureFont(12, highlighted));
     painter.setPen(ink);
     painter.drawText(QRectF(24, 0, size.width() - 26, size.height()), Qt::AlignVCenter | Qt::AlignLeft,
                      label);

@@ -11,7 +11,7 @@ namespace {
 // The band is dark behind the game's name (light text) and gold behind the
 // player's data and the buttons (brown text); each piece repeats cleanly
 // from left to right.
-void FillDark(QPainter& painter, const QRectF& area)
+void fillDark(QPainter& painter, const QRectF& area)
 {
     QLinearGradient fill(0, 0, 0, 31);
     fill.setColorAt(0.0, QColor(104, 56, 24));
@@ -20,7 +20,7 @@ void FillDark(QPainter& painter, const QRectF& area)
     painter.fillRect(area, fill);
 }
 
-void FillGold(QPainter& painter, const QRectF& area)
+void fillGold(QPainter& painter, const QRectF& area)
 {
     QLinearGradient fill(0, 0, 0, 31);
     fill.setColorAt(0.0, QColor(250, 226, 160));
@@ -29,7 +29,7 @@ void FillGold(QPainter& painter, const QRectF& area)
     painter.fillRect(area, fill);
 }
 
-void BandEdges(QPainter& painter, int width, bool gold)
+void bandEdges(QPainter& painter, int width, bool gold)
 {
     painter.setPen(gold ? QColor(255, 244, 210) : QColor(150, 96, 44));
     painter.drawLine(0, 0, width - 1, 0);
@@ -39,7 +39,7 @@ void BandEdges(QPainter& painter, int width, bool gold)
 
 } // namespace
 
-void DrawEmblem(QPainter& painter, const QPointF& centre, qreal radius, bool muted)
+void drawEmblem(QPainter& painter, const QPointF& centre, qreal radius, bool muted)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -57,7 +57,7 @@ void DrawEmblem(QPainter& painter, const QPointF& centre, qreal radius, bool mut
 
     // A kestrel's wing: two sweeping feathers over the letter K.
     const QColor gold = muted ? QColor(210, 210, 210) : QColor(246, 213, 142);
-    QFont font = PictureFont(int(radius * 1.05), true);
+    QFont font = pictureFont(int(radius * 1.05), true);
     font.setFamilies({QStringLiteral("DejaVu Sans")});
     painter.setFont(font);
     painter.setPen(gold);
@@ -77,27 +77,27 @@ void DrawEmblem(QPainter& painter, const QPointF& centre, qreal radius, bool mut
     painter.restore();
 }
 
-QImage DrawTitlePiece(TitlePiece piece, const QSize& size)
+QImage drawTitlePiece(TitlePiece piece, const QSize& size)
 {
-    QImage image = NewPicture(size.width(), size.height());
+    QImage image = newPicture(size.width(), size.height());
     QPainter painter(&image);
     const QRectF all(0, 0, size.width(), size.height());
     switch (piece) {
     case TitlePiece::Left:
-        FillDark(painter, all);
-        BandEdges(painter, size.width(), false);
-        DrawEmblem(painter, QPointF(17, 15.5), 12, false);
+        fillDark(painter, all);
+        bandEdges(painter, size.width(), false);
+        drawEmblem(painter, QPointF(17, 15.5), 12, false);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(QColor(214, 160, 72, 120), 1));
         for (int i = 0; i < 3; ++i)
             painter.drawLine(QPointF(38 + i * 5, 24), QPointF(46 + i * 5, 8));
         break;
     case TitlePiece::Name:
-        FillDark(painter, all);
-        BandEdges(painter, size.width(), false);
+        fillDark(painter, all);
+        bandEdges(painter, size.width(), false);
         break;
     case TitlePiece::Join: {
-        FillDark(painter, all);
+        fillDark(painter, all);
         QPainterPath slant;
         slant.moveTo(14, 31);
         slant.lineTo(30, 0);
@@ -106,9 +106,9 @@ QImage DrawTitlePiece(TitlePiece piece, const QSize& size)
         slant.closeSubpath();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setClipPath(slant);
-        FillGold(painter, all);
+        fillGold(painter, all);
         painter.setClipping(false);
-        BandEdges(painter, size.width(), false);
+        bandEdges(painter, size.width(), false);
         painter.setPen(QColor(255, 244, 210));
         painter.drawLine(30, 0, size.width(), 0);
         painter.setPen(QPen(QColor(255, 236, 180), 1.4));
@@ -118,12 +118,12 @@ QImage DrawTitlePiece(TitlePiece piece, const QSize& size)
         break;
     }
     case TitlePiece::Fill:
-        FillGold(painter, all);
-        BandEdges(painter, size.width(), true);
+        fillGold(painter, all);
+        bandEdges(painter, size.width(), true);
         break;
     case TitlePiece::Right:
-        FillGold(painter, all);
-        BandEdges(painter, size.width(), true);
+        fillGold(painter, all);
+        bandEdges(painter, size.width(), true);
         painter.setPen(QColor(160, 108, 36));
         painter.drawLine(size.width() - 1, 0, size.width() - 1, 30);
         break;
@@ -131,9 +131,9 @@ QImage DrawTitlePiece(TitlePiece piece, const QSize& size)
     return image;
 }
 
-QImage DrawPopupBackground()
+QImage drawPopupBackground()
 {
-    QImage image = NewPicture(82, 96);
+    QImage image = newPicture(82, 96);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient fill(0, 0, 0, 96);
@@ -148,16 +148,16 @@ QImage DrawPopupBackground()
     return image;
 }
 
-QImage DrawOverlayTile()
+QImage drawOverlayTile()
 {
     QImage image(1, 1, QImage::Format_ARGB32);
     image.setPixel(0, 0, qRgba(0, 0, 0, 230));
     return image;
 }
 
-QImage DrawSpinnerFrame(int frame)
+QImage drawSpinnerFrame(int frame)
 {
-    QImage image = NewPicture(23, 23);
+    QImage image = newPicture(23, 23);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -176,13 +176,13 @@ QImage DrawSpinnerFrame(int frame)
     return image;
 }
 
-QImage DrawProgramIcon(bool uninstall, int size)
+QImage drawProgramIcon(bool uninstall, int size)
 {
-    QImage image = NewPicture(size, size);
+    QImage image = newPicture(size, size);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal s = size;
-    DrawEmblem(painter, QPointF(s / 2, s / 2), s * 0.46, uninstall);
+    drawEmblem(painter, QPointF(s / 2, s / 2), s * 0.46, uninstall);
     if (uninstall) {
         const QPointF badge(s * 0.76, s * 0.76);
         const qreal r = s * 0.2;

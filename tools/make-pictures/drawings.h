@@ -15,34 +15,34 @@ struct WindowSkin
     QRect pageRect; // where the window shows its page; framed, covered at run time
     int cornerRadius;
 };
-QImage DrawWindowBackground(const WindowSkin& skin);
-QImage DrawSaveConfirmationBackground(); // 429 x 182, heading and message
-QImage DrawCaptureInfoBox();             // 111 x 119, heading and two instructions
+QImage drawWindowBackground(const WindowSkin& skin);
+QImage drawSaveConfirmationBackground(); // 429 x 182, heading and message
+QImage drawCaptureInfoBox();             // 111 x 119, heading and two instructions
 
 // Buttons, each in three looks.
 enum class ButtonLook { Normal, Hover, Pressed };
 
 enum class RoundGlyph { Close, Minimize, Maximize, Restore };
-QImage DrawRoundButton(RoundGlyph glyph, ButtonLook look); // 22 x 22
+QImage drawRoundButton(RoundGlyph glyph, ButtonLook look); // 22 x 22
 
 enum class ToolGlyph { FullScreen, More, Recharge, Hide, Refresh };
-QImage DrawToolbarButton(ToolGlyph glyph, const QString& label, const QSize& size, ButtonLook look);
+QImage drawToolbarButton(ToolGlyph glyph, const QString& label, const QSize& size, ButtonLook look);
 
-QImage DrawSelectServerButton(ButtonLook look); // 42 x 19
+QImage drawSelectServerButton(ButtonLook look); // 42 x 19
 
-QImage DrawDialogButton(const QString& label, bool primary, ButtonLook look); // 76 x 26
+QImage drawDialogButton(const QString& label, bool primary, ButtonLook look); // 76 x 26
 
 enum class PopupGlyph { HomePage, Screenshot, CleanCache, Settings };
-QImage DrawPopupItem(PopupGlyph glyph, const QString& label, const QSize& size, bool highlighted);
+QImage drawPopupItem(PopupGlyph glyph, const QString& label, const QSize& size, bool highlighted);
 
 // Pieces.
 enum class TitlePiece { Left, Name, Join, Fill, Right };
-QImage DrawTitlePiece(TitlePiece piece, const QSize& size);
-QImage DrawPopupBackground();        // 82 x 96
-QImage DrawOverlayTile();            // 1 x 1, black at alpha 230
-QImage DrawSpinnerFrame(int frame);  // 23 x 23, frame 0 to 3
-QImage DrawProgramIcon(bool uninstall, int size);
+QImage drawTitlePiece(TitlePiece piece, const QSize& size);
+QImage drawPopupBackground();        // 82 x 96
+QImage drawOverlayTile();            // 1 x 1, black at alpha 230
+QImage drawSpinnerFrame(int frame);  // 23 x 23, frame 0 to 3
+QImage drawProgramIcon(bool uninstall, int size);
 
 // The launcher's emblem: a round gold badge with a K and a kestrel's wing;
 // `muted` draws it in greys.
-void DrawEmblem(QPainter& painter, const QPointF& centre, qreal radius, bool muted);
+void drawEmblem(QPainter& painter, const QPointF& centre, qreal radius, bool muted);

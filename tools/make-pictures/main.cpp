@@ -14,7 +14,7 @@
 
 namespace {
 
-QImage ForSaving(const PictureEntry& entry, const QImage& drawn)
+QImage forSaving(const PictureEntry& entry, const QImage& drawn)
 {
     // Backgrounds have no alpha and keep exact colours (the colour key);
     // PNG pictures are written with straight alpha.
@@ -22,7 +22,7 @@ QImage ForSaving(const PictureEntry& entry, const QImage& drawn)
                                           : drawn.convertToFormat(QImage::Format_ARGB32);
 }
 
-const char* KindName(FileKind kind)
+const char* kindName(FileKind kind)
 {
     switch (kind) {
     case FileKind::Png:
@@ -44,8 +44,8 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     if (arguments.contains(QStringLiteral("--list"))) {
         out << "| Number | Kind | Size | Shows | Used by |\n|---|---|---|---|---|\n";
-        for (const PictureEntry& entry : Catalogue())
-            out << "| " << entry.id << " | " << KindName(entry.kind) << " | " << entry.size.width() << " x "
+        for (const PictureEntry& entry : catalogue())
+            out << "| " << entry.id << " | " << kindName(entry.kind) << " | " << entry.size.width() << " x "
                 << entry.size.height() << " | " << entry.shows << " | " << entry.usedBy << " |\n";
         return 0;
     }
@@ -55,9 +55,9 @@ int main(int argc, char** argv)
     }
     const QDir resources(arguments.at(1));
     int failures = 0;
-    for (const PictureEntry& entry : Catalogue()) {
+    for (const PictureEntry& entry : catalogue()) {
         const QImage drawn = entry.draw();
-        const QString path = resources.filePath(RelativePath(entry));
+        const QString path = resources.filePath(relativePath(entry));
         if (drawn.size() != entry.size) {
             std::fprintf(stderr, "%d: drawn at the wrong size\n", entry.id);
             ++failures;
@@ -65,7 +65,7 @@ int main(int argc, char** argv)
         }
         QDir().mkpath(QFileInfo(path).absolutePath());
         QImageWriter writer(path, entry.kind == FileKind::Bitmap ? "BMP" : "PNG");
-        if (!writer.write(ForSaving(entry, drawn))) {
+        if (!writer.write(forSaving(entry, drawn))) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
             ++failures;
             continue;

@@ -24,7 +24,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-bool ReadFile(const std::filesystem::path& path, Bytes& out)
+bool readFile(const std::filesystem::path& path, Bytes& out)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -34,7 +34,7 @@ bool ReadFile(const std::filesystem::path& path, Bytes& out)
 }
 
 // Writes through a temporary file and a rename, so a signature file is never half written.
-bool WriteFileAtomically(const std::filesystem::path& path, const unsigned char* data, size_t size)
+bool writeFileAtomically(const std::filesystem::path& path, const unsigned char* data, size_t size)
 {
     std::filesystem::path temp = path;
     temp += ".tmp";
@@ -56,11 +56,11 @@ bool WriteFileAtomically(const std::filesystem::path& path, const unsigned char*
 // The secret key from its hex text. A libsodium secret key is the seed followed
 // by the public key; a key whose halves disagree is refused, since it would
 // sign with one key and claim another.
-bool LoadSecretKey(const std::filesystem::path& path,
+bool loadSecretKey(const std::filesystem::path& path,
                    unsigned char (&secretKey)[crypto_sign_SECRETKEYBYTES])
 {
     Bytes text;
-    if (!ReadFile(path, text)) {
+    if (!readFile(path, text)) {
         std::cerr << "cannot read key file " << path << "\n";
         return false;
     }
@@ -89,7 +89,7 @@ bool LoadSecretKey(const std::filesystem::path& path,
     return true;
 }
 
-std::string PublicKeyHex(const unsigned char (&secretKey)[crypto_sign_SECRETKEYBYTES])
+std::string publicKeyHex(const unsigned char (&secretKey)[crypto_sign_SECRETKEYBYTES])
 {
     unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
     crypto_sign_ed25519_sk_to_pk(publicKey, secretKey);
@@ -100,7 +100,7 @@ std::string PublicKeyHex(const unsigned char (&secretKey)[crypto_sign_SECRETKEYB
 
 // Makes a new key pair. The secret key file is created readable by its
 // owner only, and never over an existing file.
-int NewKey(const std::filesystem::path& path)
+int newKey(const std::filesystem::path& path)
 {
     unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
     unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
@@ -126,7 +126,7 @@ int NewKey(const std::filesystem::path& path)
     return 0;
 }
 
-int Usage()
+int usage()
 {
     std::cerr << "usage: kestrane-sign-update --key <secret-key.hex> <file>...\n"
                  "       kestrane-sign-update --new-key <secret-key.hex>\n"
@@ -149,30 +149,30 @@ int main(int argc, char** argv)
         else if (argument == "--new-key" && i + 1 < argc)
             newKeyPath = argv[++i];
         else if (argument == "-h" || argument == "--help")
-            return Usage();
+            return usage();
         else
             files.emplace_back(argument);
     }
     const bool signing = !keyPath.empty() && !files.empty();
     const bool makingKey = !newKeyPath.empty();
     if (signing == makingKey)
-        return Usage();
+        return usage();
     if (sodium_init() < 0) {
         std::cerr << "libsodium could not start\n";
         return 1;
     }
     if (!newKeyPath.empty())
-        return NewKey(newKeyPath);
+        return newKey(newKeyPath);
 
     unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
-    if (!LoadSecretKey(keyPath, secretKey))
+    if (!loadSecretKey(keyPath, secretKey))
         return 1;
-    std::cout << "public key " << PublicKeyHex(secretKey) << "\n";
+    std::cout << "public key " << publicKeyHex(secretKey) << "\n";
 
     int status = 0;
     for (const auto& file : files) {
         Bytes content;
-        if (!ReadFile(file, content)) {
+        if (!readFile(file, content)) {
             std::cerr << "cannot read " << file << "\n";
             status = 1;
             continue;
@@ -181,7 +181,7 @@ int main(int argc, char** argv)
         crypto_sign_detached(signature, nullptr, content.data(), content.size(), secretKey);
         std::filesystem::path sigPath = file;
         sigPath += ".sig";
-        if (!WriteFileAtomically(sigPath, signature, sizeof signature)) {
+        if (!writeFileAtomically(sigPath, signature, sizeof signature)) {
             std::cerr << "cannot write " << sigPath << "\n";
             status = 1;
             continue;

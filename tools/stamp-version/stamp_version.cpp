@@ -15,7 +15,7 @@
 #include <cstdio>
 
 namespace {
-int Fail(const QString& message)
+int fail(const QString& message)
 {
     std::fprintf(stderr, "kestrane-stamp-version: %s\n", qPrintable(message));
     return 1;
@@ -34,14 +34,14 @@ int main(int argc, char** argv)
 
     QFile source(input);
     if (!source.open(QIODevice::ReadOnly))
-        return Fail(QStringLiteral("cannot read %1: %2").arg(input, source.errorString()));
+        return fail(QStringLiteral("cannot read %1: %2").arg(input, source.errorString()));
     QByteArray bytes = source.readAll();
-    const auto note = FindElfVersionNote(bytes);
+    const auto note = findElfVersionNote(bytes);
     if (!note)
-        return Fail(QStringLiteral("%1 carries no version note").arg(input));
+        return fail(QStringLiteral("%1 carries no version note").arg(input));
     // One zero byte at least must stay, so readers find the end of the text.
     if (version.isEmpty() || version.size() >= note->descSize || version.contains('\0'))
-        return Fail(
+        return fail(
             QStringLiteral("the version text must have 1 to %1 bytes").arg(note->descSize - 1));
 
     QByteArray descriptor = version;
@@ -50,7 +50,7 @@ int main(int argc, char** argv)
 
     QSaveFile copy(output);
     if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.commit())
-        return Fail(QStringLiteral("cannot write %1: %2").arg(output, copy.errorString()));
+        return fail(QStringLiteral("cannot write %1: %2").arg(output, copy.errorString()));
     QFile::setPermissions(output, source.permissions());
     std::printf("%s now reports version %s\n", qPrintable(output), version.constData());
     return 0;

@@ -1,7 +1,0 @@
-#pragma once
-
-#include <QString>
-
-// Starts playing the clip once, without waiting. A machine without sound
-// output, or without the file, stays silent.
-void PlayBackgroundMusic(const QString& path);

@@ -1,8 +1,0 @@
-#pragma once
-
-#include "app/command_line.h"
-
-// Runs the chosen mode to its end and returns the process's exit status.
-// Normal and uninstall prompt modes create a QApplication; update, replace
-// and removal modes need no display and create a QCoreApplication.
-int RunChosenMode(const CommandLineChoice& choice, int& argc, char** argv);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QSaveFile;
+
+// Commits a QSaveFile only when every byte reached the file: its buffer is
+// flushed and checked first, because QSaveFile::commit() would otherwise
+// rename a temporary that a full disk left short or empty over the old file.
+// On any failure the writing is cancelled and the old file stays as it was.
+bool commitWhole(QSaveFile& file);
+
+// Replaces `path` with `bytes` through a temporary in the same folder.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes);

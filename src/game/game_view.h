@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWebEngineView>
+
+class GameWindow;
+class QWebEnginePage;
+
+// The game view: the game page in the game window, below the title band.
+// It shares the launcher's one browser profile, so the login's cookies reach
+// the game. It tells the game window about every completed document, offers
+// the page window.external with GetVersion() (1) and IsUserLoginClient()
+// (true), traces the address of each link the player clicks, and closes the
+// game window's popup on a left press anywhere in the page.
+class GameView : public QWebEngineView
+{
+    Q_OBJECT
+public:
+    // What the page's external object answers.
+    static constexpr int kClientVersion = 1;
+    static constexpr bool kIsUserLoginClient = true;
+
+    explicit GameView(QWidget* parent = nullptr);
+    ~GameView() override;
+
+    // The game window's back-reference, set at the end of its start-up.
+    void setGameWindow(GameWindow* gameWindow);
+
+    void navigate2(const QString& address);
+    // The plain reload of the current page.
+    void refresh();
+
+signals:
+    // A document of the game page finished loading; `url` is its address.
+    void documentComplete(const QString& url);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void installPageScripts(QWebEnginePage* page);
+    void watchForPresses(QObject* child);
+
+    QPointer<GameWindow> m_gameWindow;
+};

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "game/game_placement.h"
+#include "game/hotkey_registry.h"
+#include "game/title_band.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class GameView;
+class ImageButton;
+class GameTrayIcon;
+class GlobalHotkeys;
+class QEventLoop;
+class SkinnedWindowLook;
+
+// What the login hands to the game window: the game address (empty when no
+// game was reached) and the player data it shows.
+struct LoginOutcome
+{
+    QString gameUrl;
+    QString userCode;
+    QString userId;
+    QString balance = QStringLiteral("0.00");
+};
+
+// Runs the login window and reads what it caught.
+LoginOutcome runLoginWindow();
+
+// The main window of the launcher: the game page under a 31-pixel title band
+// with ten image buttons, the game's name with the server number, the
+// player's user code and balance; the tray icon, the three system-wide
+// hotkeys and every command of the launcher. It runs from the login to the
+// confirmed quit.
+class GameWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr QSize kRestoredSize{1000, 700};
+    static constexpr int kBandHeight = TitleBand::kHeight;
+
+    // What the window needs from outside that tests replace: the login run
+    // at start-up, and the start of the update process on the quit. Empty
+    // ones are the program's own.
+    struct Services
+    {
+        std::function<LoginOutcome()> runLogin;
+        std::function<void()> startUpdateProcess;
+    };
+
+    GameWindow();
+    explicit GameWindow(Services services);
+    ~GameWindow() override;
+
+    // The whole run: start-up, then the window's life until the confirmed
+    // quit. Returns the run's status, 0.
+    int exec();
+
+    // The start-up, from the login to the work-area layout.
+    bool onInitDialog();
+
+    // Every command of the title band, the tray menu and the accelerator.
+    void onCommand(int id);
+    // A system-wide hotkey: 2 boss key, 3 full screen, 4 screenshot.
+    void onHotKey(int id);
+    // A document of the game page finished loading.
+    void onDocumentComplete(const QString& url);
+
+    // The tray icon: a left press / a right release at `cursor`.
+    void onTrayIconPressed();
+    void onTrayMenuRequested(const QPoint& cursor);
+
+    // Routines the popup, the tray and the hotkeys share.
+    void hideMorePopup();
+    void openRecharge();
+    void openOfficialSite();
+    void openScreenshot();
+    void openSettings();
+    void startCacheClean();
+    void updateServerNumber(const QString& address);
+
+    void layoutToolbar();
+    void showAllButtons(bool show);
+    void fitToWorkArea();
+
+    // Asks whether to quit; on Yes removes the tray icon, starts the update
+    // process and ends the run. Returns whether the player said Yes.
+    bool quitConfirmation();
+
+    // State, as the window's parts and its tests see it.
+    const GamePlacement& placement() const { return m_placement; }
+    GameView* gameView() const { return m_gameView; }
+    ImageButton* button(int command) const;
+    GameTrayIcon* trayIcon() const { return m_trayIcon; }
+    HotKeyRegistry& hotKeys() { return *m_hotKeys; }
+    QString serverNumber() const { return m_serverNumber; }
+    QString pendingGameUrl() const { return m_pendingGameUrl; }
+    QString userCode() const { return m_userCode; }
+    QString balance() const { return m_balance; }
+    QRect restoredGeometry() const { return m_restoredGeometry; }
+    bool isUserCodeTipActive() const { return m_userCodeTipActive; }
+    bool isInForeground() const;
+
+signals:
+    // The run has ended (confirmed quit, or the quit from server selection).
+    void runEnded();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class HotKeyGrabs;
+
+    void createButtons();
+    void createShortcuts();
+    void carry(const PlacementStep& step);
+    void applyLayout(GameLayout layout);
+    void setSystemState(Qt::WindowStates state);
+    void placeGameView();
+    bool isZoomed() const;
+    void showMaximizeButton(bool maximize);
+    void selectServer();
+    void openMorePopup();
+    void refresh();
+    void openInSystemBrowser(const QString& address, const QString& step);
+    void onTipsTimer();
+    void onCleaningDone();
+    void endRun();
+
+    Services m_services;
+    GamePlacement m_placement;
+    GameView* m_gameView = nullptr;
+    std::map<int, ImageButton*> m_buttons;
+    GameTrayIcon* m_trayIcon = nullptr;
+    std::unique_ptr<HotKeyGrabs> m_hotKeyGrabs;
+    std::unique_ptr<HotKeyRegistry> m_hotKeys;
+    SkinnedWindowLook* m_look = nullptr;
+    TitleBand::Pictures m_bandPictures;
+    QTimer m_tipsTimer;
+    QTimer m_fitTimer;
+
+    QString m_serverNumber;
+    QString m_pendingGameUrl;
+    QString m_balance = QStringLiteral("0");
+    QString m_userId;
+    QString m_userCode;
+    bool m_userCodeTipActive = false;
+    bool m_screenshotBusy = false;
+
+    QRect m_restoredGeometry;
+    GameLayout m_appliedLayout = GameLayout::Restored;
+    int m_ownStateChanges = 0;
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+    QEventLoop* m_runLoop = nullptr;
+    bool m_runEnded = false;
+};

@@ -1,0 +1,96 @@
+#include "game/server_window.h"
+
+#include "core/string_table.h"
+#include "game/command_ids.h"
+#include "game/server_page_form.h"
+#include "ui/resource_ids.h"
+#include "ui/skinned_window.h"
+#include "web/game_address.h"
+#include "web/page_contract.h"
+
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QWindow>
+
+bool confirmQuit(QWidget* owner)
+{
+    const QString question = QStringLiteral("是否退出%1？").arg(loadString(IDS_LAUNCHER_NAME));
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("关闭提示"), question,
+                    QMessageBox::Yes | QMessageBox::No, owner);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+ServerWindow::ServerWindow(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint),
+      m_look(new SkinnedWindowLook(this))
+{
+    // Only its owner waits for it; other windows of the launcher stay usable.
+    setWindowModality(Qt::WindowModal);
+    setWindowTitle(loadString(IDS_LAUNCHER_NAME));
+    m_look->setBackgroundBitmap(IDB_SERVER_BACKGROUND);
+    m_look->setLayered(true, SkinnedWindowLook::kLayeredAlpha);
+    m_look->setRoundCorners(0, 0);
+    setFixedSize(kWidth, kHeight);
+
+    m_pWebForm = std::make_unique<ServerPageForm>(this);
+    m_pWebForm->addProblemPanel(QStringLiteral("无法打开服务器列表"),
+                                [] { return loadString(IDS_SERVER_LIST_PAGE); });
+    m_pWebForm->open(loadString(IDS_SERVER_LIST_PAGE));
+}
+
+ServerWindow::~ServerWindow()
+{
+    // The form goes first, so the page can call nothing of this window any more.
+    m_pWebForm.reset();
+}
+
+void ServerWindow::onCommand(int id)
+{
+    switch (id) {
+    case IDCMD_NAVIGATION_NOTICE:
+        onNavigationNotice();
+        break;
+    case IDCMD_SERVER_PAGE_CLOSE:
+        done(QDialog::Accepted);
+        break;
+    default:
+        break;
+    }
+}
+
+void ServerWindow::onNavigationNotice()
+{
+    const QString address = m_pWebForm ? m_pWebForm->serverNavigationAddress() : QString();
+    if (isWebAddressWith(address, PageContract::kGameAddressMarker)) {
+        m_gameUrl = address;
+        done(QDialog::Accepted);
+    }
+    // Independently of the first: the web client's address is a choice too,
+    // though its navigation goes on until the window is gone.
+    if (isWebAddressWith(address, PageContract::Server::kPcClientMarker)) {
+        m_gameUrl = address;
+        done(QDialog::Accepted);
+    }
+}
+
+void ServerWindow::reject()
+{
+    // Esc and the end of a system close: the window stays open.
+}
+
+void ServerWindow::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (confirmQuit(this))
+        done(kQuitApplication);
+}
+
+void ServerWindow::mousePressEvent(QMouseEvent* event)
+{
+    // The bare background drags the window.
+    if (event->button() == Qt::LeftButton && windowHandle())
+        windowHandle()->startSystemMove();
+    QDialog::mousePressEvent(event);
+}

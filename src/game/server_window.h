@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+class SkinnedWindowLook;
+class ServerPageForm;
+
+// Asks "是否退出%s？" (with the product's name) under the caption "关闭提示",
+// Yes or No, owned by `owner`. True for Yes.
+bool confirmQuit(QWidget* owner);
+
+// The server selection window: the platform's server list in a skinned
+// 430 x 414 window. A navigation of the page into a game ("play_gamecode",
+// cancelled, or "client=pc", left to load) becomes the chosen game address
+// and ends the window; the page's close button ends it without a choice.
+// Enter and Esc do nothing; closing it through the window system asks
+// whether to quit the whole launcher.
+class ServerWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    // The window ends with this result when the player confirmed quitting
+    // the launcher: whoever ran it ends the program's run, with status 0.
+    static constexpr int kQuitApplication = 3;
+
+    static constexpr int kWidth = 430;
+    static constexpr int kHeight = 414;
+
+    explicit ServerWindow(QWidget* parent = nullptr);
+    ~ServerWindow() override;
+
+    // The game address chosen on the page; empty when none was.
+    QString getGameUrl() const { return m_gameUrl; }
+
+    // Commands of the window: the form's navigation notice (10001) and the
+    // page's close button (1001). Others, Enter and Esc included, do nothing.
+    void onCommand(int id);
+
+    ServerPageForm* form() const { return m_pWebForm.get(); }
+
+public slots:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void onNavigationNotice();
+
+    SkinnedWindowLook* m_look;
+    std::unique_ptr<ServerPageForm> m_pWebForm;
+    QString m_gameUrl;
+};

@@ -1,0 +1,358 @@
+#include "login/login_window.h"
+
+#include "core/digests.h"
+#include "core/install.h"
+#include "core/sound.h"
+#include "core/statistics.h"
+#include "core/string_table.h"
+#include "login/credential_store.h"
+#include "login/login_input.h"
+#include "login/login_logging.h"
+#include "login/login_state.h"
+#include "login/login_page_form.h"
+#include "ui/resource_ids.h"
+#include "ui/resource_pictures.h"
+#include "ui/skin_font.h"
+#include "ui/skinned_window.h"
+#include "ui/image_button.h"
+#include "web/page_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr QSize kWindowSize(640, 414);
+// The version text: near the bottom right corner, in the launcher's gold.
+constexpr QColor kVersionColour(252, 204, 119);
+constexpr int kVersionFontPixels = 10;
+// What may still be on its way when the player quits gets this long.
+constexpr int kQuitSettleMs = 3000;
+// A Tab or Enter call whose answer never comes holds the keys after it no
+// longer than this.
+constexpr int kKeyCallLimitMs = 2000;
+
+} // namespace
+
+// Sees every event of the login window and its children, the page included,
+// before they are delivered: Enter and Tab go to the page only as calls, Esc
+// and Space go nowhere, and a press near the top drags the window.
+class LoginMessageFilter : public QObject
+{
+public:
+    explicit LoginMessageFilter(LoginWindow* dialog) : QObject(dialog), m_dialog(dialog) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return inDialog(watched) && m_dialog->filterKey(watched, static_cast<QKeyEvent*>(event));
+        case QEvent::MouseButtonPress:
+            if (inDialog(watched))
+                m_dialog->pressSeen(static_cast<QMouseEvent*>(event), false);
+            return false;
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            return inDialog(watched) && m_dialog->dragMoveSeen(static_cast<QMouseEvent*>(event));
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool inDialog(QObject* watched) const
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return widget && widget->window() == m_dialog;
+    }
+
+    LoginWindow* m_dialog;
+};
+
+LoginWindow::LoginWindow(QWidget* parent)
+    : QDialog(parent), m_credentials(new CredentialStore(theLoginState(), this))
+{
+    setObjectName(QStringLiteral("loginWindow"));
+    setWindowTitle(loadString(IDS_LAUNCHER_NAME));
+    setWindowIcon(loadIconResource(IDI_PROGRAM));
+
+    // Pure green of the background is cut away, the rest very slightly translucent.
+    m_look = new SkinnedWindowLook(this);
+    m_look->setLayered(true, SkinnedWindowLook::kLayeredAlpha);
+    setFixedSize(kWindowSize);
+    // No caption: the window draws its own buttons and is dragged by its background.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    const QRect showRect = pageFormShowRect(PageFormKind::Login, rect());
+    // Under the page, left of the version text: where the player is told
+    // that the password cannot be remembered.
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("secretStoreNotice"));
+    m_notice->setFont(arialFont(11));
+    m_notice->setStyleSheet(QStringLiteral("color: rgb(252, 204, 119);"));
+    m_notice->setGeometry(showRect.left(), showRect.bottom() + 1, showRect.width() - 90,
+                          height() - showRect.bottom() - 1);
+    m_notice->hide();
+    connect(m_credentials, &CredentialStore::secretStoreUnavailable, this,
+            &LoginWindow::showSecretStoreNotice);
+    connect(m_credentials, &CredentialStore::writesSettled, this, &LoginWindow::endIfSettled);
+    m_credentials->loadCredentials();
+
+    m_look->setBackgroundBitmap(IDB_LOGIN_BACKGROUND);
+
+    m_pWebForm = std::make_unique<LoginPageForm>(this, m_credentials, theLoginState());
+    connect(m_pWebForm.get(), &LoginPageForm::navigationNotice, this,
+            &LoginWindow::onLoginNavigation);
+    connect(m_pWebForm.get(), &LoginPageForm::playerDataRead, this, &LoginWindow::endIfSettled);
+    m_pWebForm->activateInPlace();
+
+    createButtons();
+
+    m_pWebForm->setShowRect(showRect);
+    m_pWebForm->addProblemPanel(QStringLiteral("无法打开登录页面"),
+                                [] { return loadString(IDS_LOGIN_PAGE); });
+
+    m_pWebForm->navigate(loadString(IDS_LOGIN_PAGE));
+    m_pWebForm->hidePage(); // shown when its document completes
+
+    m_versionText = getFileVersionText(QCoreApplication::applicationFilePath());
+    m_keyCallLimit.setSingleShot(true);
+    connect(&m_keyCallLimit, &QTimer::timeout, this, &LoginWindow::keyCallAnswered);
+    m_settleLimit.setSingleShot(true);
+    connect(&m_settleLimit, &QTimer::timeout, this, [this] {
+        if (m_ending)
+            done(QDialog::Accepted);
+    });
+    qApp->installEventFilter(new LoginMessageFilter(this));
+
+    // The clip starts here, and the player's sound setting applies right after it.
+    prepareInstall();
+    applySoundSetting();
+}
+
+LoginWindow::~LoginWindow() = default;
+
+void LoginWindow::createButtons()
+{
+    m_minimizeButton = new ImageButton(this);
+    m_minimizeButton->setObjectName(QStringLiteral("minimizeButton"));
+    m_minimizeButton->setGeometry(width() - 52, 18, 22, 22);
+    m_minimizeButton->setImages(IDP_MINIMIZE, IDP_MINIMIZE_HOVER, IDP_MINIMIZE_PRESSED);
+    m_minimizeButton->raise();
+    connect(m_minimizeButton, &ImageButton::clicked, this, &QWidget::showMinimized);
+
+    m_closeButton = new ImageButton(this);
+    m_closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_closeButton->setGeometry(width() - 28, 18, 22, 22);
+    m_closeButton->setImages(IDP_CLOSE, IDP_CLOSE_HOVER, IDP_CLOSE_PRESSED);
+    m_closeButton->raise();
+    connect(m_closeButton, &ImageButton::clicked, this, &LoginWindow::runQuitConfirmation);
+}
+
+QString LoginWindow::getGameUrl() const
+{
+    return m_gameUrl;
+}
+
+void LoginWindow::onLoginNavigation()
+{
+    const QString address = theLoginState().loginNavigationAddress;
+    if (!isGameAddress(address))
+        return;
+    m_gameUrl = address;
+    qCDebug(lcLogin) << "game address caught:" << address;
+    endWithGameAddress();
+}
+
+// The window ends once the player data being read and the password being
+// stored have arrived, so the game window finds them in place.
+void LoginWindow::endWithGameAddress()
+{
+    m_ending = true;
+    if (!m_settleLimit.isActive())
+        m_settleLimit.start(kSettleLimitMs);
+    endIfSettled();
+}
+
+void LoginWindow::endIfSettled()
+{
+    if (!m_ending || (m_pWebForm && m_pWebForm->isReadingPlayerData()) ||
+        m_credentials->hasPendingWrites())
+        return;
+    m_settleLimit.stop();
+    m_ending = false;
+    done(QDialog::Accepted);
+}
+
+void LoginWindow::showSecretStoreNotice()
+{
+    m_notice->setText(
+        QStringLiteral("此电脑没有可用的密码保管服务，登录器无法记住密码，每次登录请输入密码。"));
+    m_notice->show();
+    m_notice->raise();
+}
+
+void LoginWindow::runQuitConfirmation()
+{
+    const QString question = QStringLiteral("是否退出%1？").arg(loadString(IDS_LAUNCHER_NAME));
+    const auto answer = QMessageBox::question(this, QStringLiteral("关闭提示"), question,
+                                              QMessageBox::Yes | QMessageBox::No);
+    if (answer == QMessageBox::Yes)
+        quitProcess();
+    // The keyboard comes back to the page, with or without a window manager.
+    activateWindow();
+}
+
+// Ends the process at once, wherever the login window was run from. The
+// settings file is written synchronously already; the secret store and the
+// statistics get a short while to take what is on its way.
+void LoginWindow::quitProcess()
+{
+    hide();
+    m_pWebForm.reset();
+    m_credentials->waitForPendingWrites(kQuitSettleMs);
+    if (StatisticsReporter* statistics = StatisticsReporter::instance())
+        statistics->flush(kQuitSettleMs);
+    std::fflush(nullptr);
+    ::_exit(0);
+}
+
+void LoginWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setFont(arialFont(kVersionFontPixels));
+    painter.setPen(kVersionColour);
+    const QRect layout(width() - 80, height() - 15, 200, 31);
+    const QString text =
+        painter.fontMetrics().elidedText(m_versionText, Qt::ElideRight, layout.width());
+    painter.drawText(layout, Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+void LoginWindow::closeEvent(QCloseEvent* event)
+{
+    // Alt+F4 and the task bar's close ask the same question as the close button.
+    event->ignore();
+    runQuitConfirmation();
+}
+
+void LoginWindow::reject()
+{
+    // Esc and its like never close the login window: it ends with a game or a quit.
+}
+
+void LoginWindow::mousePressEvent(QMouseEvent* event)
+{
+    // The bare background drags the window, wherever it is pressed.
+    if (event->button() == Qt::LeftButton)
+        pressSeen(event, true);
+    QDialog::mousePressEvent(event);
+}
+
+bool LoginWindow::filterKey(QObject* receiver, QKeyEvent* event)
+{
+    if (event == m_deliveringKey)
+        return false;
+    if (m_keyCallPending || !m_heldKeys.empty()) {
+        m_heldKeys.push_back(
+            HeldKey{receiver, std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(event->clone()))});
+        return true;
+    }
+    return handleKey(event);
+}
+
+// True when the key is taken here; false lets it go on to the page.
+bool LoginWindow::handleKey(QKeyEvent* event)
+{
+    const LoginKeyAction action = loginKeyActionFor(event->key());
+    if (action == LoginKeyAction::PassOn)
+        return false;
+    const bool forward =
+        action == LoginKeyAction::ForwardEnter || action == LoginKeyAction::ForwardTab;
+    if (event->type() == QEvent::KeyPress && forward && m_pWebForm) {
+        m_keyCallPending = true;
+        m_keyCallLimit.start(kKeyCallLimitMs);
+        const auto answered = [dialog = QPointer<LoginWindow>(this)] {
+            if (dialog)
+                dialog->keyCallAnswered();
+        };
+        if (action == LoginKeyAction::ForwardEnter)
+            m_pWebForm->forwardEnterKey(answered);
+        else
+            m_pWebForm->forwardTabKey(answered);
+    }
+    return true; // neither the press nor the release reaches the page
+}
+
+// The page has taken the last Tab or Enter: the keys held meanwhile go on,
+// in order, until the next Tab or Enter among them waits for its own answer.
+void LoginWindow::keyCallAnswered()
+{
+    if (!m_keyCallPending)
+        return;
+    m_keyCallPending = false;
+    m_keyCallLimit.stop();
+    while (!m_keyCallPending && !m_heldKeys.empty()) {
+        HeldKey held = std::move(m_heldKeys.front());
+        m_heldKeys.pop_front();
+        if (!held.receiver || handleKey(held.event.get()))
+            continue;
+        m_deliveringKey = held.event.get();
+        QCoreApplication::sendEvent(held.receiver, held.event.get());
+        m_deliveringKey = nullptr;
+    }
+}
+
+void LoginWindow::pressSeen(QMouseEvent* event, bool onBackground)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    // One press reaches the filter and, when nobody takes it, the window
+    // itself; it starts one drag at most.
+    if (m_hasDragPress && event->timestamp() == m_dragPressTimestamp)
+        return;
+    const QPoint globalPos = event->globalPosition().toPoint();
+    const QList<QRect> buttons = {
+        QRect(m_closeButton->mapToGlobal(QPoint(0, 0)), m_closeButton->size()),
+        QRect(m_minimizeButton->mapToGlobal(QPoint(0, 0)), m_minimizeButton->size()),
+    };
+    if (!onBackground && !startsDragFromTopStrip(frameGeometry(), globalPos, buttons))
+        return;
+    m_hasDragPress = true;
+    m_dragPressTimestamp = event->timestamp();
+    beginWindowDrag(globalPos);
+}
+
+void LoginWindow::beginWindowDrag(const QPoint& globalPos)
+{
+    if (QWindow* window = windowHandle(); window && window->startSystemMove())
+        return;
+    // Without a window manager that moves windows on request, the window
+    // follows the pointer itself until the button is let go.
+    m_followingPointer = true;
+    m_dragOffset = globalPos - pos();
+}
+
+bool LoginWindow::dragMoveSeen(QMouseEvent* event)
+{
+    if (!m_followingPointer)
+        return false;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        m_followingPointer = false;
+        return false;
+    }
+    move(event->globalPosition().toPoint() - m_dragOffset);
+    return true;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QDialog>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+
+class CredentialStore;
+class ImageButton;
+class QKeyEvent;
+class QLabel;
+class SkinnedWindowLook;
+class LoginPageForm;
+
+// The login window: a skinned 640 x 414 window around the platform's login
+// page. It ends, with Accepted, when the page heads for a game, and keeps
+// that address as the game address; the player data the page left behind
+// are then in the process's player data. The only other way out is the quit
+// confirmation, which ends the whole process.
+class LoginWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    // Numbers of the window's controls and of the form's navigation notice.
+    enum Command : int
+    {
+        IDC_BTN_MINIMIZE = 1014,
+        IDC_BTN_CLOSE = 1027,
+        ID_LOGIN_NAVIGATION = 10001,
+    };
+
+    // Once the page has headed for a game, this long at most is given to the
+    // reading of the player data and to the secret store before the window ends.
+    static constexpr int kSettleLimitMs = 5000;
+
+    explicit LoginWindow(QWidget* parent = nullptr);
+    ~LoginWindow() override;
+
+    // The game address, empty until the page headed for a game.
+    QString getGameUrl() const;
+
+    LoginPageForm* getWebForm() const { return m_pWebForm.get(); }
+
+    // The form's notice (command 10001): the login page is about to navigate.
+    void onLoginNavigation();
+    // Asks whether to quit; Yes ends the process with status 0, No changes nothing.
+    void runQuitConfirmation();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    friend class LoginMessageFilter;
+
+    void createButtons();
+    void endWithGameAddress();
+    void endIfSettled();
+    void showSecretStoreNotice();
+    [[noreturn]] void quitProcess();
+
+    // The message filter's part: keys, and presses that may drag the window.
+    bool filterKey(QObject* receiver, QKeyEvent* event);
+    bool handleKey(QKeyEvent* event);
+    void keyCallAnswered();
+    void pressSeen(QMouseEvent* event, bool onBackground);
+    bool dragMoveSeen(QMouseEvent* event);
+    void beginWindowDrag(const QPoint& globalPos);
+
+    SkinnedWindowLook* m_look = nullptr;
+    CredentialStore* m_credentials = nullptr;
+    QString m_gameUrl;
+    std::unique_ptr<LoginPageForm> m_pWebForm;
+    ImageButton* m_minimizeButton = nullptr;
+    ImageButton* m_closeButton = nullptr;
+    QLabel* m_notice = nullptr;
+    QString m_versionText;
+
+    // Tab and Enter reach the page as calls, which answer later; keys typed
+    // meanwhile wait here, in order, so none lands in the field being left.
+    struct HeldKey
+    {
+        QPointer<QObject> receiver;
+        std::unique_ptr<QKeyEvent> event;
+    };
+    std::deque<HeldKey> m_heldKeys;
+    bool m_keyCallPending = false;
+    QKeyEvent* m_deliveringKey = nullptr; // a held key on its way to the page
+    QTimer m_keyCallLimit;
+
+    QTimer m_settleLimit;
+    bool m_ending = false;
+
+    quint64 m_dragPressTimestamp = 0; // the press that started the current drag
+    bool m_hasDragPress = false;
+    bool m_followingPointer = false; // dragging by hand, the window manager cannot
+    QPoint m_dragOffset;
+};

@@ -1,0 +1,152 @@
+#include "ui/image_button.h"
+
+#include "ui/color_matrix.h"
+
+#include <QEnterEvent>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+ImageButton::ImageButton(QWidget* parent) : QAbstractButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+ImageButton::~ImageButton() = default;
+
+bool ImageButton::setImages(int normal, int hover, int pressed)
+{
+    m_hoverPicture = std::make_unique<CGdiPlusBitmapResource>();
+    m_normalPicture = std::make_unique<CGdiPlusBitmapResource>();
+    m_pressedPicture = std::make_unique<CGdiPlusBitmapResource>();
+    const bool hoverLoaded = m_hoverPicture->load(hover);
+    m_normalPicture->load(normal);
+    m_pressedPicture->load(pressed);
+    return hoverLoaded;
+}
+
+void ImageButton::setToolTipText(const QString& text, bool activate)
+{
+    if (text.isEmpty())
+        return;
+    m_toolTipText = text;
+    m_toolTipActive = activate;
+    if (!activate && QToolTip::isVisible() && underMouse())
+        QToolTip::hideText();
+}
+
+void ImageButton::setHeldPressed(bool held)
+{
+    if (m_heldPressed == held)
+        return;
+    m_heldPressed = held;
+    update();
+}
+
+ImageButton::Face ImageButton::chosenFace() const
+{
+    if (isDown() || m_heldPressed)
+        return Face::Pressed;
+    if (m_hovered)
+        return Face::Hover;
+    return Face::Normal;
+}
+
+QSize ImageButton::sizeHint() const
+{
+    if (m_normalPicture && !m_normalPicture->IsEmpty())
+        return m_normalPicture->bitmap().size();
+    return QAbstractButton::sizeHint().expandedTo(QSize(22, 22));
+}
+
+void ImageButton::paintEvent(QPaintEvent*)
+{
+    buildFaces();
+    if (!m_facesBuilt)
+        return;
+    const QPixmap* face = &m_normalFace;
+    switch (chosenFace()) {
+    case Face::Pressed:
+        face = &m_pressedFace;
+        break;
+    case Face::Hover:
+        face = &m_hoverFace;
+        break;
+    case Face::Normal:
+        break;
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, *face);
+}
+
+void ImageButton::buildFaces()
+{
+    if (m_facesBuilt || !m_hoverPicture || !m_normalPicture || !m_pressedPicture)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    if (m_background.isNull()) {
+        m_background = QPixmap(size() * ratio);
+        m_background.setDevicePixelRatio(ratio);
+        m_background.fill(Qt::transparent);
+        // Only the parent's own drawing: its background and what it paints
+        // itself, never its other children.
+        if (QWidget* parent = parentWidget())
+            parent->render(&m_background, QPoint(), QRegion(geometry()),
+                           QWidget::RenderFlags(QWidget::DrawWindowBackground));
+    }
+    m_normalFace = composeFace(m_normalPicture->bitmap());
+    m_pressedFace = composeFace(m_pressedPicture->bitmap());
+    m_hoverFace = composeFace(applyColorMatrix(m_hoverPicture->bitmap(), hoverColorMatrix()));
+    m_facesBuilt = true;
+}
+
+QPixmap ImageButton::composeFace(const QImage& picture) const
+{
+    QPixmap face = m_background;
+    face.detach();
+    if (!picture.isNull()) {
+        // At the picture's own size from the top-left corner: a larger button
+        // shows the background beyond it, a smaller one cuts it.
+        QPainter painter(&face);
+        painter.drawImage(QPoint(0, 0), picture);
+    }
+    return face;
+}
+
+void ImageButton::enterEvent(QEnterEvent* event)
+{
+    m_hovered = true;
+    update();
+    showToolTip(event->globalPosition().toPoint());
+    QAbstractButton::enterEvent(event);
+}
+
+void ImageButton::leaveEvent(QEvent* event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void ImageButton::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A quick second click is a click of its own, not a double click.
+    mousePressEvent(event);
+}
+
+bool ImageButton::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        showToolTip(static_cast<QHelpEvent*>(event)->globalPos());
+        return true;
+    }
+    return QAbstractButton::event(event);
+}
+
+void ImageButton::showToolTip(const QPoint& globalPos)
+{
+    if (!m_toolTipActive || m_toolTipText.isEmpty())
+        return;
+    QToolTip::showText(globalPos, m_toolTipText, this, rect(), kToolTipShowTimeMs);
+}

@@ -1,0 +1,148 @@
+#include "web/page_form.h"
+
+#include "web/page_problem_panel.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <QWebEngineView>
+#include <QWidget>
+
+namespace {
+
+// Offsets of the show rectangle's edges from the client area's top-left corner.
+struct Edges
+{
+    int left, top, right, bottom;
+};
+
+QRect fromEdges(const QRect& client, const Edges& edges)
+{
+    return QRect(client.left() + edges.left, client.top() + edges.top, edges.right - edges.left,
+                 edges.bottom - edges.top);
+}
+
+// Makes the window it watches take the keyboard each time it is shown. A
+// window manager would do that for a new window; without one, nothing else does.
+class KeyboardOnShow : public QObject
+{
+public:
+    explicit KeyboardOnShow(QWidget* window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show) {
+            // Once the window system has the window; an unmapped window
+            // cannot take the keyboard yet.
+            QTimer::singleShot(0, this, [this] {
+                if (m_window->isVisible() && !m_window->isActiveWindow())
+                    m_window->activateWindow();
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+} // namespace
+
+QRect pageFormShowRect(PageFormKind form, const QRect& clientRect)
+{
+    switch (form) {
+    case PageFormKind::Login:
+        return fromEdges(clientRect, {16, 18, 635, 398});
+    case PageFormKind::Server:
+        return fromEdges(clientRect, {5, 18, 424, 406});
+    case PageFormKind::Setting:
+        return fromEdges(clientRect, {5, 30, 423, 414});
+    case PageFormKind::Tips:
+        return fromEdges(clientRect, {6, 31, 273, 257});
+    case PageFormKind::Uninst:
+        return clientRect;
+    }
+    return clientRect;
+}
+
+PageForm::PageForm(PageFormKind kind, QWidget* hostWindow) : m_kind(kind)
+{
+    setHostWindow(hostWindow);
+}
+
+PageForm::~PageForm()
+{
+    // The panel belongs to the window and may outlive the form.
+    QObject::disconnect(m_retryConnection);
+    delete m_keyboardOnShow.data();
+}
+
+void PageForm::setHostWindow(QWidget* hostWindow)
+{
+    m_hostWindow = hostWindow;
+    delete m_keyboardOnShow.data();
+    // The tips window never takes the keyboard from the game.
+    if (hostWindow && m_kind != PageFormKind::Tips)
+        m_keyboardOnShow = new KeyboardOnShow(hostWindow->window());
+}
+
+bool PageForm::showPage()
+{
+    if (m_problemPanel)
+        m_problemPanel->hide();
+    const bool shown = setViewRect(m_showRect);
+    if (QWebEngineView* view = getView(); shown && view && m_kind != PageFormKind::Tips)
+        view->setFocus(Qt::OtherFocusReason);
+    return shown;
+}
+
+PageProblemPanel* PageForm::addProblemPanel(const QString& title,
+                                               std::function<QString()> address)
+{
+    if (m_problemPanel || !m_hostWindow)
+        return m_problemPanel;
+    m_retryAddress = std::move(address);
+    m_problemPanel = new PageProblemPanel(title, m_hostWindow);
+    m_retryConnection = QObject::connect(m_problemPanel, &PageProblemPanel::retryRequested,
+                                         m_problemPanel, [this] { retry(); });
+    return m_problemPanel;
+}
+
+PageProblemPanel* PageForm::problemPanel() const
+{
+    return m_problemPanel;
+}
+
+void PageForm::onLoadFailed(const QString& reason)
+{
+    hidePage();
+    if (!m_problemPanel)
+        return;
+    m_problemPanel->setGeometry(m_showRect);
+    m_problemPanel->showProblem(reason);
+    m_problemPanel->setFocus(Qt::OtherFocusReason);
+}
+
+void PageForm::retry()
+{
+    m_problemPanel->hide();
+    hidePage();
+    navigate(m_retryAddress ? m_retryAddress() : getUrl());
+}
+
+QWidget* PageForm::getHostWindow() const
+{
+    return m_hostWindow;
+}
+
+bool PageForm::open(const QString& url)
+{
+    activateInPlace();
+    if (QWidget* host = getHostWindow())
+        m_showRect = pageFormShowRect(m_kind, host->rect());
+    hidePage();
+    return navigate(url);
+}
