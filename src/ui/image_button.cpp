@@ -1,6 +1,7 @@
 #include "ui/image_button.h"
 
 #include "ui/color_matrix.h"
+#include "ui/resource_pictures.h"
 
 #include <QEnterEvent>
 #include <QHelpEvent>
@@ -17,13 +18,11 @@ ImageButton::~ImageButton() = default;
 
 bool ImageButton::setImages(int normal, int hover, int pressed)
 {
-    m_hoverPicture = std::make_unique<CGdiPlusBitmapResource>();
-    m_normalPicture = std::make_unique<CGdiPlusBitmapResource>();
-    m_pressedPicture = std::make_unique<CGdiPlusBitmapResource>();
-    const bool hoverLoaded = m_hoverPicture->load(hover);
-    m_normalPicture->load(normal);
-    m_pressedPicture->load(pressed);
-    return hoverLoaded;
+    m_imagesSet = true;
+    m_hoverPicture = loadPngImage(hover);
+    m_normalPicture = loadPngImage(normal);
+    m_pressedPicture = loadPngImage(pressed);
+    return !m_hoverPicture.isNull();
 }
 
 void ImageButton::setToolTipText(const QString& text, bool activate)
@@ -55,8 +54,8 @@ ImageButton::Face ImageButton::chosenFace() const
 
 QSize ImageButton::sizeHint() const
 {
-    if (m_normalPicture && !m_normalPicture->IsEmpty())
-        return m_normalPicture->bitmap().size();
+    if (!m_normalPicture.isNull())
+        return m_normalPicture.size();
     return QAbstractButton::sizeHint().expandedTo(QSize(22, 22));
 }
 
@@ -82,7 +81,7 @@ void ImageButton::paintEvent(QPaintEvent*)
 
 void ImageButton::buildFaces()
 {
-    if (m_facesBuilt || !m_hoverPicture || !m_normalPicture || !m_pressedPicture)
+    if (m_facesBuilt || !m_imagesSet)
         return;
     const qreal ratio = devicePixelRatioF();
     if (m_background.isNull()) {
@@ -95,9 +94,9 @@ void ImageButton::buildFaces()
             parent->render(&m_background, QPoint(), QRegion(geometry()),
                            QWidget::RenderFlags(QWidget::DrawWindowBackground));
     }
-    m_normalFace = composeFace(m_normalPicture->bitmap());
-    m_pressedFace = composeFace(m_pressedPicture->bitmap());
-    m_hoverFace = composeFace(applyColorMatrix(m_hoverPicture->bitmap(), hoverColorMatrix()));
+    m_normalFace = composeFace(m_normalPicture);
+    m_pressedFace = composeFace(m_pressedPicture);
+    m_hoverFace = composeFace(applyColorMatrix(m_hoverPicture, hoverColorMatrix()));
     m_facesBuilt = true;
 }
 

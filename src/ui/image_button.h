@@ -1,12 +1,10 @@
 #pragma once
 
-#include "ui/gdiplus_bitmap.h"
-
 #include <QAbstractButton>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
-#include <memory>
 
 // The push button of the skinned windows: its whole face is a picture drawn
 // over a copy of what the parent shows behind the button, in three looks
@@ -58,9 +56,10 @@ private:
     QPixmap composeFace(const QImage& picture) const;
     void showToolTip(const QPoint& globalPos);
 
-    std::unique_ptr<CGdiPlusBitmapResource> m_hoverPicture;
-    std::unique_ptr<CGdiPlusBitmapResource> m_normalPicture;
-    std::unique_ptr<CGdiPlusBitmapResource> m_pressedPicture;
+    bool m_imagesSet = false;
+    QImage m_hoverPicture;
+    QImage m_normalPicture;
+    QImage m_pressedPicture;
     QString m_toolTipText;
     bool m_toolTipActive = false;
     bool m_facesBuilt = false;

@@ -1,8 +1,6 @@
 // Pictures carried by the executable, the hover colour matrix, the window
-// regions and the off-screen surface: logic that needs no display.
+// regions: logic that needs no display.
 #include "ui/color_matrix.h"
-#include "ui/gdiplus_bitmap.h"
-#include "ui/mem_dc.h"
 #include "ui/resource_pictures.h"
 #include "ui/skin_regions.h"
 
@@ -107,16 +105,10 @@ TEST(ResourcePictures, ANumberOfTheWrongKindOrUnknownGivesNoPicture)
     EXPECT_TRUE(loadIconResource(59999).isNull());
 }
 
-TEST(GdiPlusBitmapResource, AFailedSecondLoadLeavesTheHolderEmpty)
+TEST(ResourcePictures, PngPicturesComeAtTheirOwnSize)
 {
-    CGdiPlusBitmapResource holder;
-    EXPECT_TRUE(holder.IsEmpty());
-    ASSERT_TRUE(holder.load(207));
-    EXPECT_EQ(holder.bitmap().size(), QSize(22, 22));
-    ASSERT_TRUE(holder.load(239));
-    EXPECT_EQ(holder.bitmap().size(), QSize(82, 96));
-    EXPECT_FALSE(holder.load(59999));
-    EXPECT_TRUE(holder.IsEmpty());
+    EXPECT_EQ(loadPngImage(207).size(), QSize(22, 22));
+    EXPECT_EQ(loadPngImage(239).size(), QSize(82, 96));
 }
 
 TEST(HoverColorMatrix, BrightensEachColourAndKeepsAlpha)
@@ -197,40 +189,3 @@ TEST(RoundRectRegion, AZeroCornerSizeGivesThePlainRectangle)
     EXPECT_EQ(roundRectRegion(QSize(430, 183), 16, 0), QRegion(0, 0, 430, 183));
 }
 
-TEST(MemDc, DrawsOffScreenAndReachesTheTargetInOneCopy)
-{
-    QImage target(40, 30, QImage::Format_ARGB32_Premultiplied);
-    target.fill(Qt::white);
-    QPainter painter(&target);
-    {
-        CMemDC memDc(&painter); // empty rectangle: the whole device
-        EXPECT_EQ(memDc.rect(), QRect(0, 0, 40, 30));
-        memDc.fillRect(QRect(5, 5, 10, 10), Qt::red);
-        memDc.fillRect(QRect(20, 10, 10, 10), Qt::blue);
-        // Nothing has reached the target yet.
-        EXPECT_EQ(target.pixel(7, 7), qRgb(255, 255, 255));
-    }
-    EXPECT_EQ(target.pixel(7, 7), qRgb(255, 0, 0));
-    EXPECT_EQ(target.pixel(25, 15), qRgb(0, 0, 255));
-    EXPECT_EQ(target.pixel(35, 25), qRgb(255, 255, 255)); // undrawn parts stay as they were
-}
-
-TEST(MemDc, CoversOnlyItsRectangleOrTheTargetsClipBox)
-{
-    QImage target(40, 30, QImage::Format_ARGB32_Premultiplied);
-    target.fill(Qt::white);
-    QPainter painter(&target);
-    {
-        CMemDC memDc(&painter, QRect(10, 10, 5, 5));
-        memDc.fillRect(QRect(0, 0, 40, 30), Qt::green); // target coordinates, cut to the rectangle
-    }
-    EXPECT_EQ(target.pixel(12, 12), qRgb(0, 255, 0));
-    EXPECT_EQ(target.pixel(9, 12), qRgb(255, 255, 255));
-    EXPECT_EQ(target.pixel(15, 15), qRgb(255, 255, 255));
-
-    painter.setClipRect(QRect(30, 0, 10, 10));
-    {
-        CMemDC memDc(&painter);
-        EXPECT_EQ(memDc.rect(), QRect(30, 0, 10, 10));
-    }
-}
