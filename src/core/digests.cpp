@@ -34,13 +34,6 @@ QString getFileMd5(const QString& path)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-QString getFileVersionText(const QString& path)
-{
-    if (!QFileInfo::exists(path))
-        return {};
-    return readElfVersionNote(path).value_or(QString::fromLatin1(kNoVersionText));
-}
-
 Base64Text base64Encode(const QByteArray& bytes)
 {
     Base64Text out;

@@ -6,12 +6,6 @@
 // MD5 of the whole file as 32 lowercase hex digits; empty when it cannot be read.
 QString getFileMd5(const QString& path);
 
-inline constexpr char kNoVersionText[] = "None VerSion Supprot";
-
-// The version text of an executable's version note: empty for a missing
-// file, kNoVersionText for a file without the note.
-QString getFileVersionText(const QString& path);
-
 enum Base64Status { Base64Complete = 0, Base64Truncated = 3 };
 
 struct Base64Text

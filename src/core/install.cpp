@@ -6,6 +6,9 @@
 #include "core/settings_store.h"
 #include "core/shortcuts.h"
 #include "core/string_table.h"
+#include "core/version_compare.h"
+#include "os/elf_version_note.h"
+#include "os/safe_file_replace.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,51 +18,10 @@
 
 #include <algorithm>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 constexpr int kSeededMarker = 1001;
 
-bool isNumber(const QString& part)
-{
-    if (part.isEmpty())
-        return false;
-    return std::all_of(part.begin(), part.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
-}
 } // namespace
-
-int compareVersionTexts(const QString& a, const QString& b)
-{
-    const QStringList left = a.split(u'.');
-    const QStringList right = b.split(u'.');
-    const qsizetype common = std::min(left.size(), right.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const QString& x = left[i];
-        const QString& y = right[i];
-        if (isNumber(x) && isNumber(y)) {
-            // Compare digit strings without overflow: strip leading zeros, then length, then text.
-            const auto strip = [](const QString& s) {
-                qsizetype k = 0;
-                while (k + 1 < s.size() && s[k] == u'0')
-                    ++k;
-                return s.mid(k);
-            };
-            const QString sx = strip(x), sy = strip(y);
-            if (sx.size() != sy.size())
-                return sx.size() < sy.size() ? -1 : 1;
-            if (const int c = QString::compare(sx, sy); c != 0)
-                return c;
-        } else if (const int c = QString::compare(x, y); c != 0) {
-            return c;
-        }
-    }
-    if (left.size() == right.size())
-        return 0;
-    return left.size() < right.size() ? -1 : 1;
-}
 
 long leadingInteger(const QString& text)
 {
@@ -94,70 +56,6 @@ void seedDefaultFiles(const QString& folder)
         writeSetting(QStringLiteral("Setting"), QStringLiteral("start"), QString::number(kSeededMarker));
     }
     playBackgroundMusic(res + QStringLiteral("/velkarmusic.wav"));
-}
-
-bool copyFileSafely(const QString& source, const QString& target, int* error)
-{
-    const auto fail = [&](int code) {
-        if (error)
-            *error = code;
-        return false;
-    };
-    if (source.isEmpty() || target.isEmpty())
-        return fail(ENOENT);
-    const QByteArray from = QFile::encodeName(source);
-    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return fail(errno);
-    QByteArray temp = QFile::encodeName(QFileInfo(target).absolutePath() + QStringLiteral("/.")
-                                        + QFileInfo(target).fileName() + QStringLiteral(".XXXXXX"));
-    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (out < 0) {
-        const int code = errno;
-        ::close(in);
-        return fail(code);
-    }
-    int code = 0;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(in, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            code = errno;
-            break;
-        }
-        if (n == 0)
-            break;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out, chunk + done, size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0) {
-                code = w < 0 ? errno : ENOSPC;
-                break;
-            }
-            done += w;
-        }
-        if (code)
-            break;
-    }
-    struct stat info = {};
-    const mode_t mode = ::fstat(in, &info) == 0 ? (info.st_mode & 07777) : 0755;
-    if (!code && ::fchmod(out, mode | S_IXUSR | S_IRUSR | S_IWUSR) != 0)
-        code = errno;
-    if (!code && ::fsync(out) != 0)
-        code = errno;
-    ::close(in);
-    if (::close(out) != 0 && !code)
-        code = errno;
-    if (!code && ::rename(temp.constData(), QFile::encodeName(target).constData()) != 0)
-        code = errno;
-    if (code) {
-        ::unlink(temp.constData());
-        return fail(code);
-    }
-    return true;
 }
 
 void prepareInstall()

@@ -1,13 +1,10 @@
 #include "core/update_log.h"
 
 #include "core/settings_store.h"
+#include "os/locked_append.h"
 
 #include <QFile>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 QString updateLogPath()
 {
@@ -33,28 +30,8 @@ QByteArray formatUpdateLogLine(const QDateTime& localTime, const QString& text)
 
 int writeUpdateLogTo(const QString& path, const QString& text)
 {
-    const QByteArray line = formatUpdateLogLine(QDateTime::currentDateTime(), text);
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return -1;
-    // The exclusive lock keeps two processes of the chain from interleaving a line.
-    int result = -1;
-    if (::flock(fd, LOCK_EX) == 0) {
-        qsizetype written = 0;
-        while (written < line.size()) {
-            const ssize_t n = ::write(fd, line.constData() + written, size_t(line.size() - written));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            written += n;
-        }
-        result = written == line.size() ? 0 : -1;
-        ::flock(fd, LOCK_UN);
-    }
-    ::close(fd);
-    return result;
+    // The lock keeps two processes of the chain from interleaving a line.
+    return appendLocked(path, formatUpdateLogLine(QDateTime::currentDateTime(), text)) ? 0 : -1;
 }
 
 int writeUpdateLog(const QString& text)

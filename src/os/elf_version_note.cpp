@@ -1,6 +1,7 @@
 #include "os/elf_version_note.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
 #include <elf.h>
@@ -142,4 +143,11 @@ std::optional<QString> readElfVersionNote(const QString& path)
     if (const auto nul = desc.indexOf('\0'); nul >= 0)
         desc = desc.first(nul);
     return QString::fromUtf8(desc);
+}
+
+QString getFileVersionText(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return {};
+    return readElfVersionNote(path).value_or(QString::fromLatin1(kNoVersionText));
 }

@@ -24,3 +24,9 @@ std::optional<ElfNoteLocation> findElfVersionNote(QByteArrayView file);
 
 // The version text of the file's note, up to the first zero byte.
 std::optional<QString> readElfVersionNote(const QString& path);
+
+inline constexpr char kNoVersionText[] = "None VerSion Supprot";
+
+// The version text of another executable: empty for a missing file,
+// kNoVersionText for a file without the note.
+QString getFileVersionText(const QString& path);

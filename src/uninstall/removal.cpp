@@ -6,6 +6,7 @@
 #include "core/string_table.h"
 #include "core/user_data_target.h"
 #include "os/process_start.h"
+#include "os/safe_file_replace.h"
 #include "uninstall/uninstall_logging.h"
 
 #include <QCoreApplication>

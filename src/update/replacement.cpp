@@ -6,16 +6,17 @@
 #include "core/install.h"
 #include "core/settings_store.h"
 #include "core/update_log.h"
+#include "os/elf_version_note.h"
+#include "os/process_exit.h"
 #include "os/process_start.h"
+#include "os/safe_file_replace.h"
 
 #include <QCoreApplication>
-
-#include <unistd.h>
 
 void startReplacement(const QString& downloadPath, const QString& installPath)
 {
     startProcess(downloadPath, QStringLiteral("-d ") + installPath);
-    ::_exit(0);
+    exitProcessNow(0);
 }
 
 void replaceInstalledExecutable(const QString& target)

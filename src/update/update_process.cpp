@@ -6,6 +6,7 @@
 #include "core/digests.h"
 #include "core/string_table.h"
 #include "core/update_log.h"
+#include "os/elf_version_note.h"
 #include "os/process_start.h"
 
 #include <QCoreApplication>

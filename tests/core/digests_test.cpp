@@ -1,4 +1,5 @@
 #include "core/digests.h"
+#include "os/elf_version_note.h"
 #include "temp_home.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,10 @@
 #include "core/digests.h"
 #include "core/install.h"
 #include "core/settings_store.h"
+#include "core/version_compare.h"
 #include "file_size_limit.h"
 #include "os/elf_version_note.h"
+#include "os/safe_file_replace.h"
 #include "temp_home.h"
 
 #include <gtest/gtest.h>

@@ -13,6 +13,7 @@
 #include "core/settings_store.h"
 #include "core/shortcuts.h"
 #include "login/password_vault.h"
+#include "os/safe_file_replace.h"
 
 #include <gtest/gtest.h>
 

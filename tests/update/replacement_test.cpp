@@ -7,6 +7,7 @@
 #include "core/update_log.h"
 #include "file_size_limit.h"
 #include "temp_home.h"
+#include "os/elf_version_note.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "core/update_log.h"
 #include "demo_platform_harness.h"
 #include "temp_home.h"
+#include "os/elf_version_note.h"
 
 #include <gtest/gtest.h>
 
