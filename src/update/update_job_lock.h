@@ -1,5 +1,7 @@
 #pragma once
 
+#include "os/file_lock.h"
+
 #include <QString>
 
 // One update job at a time per user: an exclusive lock on a file in the
@@ -10,14 +12,12 @@ class UpdateJobLock
 {
 public:
     explicit UpdateJobLock(const QString& lockFilePath);
-    ~UpdateJobLock();
-    UpdateJobLock(const UpdateJobLock&) = delete;
-    UpdateJobLock& operator=(const UpdateJobLock&) = delete;
 
     // False when another job holds the lock (or the lock file cannot be opened).
     bool isHeld() const { return m_held; }
 
 private:
-    int m_fd = -1;
+    // Not through a link: the lock file is created, never written.
+    FileLock m_file;
     bool m_held = false;
 };

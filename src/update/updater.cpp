@@ -1,6 +1,5 @@
 #include "updater.h"
 
-#include "download_file.h"
 #include "replacement.h"
 #include "update_answer.h"
 #include "update_http_request.h"
@@ -12,6 +11,8 @@
 #include "core/install.h"
 #include "core/settings_store.h"
 #include "core/update_log.h"
+#include "os/free_space.h"
+#include "os/new_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -188,7 +189,7 @@ bool Updater::download(const QString& address)
         writeUpdateLog(UpdateLogText::downloadNoSpace(total, free));
         return false;
     }
-    DownloadFile file(m_downloadPath); // deleted again unless kept whole
+    NewFile file(m_downloadPath); // deleted again unless kept whole
     if (!file.create()) {
         logDownloadException(QString::fromLocal8Bit(std::strerror(file.error())));
         return false;

@@ -1,5 +1,7 @@
 #include "web/web_profile.h"
 
+#include "os/file_lock.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -8,10 +10,6 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QWebEngineProfile>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
@@ -35,29 +33,23 @@ QString inUseLockPath()
     return launcherDataFolder() + QStringLiteral("/profile-in-use.lock");
 }
 
-int openLockFile()
-{
-    QDir().mkpath(launcherDataFolder());
-    return ::open(QFile::encodeName(inUseLockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-}
-
 // Holds the shared lock while the profile lives.
 class ProfileInUse : public QObject
 {
 public:
-    explicit ProfileInUse(QObject* parent) : QObject(parent), m_fd(openLockFile())
+    explicit ProfileInUse(QObject* parent) : QObject(parent), m_lock(createdLockPath(), FileLock::Open::CreateIfMissing)
     {
-        if (m_fd >= 0)
-            ::flock(m_fd, LOCK_SH | LOCK_NB);
-    }
-    ~ProfileInUse() override
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        m_lock.tryLock(FileLock::Mode::Shared);
     }
 
 private:
-    int m_fd;
+    static QString createdLockPath()
+    {
+        QDir().mkpath(launcherDataFolder());
+        return inUseLockPath();
+    }
+
+    FileLock m_lock;
 };
 
 // Waits until no process holds the profile, at most `waitMs`.
@@ -65,13 +57,12 @@ void waitUntilUnused(int waitMs)
 {
     if (!QFileInfo::exists(inUseLockPath()))
         return;
-    const int fd = ::open(QFile::encodeName(inUseLockPath()).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
+    FileLock lock(inUseLockPath(), FileLock::Open::ExistingOnly);
+    if (!lock.isOpen())
         return;
     const QDeadlineTimer deadline(waitMs);
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0 && !deadline.hasExpired())
+    while (!lock.tryLock(FileLock::Mode::Exclusive) && !deadline.hasExpired())
         QThread::msleep(kLockPollMs);
-    ::close(fd);
 }
 
 bool removeFolder(const QString& path)

@@ -3,16 +3,17 @@
 #include <QByteArrayView>
 #include <QString>
 
-// The file an update is downloaded into. It is created new and never
-// through a link (a link planted at the path would let the download land
-// anywhere), and it is deleted again unless the download is kept whole.
-class DownloadFile
+// A file created new for writing and never through a link (a link planted at
+// the path would let the bytes land anywhere). It is deleted again when the
+// object goes, unless it was kept whole; a file found at the path is never
+// touched.
+class NewFile
 {
 public:
-    explicit DownloadFile(QString path);
-    ~DownloadFile();
-    DownloadFile(const DownloadFile&) = delete;
-    DownloadFile& operator=(const DownloadFile&) = delete;
+    explicit NewFile(QString path);
+    ~NewFile();
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
 
     // Creates the file; false (with error()) when anything is already at the
     // path, a link included.
@@ -22,6 +23,7 @@ public:
     bool keep();
 
     qint64 size() const { return m_size; }
+    // The system's error code of the first failure, 0 while none.
     int error() const { return m_error; }
 
 private:
@@ -35,6 +37,3 @@ private:
 
 // Deletes whatever is at `path` without following a link there.
 void removeWithoutFollowing(const QString& path);
-
-// Bytes free for this user in the folder's file system; -1 when unknown.
-qint64 freeBytesIn(const QString& folder);

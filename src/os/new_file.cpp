@@ -1,15 +1,14 @@
-#include "download_file.h"
+#include "os/new_file.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
-DownloadFile::DownloadFile(QString path) : m_path(std::move(path)) {}
+NewFile::NewFile(QString path) : m_path(std::move(path)) {}
 
-DownloadFile::~DownloadFile()
+NewFile::~NewFile()
 {
     if (m_fd >= 0)
         ::close(m_fd);
@@ -18,7 +17,7 @@ DownloadFile::~DownloadFile()
         ::unlink(QFile::encodeName(m_path).constData());
 }
 
-bool DownloadFile::create()
+bool NewFile::create()
 {
     m_fd = ::open(QFile::encodeName(m_path).constData(),
                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -28,7 +27,7 @@ bool DownloadFile::create()
     return m_created;
 }
 
-bool DownloadFile::write(QByteArrayView bytes)
+bool NewFile::write(QByteArrayView bytes)
 {
     for (qsizetype done = 0; done < bytes.size();) {
         const ssize_t n = ::write(m_fd, bytes.data() + done, size_t(bytes.size() - done));
@@ -44,7 +43,7 @@ bool DownloadFile::write(QByteArrayView bytes)
     return true;
 }
 
-bool DownloadFile::keep()
+bool NewFile::keep()
 {
     if (::fsync(m_fd) != 0)
         m_error = errno;
@@ -57,13 +56,6 @@ bool DownloadFile::keep()
 
 void removeWithoutFollowing(const QString& path)
 {
+    // unlink removes a link itself, never what it points at.
     ::unlink(QFile::encodeName(path).constData());
-}
-
-qint64 freeBytesIn(const QString& folder)
-{
-    struct statvfs info = {};
-    if (::statvfs(QFile::encodeName(folder).constData(), &info) != 0)
-        return -1;
-    return qint64(info.f_bavail) * qint64(info.f_frsize);
 }
