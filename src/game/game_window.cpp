@@ -8,13 +8,13 @@
 #include "game/game_tray_icon.h"
 #include "game/game_view.h"
 #include "game/server_number.h"
-#include "game/toolbar_layout.h"
 #include "game/server_window.h"
+#include "game/toolbar_layout.h"
 #include "os/global_hotkeys.h"
-#include "ui/mem_dc.h"
-#include "ui/skinned_window.h"
 #include "ui/image_button.h"
-#include "update/update_process.h"
+#include "ui/quit_question.h"
+#include "ui/skinned_window.h"
+#include "ui/window_drag.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -69,24 +69,17 @@ private:
     GlobalHotkeys m_grabs;
 };
 
-GameWindow::GameWindow() : GameWindow(Services{})
-{
-}
-
 GameWindow::GameWindow(Services services)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
                            | Qt::WindowMinimizeButtonHint),
       m_services(std::move(services)), m_hotKeyGrabs(std::make_unique<HotKeyGrabs>(this)),
       m_hotKeys(std::make_unique<HotKeyRegistry>(*m_hotKeyGrabs))
 {
-    if (!m_services.runLogin)
-        m_services.runLogin = runLoginWindow;
-    if (!m_services.startUpdateProcess)
-        m_services.startUpdateProcess = startUpdateProcess;
     setObjectName(QStringLiteral("GameWindow"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_look = new SkinnedWindowLook(this);
+    m_drag = new WindowDrag(this);
     m_trayIcon = new GameTrayIcon(this);
     connect(m_trayIcon, &GameTrayIcon::command, this, &GameWindow::onCommand);
     connect(m_trayIcon, &GameTrayIcon::iconPressed, this, &GameWindow::onTrayIconPressed);
@@ -99,6 +92,10 @@ GameWindow::GameWindow(Services services)
     connect(&m_fitTimer, &QTimer::timeout, this, &GameWindow::fitToWorkArea);
 
     createButtons();
+    // The window exists, unseen, while the login runs: the tips clock runs from here.
+    setWindowTitle(loadString(IDS_LAUNCHER_NAME));
+    resize(kRestoredSize);
+    m_tipsTimer.start();
 }
 
 GameWindow::~GameWindow()
@@ -109,9 +106,9 @@ GameWindow::~GameWindow()
         m_trayIcon->remove();
 }
 
-int GameWindow::exec()
+int GameWindow::exec(const LoginOutcome& login)
 {
-    onInitDialog();
+    onInitDialog(login);
     if (m_runEnded)
         return 0;
     QEventLoop loop;
@@ -122,13 +119,8 @@ int GameWindow::exec()
     return status;
 }
 
-bool GameWindow::onInitDialog()
+bool GameWindow::onInitDialog(const LoginOutcome& login)
 {
-    setWindowTitle(loadString(IDS_LAUNCHER_NAME));
-    resize(kRestoredSize);
-    m_tipsTimer.start();
-
-    const LoginOutcome login = m_services.runLogin();
     const QString gameUrl = login.gameUrl;
     m_userCode = login.userCode;
     m_userId = login.userId;
@@ -576,11 +568,12 @@ void GameWindow::onTrayMenuRequested(const QPoint& cursor)
 
 bool GameWindow::quitConfirmation()
 {
-    if (!confirmQuit(this))
+    if (!askToQuit(this))
         return false;
     if (m_trayIcon->isAdded())
         m_trayIcon->remove();
-    m_services.startUpdateProcess();
+    if (m_services.startUpdateProcess)
+        m_services.startUpdateProcess();
     endRun();
     return true;
 }
@@ -607,8 +600,7 @@ void GameWindow::paintEvent(QPaintEvent*)
     if (m_placement.fullScreenFlag())
         return;
     QPainter painter(this);
-    CMemDC band(&painter, QRect(0, 0, width(), kBandHeight));
-    TitleBand::paint(band, width(), m_bandPictures,
+    TitleBand::paint(painter, width(), m_bandPictures,
                      TitleBand::layTexts(TitleBand::titleText(loadString(IDS_GAME_NAME), m_serverNumber),
                                          m_userCode, m_balance));
 }
@@ -632,23 +624,14 @@ void GameWindow::moveEvent(QMoveEvent* event)
 void GameWindow::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && !isZoomed()) {
-        // The band drags the window; without a window manager to do it,
-        // the window follows the pointer itself.
-        const bool systemMove = windowHandle() && windowHandle()->startSystemMove();
-        if (!systemMove) {
-            m_dragging = true;
-            m_dragOffset = event->globalPosition().toPoint() - pos();
-        }
+        // The band drags the window.
+        m_drag->begin(event->globalPosition().toPoint());
     }
     QWidget::mousePressEvent(event);
 }
 
 void GameWindow::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_dragging && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPosition().toPoint() - m_dragOffset);
-        return;
-    }
     // The popup closes as the pointer moves over the band (the popup itself
     // is another window and sees its own moves).
     hideMorePopup();
@@ -661,16 +644,10 @@ void GameWindow::mouseMoveEvent(QMouseEvent* event)
     QWidget::mouseMoveEvent(event);
 }
 
-void GameWindow::mouseReleaseEvent(QMouseEvent* event)
-{
-    m_dragging = false;
-    QWidget::mouseReleaseEvent(event);
-}
-
 void GameWindow::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
-        m_dragging = false;
+        m_drag->end();
         carry(m_placement.doubleClickBand(isZoomed()));
         update();
     }

@@ -21,6 +21,7 @@ class GameTrayIcon;
 class GlobalHotkeys;
 class QEventLoop;
 class SkinnedWindowLook;
+class WindowDrag;
 
 // What the login hands to the game window: the game address (empty when no
 // game was reached) and the player data it shows.
@@ -31,9 +32,6 @@ struct LoginOutcome
     QString userId;
     QString balance = QStringLiteral("0.00");
 };
-
-// Runs the login window and reads what it caught.
-LoginOutcome runLoginWindow();
 
 // The main window of the launcher: the game page under a 31-pixel title band
 // with ten image buttons, the game's name with the server number, the
@@ -47,25 +45,22 @@ public:
     static constexpr QSize kRestoredSize{1000, 700};
     static constexpr int kBandHeight = TitleBand::kHeight;
 
-    // What the window needs from outside that tests replace: the login run
-    // at start-up, and the start of the update process on the quit. Empty
-    // ones are the program's own.
+    // What the window needs from outside: the start of the update process
+    // on the quit (nothing when empty).
     struct Services
     {
-        std::function<LoginOutcome()> runLogin;
         std::function<void()> startUpdateProcess;
     };
 
-    GameWindow();
-    explicit GameWindow(Services services);
+    explicit GameWindow(Services services = {});
     ~GameWindow() override;
 
-    // The whole run: start-up, then the window's life until the confirmed
-    // quit. Returns the run's status, 0.
-    int exec();
+    // The whole run after the login: start-up, then the window's life until
+    // the confirmed quit. Returns the run's status, 0.
+    int exec(const LoginOutcome& login);
 
-    // The start-up, from the login to the work-area layout.
-    bool onInitDialog();
+    // The start-up with what the login caught, up to the work-area layout.
+    bool onInitDialog(const LoginOutcome& login);
 
     // Every command of the title band, the tray menu and the accelerator.
     void onCommand(int id);
@@ -119,7 +114,6 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -166,8 +160,7 @@ private:
     QRect m_restoredGeometry;
     GameLayout m_appliedLayout = GameLayout::Restored;
     int m_ownStateChanges = 0;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    WindowDrag* m_drag = nullptr;
     QEventLoop* m_runLoop = nullptr;
     bool m_runEnded = false;
 };

@@ -4,27 +4,18 @@
 #include "game/command_ids.h"
 #include "game/server_page_form.h"
 #include "ui/resource_ids.h"
+#include "ui/quit_question.h"
 #include "ui/skinned_window.h"
 #include "web/game_address.h"
+#include "ui/window_drag.h"
 #include "web/page_contract.h"
 
 #include <QCloseEvent>
-#include <QMessageBox>
 #include <QMouseEvent>
-#include <QWindow>
-
-bool confirmQuit(QWidget* owner)
-{
-    const QString question = QStringLiteral("是否退出%1？").arg(loadString(IDS_LAUNCHER_NAME));
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("关闭提示"), question,
-                    QMessageBox::Yes | QMessageBox::No, owner);
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
-}
 
 ServerWindow::ServerWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint),
-      m_look(new SkinnedWindowLook(this))
+      m_look(new SkinnedWindowLook(this)), m_drag(new WindowDrag(this))
 {
     // Only its owner waits for it; other windows of the launcher stay usable.
     setWindowModality(Qt::WindowModal);
@@ -83,14 +74,14 @@ void ServerWindow::reject()
 void ServerWindow::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    if (confirmQuit(this))
+    if (askToQuit(this))
         done(kQuitApplication);
 }
 
 void ServerWindow::mousePressEvent(QMouseEvent* event)
 {
     // The bare background drags the window.
-    if (event->button() == Qt::LeftButton && windowHandle())
-        windowHandle()->startSystemMove();
+    if (event->button() == Qt::LeftButton)
+        m_drag->begin(event->globalPosition().toPoint());
     QDialog::mousePressEvent(event);
 }

@@ -5,12 +5,9 @@
 
 #include <memory>
 
-class SkinnedWindowLook;
 class ServerPageForm;
-
-// Asks "是否退出%s？" (with the product's name) under the caption "关闭提示",
-// Yes or No, owned by `owner`. True for Yes.
-bool confirmQuit(QWidget* owner);
+class SkinnedWindowLook;
+class WindowDrag;
 
 // The server selection window: the platform's server list in a skinned
 // 430 x 414 window. A navigation of the page into a game ("play_gamecode",
@@ -52,6 +49,7 @@ private:
     void onNavigationNotice();
 
     SkinnedWindowLook* m_look;
+    WindowDrag* m_drag;
     std::unique_ptr<ServerPageForm> m_pWebForm;
     QString m_gameUrl;
 };

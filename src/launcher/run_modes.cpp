@@ -1,11 +1,12 @@
 #include "launcher/run_modes.h"
 
 #include "core/install.h"
-#include "launcher/mode_guard.h"
 #include "core/statistics.h"
 #include "game/game_window.h"
 #include "login/credential_store.h"
 #include "ui/qt_translations.h"
+#include "launcher/login_runner.h"
+#include "launcher/mode_guard.h"
 #include "uninstall/removal.h"
 #include "uninstall/uninstall_prompt.h"
 #include "update/replacement.h"
@@ -41,10 +42,11 @@ int runNormalMode(int& argc, char** argv)
     StatisticsReporter statistics;
     int status = 0;
     {
-        // The game window runs the login window (which prepares the
-        // installation) from its own start-up.
-        GameWindow game;
-        status = game.exec();
+        // The game window waits, unseen, while the login window (which
+        // prepares the installation) runs; then it takes what the login caught.
+        GameWindow game(GameWindow::Services{startUpdateProcess});
+        const LoginOutcome login = runLoginWindow();
+        status = game.exec(login);
     }
     statistics.flush(kStatisticsFlushMs);
     return status;

@@ -7,11 +7,10 @@
 
 Q_LOGGING_CATEGORY(lcLoginOutcome, "kestrane.login.outcome", QtInfoMsg)
 
-void reportLoginOutcome(const QString& gameUrl)
+void reportLoginOutcome(const QString& gameUrl, const PlayerData& data)
 {
     if (!lcLoginOutcome().isDebugEnabled())
         return;
-    const PlayerData& data = thePlayerData();
     const QJsonObject player{
         {QStringLiteral("userCode"), data.userCode},
         {QStringLiteral("zorbiLevel"), data.zorbiLevel},

@@ -8,6 +8,8 @@
 // player (account, user id, balance). The tests read it from there.
 Q_DECLARE_LOGGING_CATEGORY(lcLoginOutcome)
 
+struct PlayerData;
+
 // Traces the outcome of a finished login: the game address and the player
 // data, one line each ("game address: ...", "player data: {...}").
-void reportLoginOutcome(const QString& gameUrl);
+void reportLoginOutcome(const QString& gameUrl, const PlayerData& data);

@@ -26,8 +26,10 @@ void findElement(const ScriptObject& document, const QString& id,
 
 } // namespace
 
-LoginPageForm::LoginPageForm(QWidget* hostWindow, CredentialStore* credentials, LoginState& state)
-    : PageForm(PageFormKind::Login, hostWindow), m_credentials(credentials), m_state(state)
+LoginPageForm::LoginPageForm(QWidget* hostWindow, CredentialStore* credentials, LoginState& state,
+                             PlayerData& player)
+    : PageForm(PageFormKind::Login, hostWindow), m_credentials(credentials), m_state(state),
+      m_player(player)
 {
     // The submit handler gets the fields as they were at the click, so a
     // page that moves on right after the click loses nothing.
@@ -100,7 +102,7 @@ void LoginPageForm::readPlayerData(const ScriptObject& document)
             reading->values.*field = value;
             if (--reading->remaining > 0)
                 return;
-            thePlayerData() = reading->values;
+            m_player = reading->values;
             --m_pendingPlayerReads;
             qCDebug(lcLogin) << "player data read";
             emit playerDataRead();
@@ -226,29 +228,4 @@ void LoginPageForm::forwardKeyCall(const QString& id, std::function<void()> answ
                     callSetControlValue(window, PageContract::kSetControlValue, id, kOn,
                                         [answered](bool) { answered(); });
                 });
-}
-
-QString LoginPageForm::getUserCode()
-{
-    return ::getUserCode();
-}
-
-QString LoginPageForm::getZorbiLevel()
-{
-    return ::getZorbiLevel();
-}
-
-QString LoginPageForm::getBalance()
-{
-    return ::getBalance();
-}
-
-QString LoginPageForm::getIsMobile()
-{
-    return ::getIsMobile();
-}
-
-QString LoginPageForm::getUserId()
-{
-    return ::getUserId();
 }

@@ -11,6 +11,7 @@
 
 class CredentialStore;
 struct LoginState;
+struct PlayerData;
 
 // The form on the platform's login page. It fills the page with the
 // remembered login and, once per process when the player asked for it,
@@ -25,7 +26,8 @@ class LoginPageForm : public QObject, public PageForm
 {
     Q_OBJECT
 public:
-    LoginPageForm(QWidget* hostWindow, CredentialStore* credentials, LoginState& state);
+    LoginPageForm(QWidget* hostWindow, CredentialStore* credentials, LoginState& state,
+                  PlayerData& player);
     ~LoginPageForm() override;
 
     void onDocumentComplete(const QString& url) override;
@@ -45,13 +47,6 @@ public:
 
     // Whether player data are being read from the page right now.
     bool isReadingPlayerData() const { return m_pendingPlayerReads > 0; }
-
-    // The player data, as the game window reads them after the login.
-    static QString getUserCode();
-    static QString getZorbiLevel();
-    static QString getBalance();
-    static QString getIsMobile();
-    static QString getUserId();
 
 signals:
     // The page is about to navigate; the address is in the login state's
@@ -77,6 +72,7 @@ private:
 
     CredentialStore* m_credentials;
     LoginState& m_state;
+    PlayerData& m_player;
     ScriptObject m_scriptWindow; // null until a document completed
     int m_documentRound = 0;     // moves on with every document the page starts or completes
     int m_automationOwed = 0;    // a login page waiting for the remembered login

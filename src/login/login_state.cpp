@@ -3,12 +3,6 @@
 #include "web/game_address.h"
 #include "web/page_contract.h"
 
-LoginState& theLoginState()
-{
-    static LoginState state;
-    return state;
-}
-
 bool isPlayerDataAddress(const QString& url)
 {
     return url.indexOf(PageContract::Login::kPlayerDataMarker, 1) >= 0;

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// The remembered login and the state of the login page, kept for the whole
-// process: they outlive the login window, and automatic login is tried at
-// most once per process whatever windows come and go.
+// The remembered login and the state of the login page. Whoever runs the
+// login keeps one for the whole process: it outlives the login window, and
+// automatic login is tried at most once whatever windows come and go.
 struct LoginState
 {
     QString account;  // remembered account
@@ -15,9 +15,6 @@ struct LoginState
     QString loginNavigationAddress;      // the last address the login page was about to open
     bool secretStoreNoticeGiven = false; // the player was told the password cannot be remembered
 };
-
-// The one login state of the process.
-LoginState& theLoginState();
 
 // A completed page whose address holds "client_server" after its first
 // character carries the player data.

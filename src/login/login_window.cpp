@@ -13,22 +13,23 @@
 #include "ui/resource_ids.h"
 #include "ui/resource_pictures.h"
 #include "ui/skin_font.h"
+#include "ui/quit_question.h"
 #include "ui/skinned_window.h"
+#include "ui/window_drag.h"
 #include "ui/image_button.h"
 #include "web/page_form.h"
+#include "os/elf_version_note.h"
+#include "os/process_exit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
 
-#include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -65,7 +66,7 @@ protected:
             return false;
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease:
-            return inDialog(watched) && m_dialog->dragMoveSeen(static_cast<QMouseEvent*>(event));
+            return inDialog(watched) && m_dialog->m_drag->follow(event);
         default:
             return false;
         }
@@ -81,8 +82,8 @@ private:
     LoginWindow* m_dialog;
 };
 
-LoginWindow::LoginWindow(QWidget* parent)
-    : QDialog(parent), m_credentials(new CredentialStore(theLoginState(), this))
+LoginWindow::LoginWindow(LoginState& state, PlayerData& player, QWidget* parent)
+    : QDialog(parent), m_state(state), m_player(player), m_credentials(new CredentialStore(state, this))
 {
     setObjectName(QStringLiteral("loginWindow"));
     setWindowTitle(loadString(IDS_LAUNCHER_NAME));
@@ -90,6 +91,7 @@ LoginWindow::LoginWindow(QWidget* parent)
 
     // Pure green of the background is cut away, the rest very slightly translucent.
     m_look = new SkinnedWindowLook(this);
+    m_drag = new WindowDrag(this);
     m_look->setLayered(true, SkinnedWindowLook::kLayeredAlpha);
     setFixedSize(kWindowSize);
     // No caption: the window draws its own buttons and is dragged by its background.
@@ -113,7 +115,7 @@ LoginWindow::LoginWindow(QWidget* parent)
 
     m_look->setBackgroundBitmap(IDB_LOGIN_BACKGROUND);
 
-    m_pWebForm = std::make_unique<LoginPageForm>(this, m_credentials, theLoginState());
+    m_pWebForm = std::make_unique<LoginPageForm>(this, m_credentials, m_state, m_player);
     connect(m_pWebForm.get(), &LoginPageForm::navigationNotice, this,
             &LoginWindow::onLoginNavigation);
     connect(m_pWebForm.get(), &LoginPageForm::playerDataRead, this, &LoginWindow::endIfSettled);
@@ -169,7 +171,7 @@ QString LoginWindow::getGameUrl() const
 
 void LoginWindow::onLoginNavigation()
 {
-    const QString address = theLoginState().loginNavigationAddress;
+    const QString address = m_state.loginNavigationAddress;
     if (!isGameAddress(address))
         return;
     m_gameUrl = address;
@@ -207,10 +209,7 @@ void LoginWindow::showSecretStoreNotice()
 
 void LoginWindow::runQuitConfirmation()
 {
-    const QString question = QStringLiteral("是否退出%1？").arg(loadString(IDS_LAUNCHER_NAME));
-    const auto answer = QMessageBox::question(this, QStringLiteral("关闭提示"), question,
-                                              QMessageBox::Yes | QMessageBox::No);
-    if (answer == QMessageBox::Yes)
+    if (askToQuit(this))
         quitProcess();
     // The keyboard comes back to the page, with or without a window manager.
     activateWindow();
@@ -226,8 +225,7 @@ void LoginWindow::quitProcess()
     m_credentials->waitForPendingWrites(kQuitSettleMs);
     if (StatisticsReporter* statistics = StatisticsReporter::instance())
         statistics->flush(kQuitSettleMs);
-    std::fflush(nullptr);
-    ::_exit(0);
+    exitProcessNow(0);
 }
 
 void LoginWindow::paintEvent(QPaintEvent*)
@@ -332,27 +330,5 @@ void LoginWindow::pressSeen(QMouseEvent* event, bool onBackground)
         return;
     m_hasDragPress = true;
     m_dragPressTimestamp = event->timestamp();
-    beginWindowDrag(globalPos);
-}
-
-void LoginWindow::beginWindowDrag(const QPoint& globalPos)
-{
-    if (QWindow* window = windowHandle(); window && window->startSystemMove())
-        return;
-    // Without a window manager that moves windows on request, the window
-    // follows the pointer itself until the button is let go.
-    m_followingPointer = true;
-    m_dragOffset = globalPos - pos();
-}
-
-bool LoginWindow::dragMoveSeen(QMouseEvent* event)
-{
-    if (!m_followingPointer)
-        return false;
-    if (event->type() == QEvent::MouseButtonRelease) {
-        m_followingPointer = false;
-        return false;
-    }
-    move(event->globalPosition().toPoint() - m_dragOffset);
-    return true;
+    m_drag->begin(globalPos);
 }

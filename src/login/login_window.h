@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -11,10 +10,13 @@
 
 class CredentialStore;
 class ImageButton;
+class LoginPageForm;
 class QKeyEvent;
 class QLabel;
 class SkinnedWindowLook;
-class LoginPageForm;
+class WindowDrag;
+struct LoginState;
+struct PlayerData;
 
 // The login window: a skinned 640 x 414 window around the platform's login
 // page. It ends, with Accepted, when the page heads for a game, and keeps
@@ -37,11 +39,16 @@ public:
     // reading of the player data and to the secret store before the window ends.
     static constexpr int kSettleLimitMs = 5000;
 
-    explicit LoginWindow(QWidget* parent = nullptr);
+    // The login state and the player data belong to whoever runs the login:
+    // they outlive the window.
+    LoginWindow(LoginState& state, PlayerData& player, QWidget* parent = nullptr);
     ~LoginWindow() override;
 
     // The game address, empty until the page headed for a game.
     QString getGameUrl() const;
+
+    // What the page after the login told about the player.
+    const PlayerData& playerData() const { return m_player; }
 
     LoginPageForm* getWebForm() const { return m_pWebForm.get(); }
 
@@ -70,10 +77,10 @@ private:
     bool handleKey(QKeyEvent* event);
     void keyCallAnswered();
     void pressSeen(QMouseEvent* event, bool onBackground);
-    bool dragMoveSeen(QMouseEvent* event);
-    void beginWindowDrag(const QPoint& globalPos);
 
     SkinnedWindowLook* m_look = nullptr;
+    LoginState& m_state;
+    PlayerData& m_player;
     CredentialStore* m_credentials = nullptr;
     QString m_gameUrl;
     std::unique_ptr<LoginPageForm> m_pWebForm;
@@ -97,8 +104,7 @@ private:
     QTimer m_settleLimit;
     bool m_ending = false;
 
+    WindowDrag* m_drag = nullptr;
     quint64 m_dragPressTimestamp = 0; // the press that started the current drag
     bool m_hasDragPress = false;
-    bool m_followingPointer = false; // dragging by hand, the window manager cannot
-    QPoint m_dragOffset;
 };

@@ -2,8 +2,7 @@
 
 #include <QString>
 
-// What the page after a successful login tells about the player, kept for
-// the whole process. The texts are opaque here; the game window shows the
+// What the page after a successful login tells about the player. The texts are opaque here; the game window shows the
 // user code and the balance and builds the recharge address from the user id.
 // Until a page with the player data completes, they keep these start values.
 struct PlayerData
@@ -14,13 +13,3 @@ struct PlayerData
     QString isMobile = QStringLiteral("0");   // "client_ismobile"
     QString userId;                           // "client_userid"
 };
-
-// The one set of player data of the process.
-PlayerData& thePlayerData();
-
-// Copies of the single values, for the game window.
-QString getUserCode();
-QString getZorbiLevel();
-QString getBalance();
-QString getIsMobile();
-QString getUserId();

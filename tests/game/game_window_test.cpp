@@ -101,13 +101,11 @@ protected:
     GameWindow* start(const QString& gameUrl)
     {
         GameWindow::Services services;
-        services.runLogin = [gameUrl] {
-            return LoginOutcome{gameUrl, QStringLiteral("player-7"), QStringLiteral("345"), QStringLiteral("128.50")};
-        };
         services.startUpdateProcess = [] { startUpdateProcessFrom(QStringLiteral(START_RECORDER)); };
         m_window = std::make_unique<GameWindow>(services);
         m_runEnded = std::make_unique<QSignalSpy>(m_window.get(), &GameWindow::runEnded);
-        m_window->onInitDialog();
+        m_window->onInitDialog(
+            LoginOutcome{gameUrl, QStringLiteral("player-7"), QStringLiteral("345"), QStringLiteral("128.50")});
         m_completed = std::make_unique<QSignalSpy>(m_window->gameView(), &GameView::documentComplete);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         if (!gameUrl.isEmpty()) {

@@ -194,6 +194,8 @@ private:
 
     LoopbackServer m_server;
     LoopbackServer m_otherOrigin;
+    LoginState m_state;  // the process's login state, as the launcher keeps it
+    PlayerData m_player;
     std::unique_ptr<LoginWindow> m_dialog;
     std::unique_ptr<QSignalSpy> m_automated;
 };
@@ -210,8 +212,8 @@ void LoginWindowTest::initTestCase()
 
 void LoginWindowTest::init()
 {
-    theLoginState() = LoginState{};
-    thePlayerData() = PlayerData{};
+    m_state = LoginState{};
+    m_player = PlayerData{};
     QFile::remove(settingsFilePath());
     m_server.page(kLoginPath, loginPage(true), kNoCache);
 }
@@ -225,7 +227,7 @@ void LoginWindowTest::cleanup()
 
 void LoginWindowTest::openLoginWindow()
 {
-    m_dialog = std::make_unique<LoginWindow>();
+    m_dialog = std::make_unique<LoginWindow>(m_state, m_player);
     m_automated =
         std::make_unique<QSignalSpy>(m_dialog->getWebForm(), &LoginPageForm::loginPageAutomated);
     m_dialog->move(100, 100);
@@ -289,7 +291,7 @@ void LoginWindowTest::fillsAndSubmitsTheLoginPageOncePerProcess()
         QStringLiteral("password=kt123456"), QStringLiteral("doSubmitBtn=1")};
     QCOMPARE(jsonTexts(page(), QStringLiteral("calls")), filledAndSubmitted);
     QCOMPARE(evaluate(page(), QStringLiteral("submits")).toInt(), 1);
-    QVERIFY(!theLoginState().autoLoginPending);
+    QVERIFY(!m_state.autoLoginPending);
     // The submit went through the launcher's handler: the file has the
     // account, and still no password.
     QTRY_COMPARE(settingValue(QStringLiteral("Info"), QStringLiteral("pwd")), QString());
@@ -330,7 +332,7 @@ void LoginWindowTest::automaticLoginNeedsTheFlagAndBothCredentials()
     QCOMPARE(jsonTexts(page(), QStringLiteral("calls")), calls);
     QCOMPARE(evaluate(page(), QStringLiteral("submits")).toInt(), 0);
     // The one attempt of the process is used up all the same.
-    QVERIFY(!theLoginState().autoLoginPending);
+    QVERIFY(!m_state.autoLoginPending);
 }
 
 void LoginWindowTest::aLoginPageReachedByARedirectIsShownButLeftAlone()
@@ -346,7 +348,7 @@ void LoginWindowTest::aLoginPageReachedByARedirectIsShownButLeftAlone()
     QCOMPARE(page()->url(), QUrl(m_server.url(QStringLiteral("/moved/login/"))));
     letPendingCallsArrive(page());
     QCOMPARE(jsonTexts(page(), QStringLiteral("calls")), QStringList());
-    QVERIFY(theLoginState().autoLoginPending);
+    QVERIFY(m_state.autoLoginPending);
 
     // No handler either: a click stores nothing.
     evaluate(page(), QStringLiteral("document.getElementById('doSubmitBtn').click(); 0"));
@@ -368,7 +370,7 @@ void LoginWindowTest::aPageWithoutSubmitButtonKeepsTheKeysAndTheAttempt()
     const QStringList filled = {QStringLiteral("rempwd=1"), QStringLiteral("code=kestrane"),
                                 QStringLiteral("password=kt123456")};
     QCOMPARE(jsonTexts(page(), QStringLiteral("calls")), filled);
-    QVERIFY(theLoginState().autoLoginPending);
+    QVERIFY(m_state.autoLoginPending);
 
     evaluate(page(), QStringLiteral("document.getElementById('code').focus(); 0"));
     QTest::keyClick(pageInput(), Qt::Key_Tab);
@@ -449,10 +451,10 @@ void LoginWindowTest::playerDataComeFromClientServerPages()
     else
         letPendingCallsArrive(page());
     QCOMPARE(playerData.count(), read ? 1 : 0);
-    QCOMPARE(
-        (QStringList{getUserCode(), getZorbiLevel(), getBalance(), getIsMobile(), getUserId()}),
-        expected);
-    QCOMPARE(LoginPageForm::getBalance(), expected.at(2));
+    QCOMPARE((QStringList{m_player.userCode, m_player.zorbiLevel, m_player.balance,
+                          m_player.isMobile, m_player.userId}),
+             expected);
+    QCOMPARE(m_dialog->playerData().balance, expected.at(2));
 }
 
 void LoginWindowTest::aGameAddressEndsTheWindowWithoutOpeningIt()
@@ -471,12 +473,12 @@ void LoginWindowTest::aGameAddressEndsTheWindowWithoutOpeningIt()
     const QString game = m_server.url(QStringLiteral("/play_gamecode/kt/clientsid/kt7/?from=test"));
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
     QCOMPARE(m_dialog->getGameUrl(), game);
-    QCOMPARE(theLoginState().loginNavigationAddress, game);
+    QCOMPARE(m_state.loginNavigationAddress, game);
     QVERIFY(!m_dialog->isVisible());
     QVERIFY(!m_server.wasRequested(QStringLiteral("/play_gamecode/kt/clientsid/kt7/")));
-    QCOMPARE(getUserCode(), QStringLiteral("kestrane"));
-    QCOMPARE(getBalance(), QStringLiteral("128.50"));
-    QCOMPARE(getUserId(), QStringLiteral("10001"));
+    QCOMPARE(m_player.userCode, QStringLiteral("kestrane"));
+    QCOMPARE(m_player.balance, QStringLiteral("128.50"));
+    QCOMPARE(m_player.userId, QStringLiteral("10001"));
 }
 
 void LoginWindowTest::theQuitQuestionKeepsEverythingOnNo()
@@ -577,7 +579,7 @@ void LoginWindowTest::theLaunchersHandlersAnswerOnlyTheirOwnDocument()
                                            kPageTimeoutMs));
     letPendingCallsArrive(page());
     QCOMPARE(readAll(settingsFilePath()), settings);
-    QCOMPARE(theLoginState().rememberFlag, QStringLiteral("1"));
+    QCOMPARE(m_state.rememberFlag, QStringLiteral("1"));
     QCOMPARE(lookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("kestrane")),
              QStringLiteral("kt123456"));
     QCOMPARE(lookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("intruder")), QString());

@@ -13,6 +13,7 @@
 #include "core/settings_store.h"
 #include "login/login_window.h"
 #include "login/login_state.h"
+#include "login/player_data.h"
 #include "login/login_page_form.h"
 
 #include <QFile>
@@ -71,6 +72,8 @@ private:
     std::unique_ptr<LoginWindow> openLoginWindow();
 
     LoopbackServer m_server;
+    LoginState m_state;
+    PlayerData m_player;
 };
 
 void LoginWithoutSecretStoreTest::initTestCase()
@@ -82,13 +85,13 @@ void LoginWithoutSecretStoreTest::initTestCase()
 
 void LoginWithoutSecretStoreTest::init()
 {
-    theLoginState() = LoginState{};
+    m_state = LoginState{};
     QFile::remove(settingsFilePath());
 }
 
 std::unique_ptr<LoginWindow> LoginWithoutSecretStoreTest::openLoginWindow()
 {
-    auto dialog = std::make_unique<LoginWindow>();
+    auto dialog = std::make_unique<LoginWindow>(m_state, m_player);
     dialog->show();
     return dialog;
 }
