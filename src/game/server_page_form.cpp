@@ -1,7 +1,5 @@
 #include "game/server_page_form.h"
 
-#include "game/command_ids.h"
-#include "game/server_window.h"
 #include "web/game_address.h"
 #include "web/page_contract.h"
 #include "web/script_bridge.h"
@@ -10,8 +8,7 @@
 
 #include <memory>
 
-ServerPageForm::ServerPageForm(ServerWindow* hostWindow)
-    : PageForm(PageFormKind::Server, hostWindow), m_selectServer(hostWindow)
+ServerPageForm::ServerPageForm(QWidget* hostWindow) : PageForm(PageFormKind::Server, hostWindow)
 {
 }
 
@@ -20,8 +17,7 @@ void ServerPageForm::onBeforeNavigate(const QString& url, bool* cancel)
     if (isWebAddressWith(url, PageContract::kGameAddressMarker))
         *cancel = true;
     m_serverNavigationAddress = url;
-    if (m_selectServer)
-        m_selectServer->onCommand(IDCMD_NAVIGATION_NOTICE);
+    emit navigationNotice();
 }
 
 void ServerPageForm::onDocumentComplete(const QString&)
@@ -32,10 +28,10 @@ void ServerPageForm::onDocumentComplete(const QString&)
     if (window.isNull())
         return;
     const ScriptObject document = window.property(PageContract::kDocument);
-    QPointer<ServerWindow> host = m_selectServer;
-    auto close = std::make_shared<JsFunction>([host](const PageValues&) {
-        if (host)
-            host->onCommand(IDCMD_SERVER_PAGE_CLOSE);
+    QPointer<ServerPageForm> self = this;
+    auto close = std::make_shared<JsFunction>([self](const PageValues&) {
+        if (self)
+            emit self->closeClicked();
     });
     attachClickHandler(document, PageContract::Server::kCloseButton, close);
 }

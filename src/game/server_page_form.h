@@ -2,18 +2,18 @@
 
 #include "web/page_form.h"
 
+#include <QObject>
 #include <QString>
 
-class ServerWindow;
-
 // The page form of the server list: it keeps the address of every
-// navigation the page is about to make and hands it to its window, cancels
-// the ones that go straight into a game ("play_gamecode"), and makes the
-// page's close button end the window.
-class ServerPageForm : public PageForm
+// navigation the page is about to make and tells its window, cancels the
+// ones that go straight into a game ("play_gamecode"), and tells of a click
+// on the page's close button.
+class ServerPageForm : public QObject, public PageForm
 {
+    Q_OBJECT
 public:
-    explicit ServerPageForm(ServerWindow* hostWindow);
+    explicit ServerPageForm(QWidget* hostWindow);
 
     void onDocumentComplete(const QString& url) override;
     void onBeforeNavigate(const QString& url, bool* cancel) override;
@@ -21,7 +21,12 @@ public:
     // The last address the server page was about to navigate to.
     QString serverNavigationAddress() const { return m_serverNavigationAddress; }
 
+signals:
+    // The page is about to navigate to serverNavigationAddress().
+    void navigationNotice();
+    // The page's close button was clicked.
+    void closeClicked();
+
 private:
-    ServerWindow* m_selectServer;
     QString m_serverNavigationAddress;
 };

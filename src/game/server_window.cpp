@@ -1,7 +1,6 @@
 #include "game/server_window.h"
 
 #include "core/string_table.h"
-#include "game/command_ids.h"
 #include "game/server_page_form.h"
 #include "ui/resource_ids.h"
 #include "ui/quit_question.h"
@@ -28,27 +27,16 @@ ServerWindow::ServerWindow(QWidget* parent)
     m_pWebForm = std::make_unique<ServerPageForm>(this);
     m_pWebForm->addProblemPanel(QStringLiteral("无法打开服务器列表"),
                                 [] { return loadString(IDS_SERVER_LIST_PAGE); });
+    connect(m_pWebForm.get(), &ServerPageForm::navigationNotice, this, &ServerWindow::onNavigationNotice);
+    // The page's close button ends the window without a choice.
+    connect(m_pWebForm.get(), &ServerPageForm::closeClicked, this, [this] { done(QDialog::Accepted); });
     m_pWebForm->open(loadString(IDS_SERVER_LIST_PAGE));
 }
 
 ServerWindow::~ServerWindow()
 {
-    // The form goes first, so the page can call nothing of this window any more.
+    // The form goes first, so nothing of the page reaches this window any more.
     m_pWebForm.reset();
-}
-
-void ServerWindow::onCommand(int id)
-{
-    switch (id) {
-    case IDCMD_NAVIGATION_NOTICE:
-        onNavigationNotice();
-        break;
-    case IDCMD_SERVER_PAGE_CLOSE:
-        done(QDialog::Accepted);
-        break;
-    default:
-        break;
-    }
 }
 
 void ServerWindow::onNavigationNotice()

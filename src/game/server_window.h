@@ -32,10 +32,6 @@ public:
     // The game address chosen on the page; empty when none was.
     QString getGameUrl() const { return m_gameUrl; }
 
-    // Commands of the window: the form's navigation notice (10001) and the
-    // page's close button (1001). Others, Enter and Esc included, do nothing.
-    void onCommand(int id);
-
     ServerPageForm* form() const { return m_pWebForm.get(); }
 
 public slots:

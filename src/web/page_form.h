@@ -15,8 +15,8 @@ class QWidget;
 enum class PageFormKind {
     Login,   // LoginPageForm, in the login window
     Server,  // ServerPageForm, in the server selection window
-    Setting, // WebFormSetting, in the settings window
-    Tips,    // WebFormTips, in the floating tips window
+    Setting, // SettingsPageForm, in the settings window
+    Tips,    // TipsPageForm, in the floating tips window
     Uninst,  // UninstallPageForm, in the uninstall window
 };
 
@@ -39,7 +39,7 @@ public:
     explicit PageForm(PageFormKind kind, QWidget* hostWindow = nullptr);
     ~PageForm() override;
 
-    PageFormKind Kind() const { return m_kind; }
+    PageFormKind kind() const { return m_kind; }
 
     void setHostWindow(QWidget* hostWindow);
     QWidget* getHostWindow() const override;
