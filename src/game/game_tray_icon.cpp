@@ -1,7 +1,6 @@
 #include "game/game_tray_icon.h"
 
 #include "core/string_table.h"
-#include "game/command_ids.h"
 #include "ui/resource_ids.h"
 #include "ui/resource_pictures.h"
 
@@ -10,32 +9,15 @@
 #include <QSystemTrayIcon>
 
 namespace {
-
-struct MenuItem
-{
-    int command;
-    const char16_t* text;
-};
-
 // Menu 154: its one submenu, whose title is also its first item.
 constexpr const char16_t* kMenuTitle = u"隐藏/显示(F10)";
-constexpr MenuItem kMenuItems[] = {
-    {ID_TRAY_TOGGLE_VISIBILITY, u"隐藏/显示(F10)"},
-    {ID_TRAY_CLEAN_CACHE, u"清理缓存"},
-    {ID_TRAY_QUIT, u"退出"},
-};
-
 } // namespace
 
-GameTrayIcon::GameTrayIcon(QObject* parent)
+GameTrayIcon::GameTrayIcon(const QList<QAction*>& menuActions, QObject* parent)
     : QObject(parent), m_icon(new QSystemTrayIcon(this)), m_menu(std::make_unique<QMenu>())
 {
     m_menu->setTitle(QString::fromUtf16(kMenuTitle));
-    for (const MenuItem& item : kMenuItems) {
-        QAction* action = m_menu->addAction(QString::fromUtf16(item.text));
-        action->setData(item.command);
-        connect(action, &QAction::triggered, this, [this, id = item.command] { emit command(id); });
-    }
+    m_menu->addActions(menuActions);
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
             emit iconPressed();

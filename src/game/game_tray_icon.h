@@ -1,17 +1,18 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 
 #include <memory>
 
+class QAction;
 class QMenu;
 class QSystemTrayIcon;
 
-// The game window's icon in the notification area and its menu: hide/show,
-// clean the cache and quit, whose choices arrive as the game window's
-// commands 32775, 32776 and 32777. The menu opens with its left edge 130
-// pixels left of the pointer.
+// The game window's icon in the notification area and its menu of the game
+// window's own command actions (hide/show, clean the cache, quit). The menu
+// opens with its left edge 130 pixels left of the pointer.
 class GameTrayIcon : public QObject
 {
     Q_OBJECT
@@ -20,7 +21,7 @@ public:
     // The tip holds at most this many characters, as the system's record does.
     static constexpr int kMaxTipLength = 127;
 
-    explicit GameTrayIcon(QObject* parent = nullptr);
+    explicit GameTrayIcon(const QList<QAction*>& menuActions, QObject* parent = nullptr);
     ~GameTrayIcon() override;
 
     // Shows the icon with the product's name as its tip. The icon counts as
@@ -37,8 +38,6 @@ public:
     QSystemTrayIcon* icon() const { return m_icon; }
 
 signals:
-    // A choice of the menu: 32775, 32776 or 32777.
-    void command(int id);
     // The left button on the icon.
     void iconPressed();
     // The right button on the icon, with the pointer's place.

@@ -1,7 +1,6 @@
 #include "game/game_view.h"
 
 #include "game/game_logging.h"
-#include "game/game_window.h"
 #include "web/js_function.h"
 #include "web/page_bridge.h"
 #include "web/page_contract.h"
@@ -106,11 +105,6 @@ GameView::~GameView()
         bridge->shutdown();
 }
 
-void GameView::setGameWindow(GameWindow* gameWindow)
-{
-    m_gameWindow = gameWindow;
-}
-
 void GameView::navigate2(const QString& address)
 {
     load(QUrl(address));
@@ -154,10 +148,8 @@ void GameView::watchForPresses(QObject* child)
 bool GameView::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && m_gameWindow
-        && m_gameWindow->isVisible()) {
-        m_gameWindow->hideMorePopup();
-    }
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        emit leftPressed();
     // The press still reaches the page.
     return QWebEngineView::eventFilter(watched, event);
 }

@@ -1,18 +1,16 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QWebEngineView>
 
-class GameWindow;
 class QWebEnginePage;
 
 // The game view: the game page in the game window, below the title band.
 // It shares the launcher's one browser profile, so the login's cookies reach
 // the game. It tells the game window about every completed document, offers
 // the page window.external with GetVersion() (1) and IsUserLoginClient()
-// (true), traces the address of each link the player clicks, and closes the
-// game window's popup on a left press anywhere in the page.
+// (true), traces the address of each link the player clicks, and tells of
+// every left press anywhere in the page (the game window closes its popup).
 class GameView : public QWebEngineView
 {
     Q_OBJECT
@@ -24,9 +22,6 @@ public:
     explicit GameView(QWidget* parent = nullptr);
     ~GameView() override;
 
-    // The game window's back-reference, set at the end of its start-up.
-    void setGameWindow(GameWindow* gameWindow);
-
     void navigate2(const QString& address);
     // The plain reload of the current page.
     void refresh();
@@ -34,6 +29,8 @@ public:
 signals:
     // A document of the game page finished loading; `url` is its address.
     void documentComplete(const QString& url);
+    // The left mouse button went down in the page; the press still reaches it.
+    void leftPressed();
 
 protected:
     bool event(QEvent* event) override;
@@ -42,6 +39,4 @@ protected:
 private:
     void installPageScripts(QWebEnginePage* page);
     void watchForPresses(QObject* child);
-
-    QPointer<GameWindow> m_gameWindow;
 };

@@ -2,13 +2,16 @@
 
 #include "core/statistics.h"
 #include "core/string_table.h"
-#include "core/update_log.h"
 #include "game/command_ids.h"
+#include "game/game_commands.h"
 #include "game/game_logging.h"
 #include "game/game_tray_icon.h"
 #include "game/game_view.h"
+#include "game/placement_applier.h"
 #include "game/server_number.h"
 #include "game/server_window.h"
+#include "game/system_browser.h"
+#include "game/toolbar.h"
 #include "game/toolbar_layout.h"
 #include "os/global_hotkeys.h"
 #include "ui/image_button.h"
@@ -18,83 +21,40 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QShortcut>
 #include <QToolTip>
-#include <QUrl>
-#include <QWindow>
 #include <QWindowStateChangeEvent>
-
-namespace {
-
-constexpr int kRoundCorner = 16;
-
-QScreen* primaryScreen()
-{
-    return QGuiApplication::primaryScreen();
-}
-
-// The place of the more-functions popup under the more button (screen
-// coordinates): centred 53 pixels left of the button's middle, 3 pixels up
-// into it, 82 x 96.
-QRect morePopupGeometry(const QRect& moreButton)
-{
-    return QRect(moreButton.left() + moreButton.width() / 2 - 53, moreButton.top() + moreButton.height() - 3, 82, 96);
-}
-
-} // namespace
-
-// The system-wide grabs, as the hotkey registry registers them; presses
-// arrive as the game window's hotkeys.
-class GameWindow::HotKeyGrabs : public HotKeyTarget
-{
-public:
-    explicit HotKeyGrabs(GameWindow* window)
-    {
-        QObject::connect(&m_grabs, &GlobalHotkeys::activated, window, &GameWindow::onHotKey);
-    }
-    void unregisterHotKey(int id) override { m_grabs.unregisterHotKey(id); }
-    void registerHotKey(int id, std::uint32_t modifiers, std::uint32_t keyCode) override
-    {
-        const bool granted = m_grabs.registerHotKey(id, modifiers, keyCode);
-        qCDebug(lcGame) << "hotkey" << id << (granted ? "registered" : "not available");
-    }
-
-private:
-    GlobalHotkeys m_grabs;
-};
 
 GameWindow::GameWindow(Services services)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
                            | Qt::WindowMinimizeButtonHint),
-      m_services(std::move(services)), m_hotKeyGrabs(std::make_unique<HotKeyGrabs>(this)),
+      m_services(std::move(services)), m_hotKeyGrabs(std::make_unique<GrabbingHotKeyTarget>()),
       m_hotKeys(std::make_unique<HotKeyRegistry>(*m_hotKeyGrabs))
 {
+    connect(&m_hotKeyGrabs->grabs(), &GlobalHotkeys::activated, this, &GameWindow::onHotKey);
     setObjectName(QStringLiteral("GameWindow"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The window exists, unseen, while the login runs: the tips clock runs from here.
+    setWindowTitle(loadString(IDS_LAUNCHER_NAME));
+    resize(kRestoredSize);
     m_look = new SkinnedWindowLook(this);
     m_drag = new WindowDrag(this);
-    m_trayIcon = new GameTrayIcon(this);
-    connect(m_trayIcon, &GameTrayIcon::command, this, &GameWindow::onCommand);
+    m_commands = new GameCommands(this);
+    connect(m_commands, &GameCommands::triggered, this, &GameWindow::onCommand);
+    m_toolbar = new Toolbar(this, *m_commands);
+    m_placement = new PlacementApplier(this, m_look, m_toolbar, kBandHeight);
+    connect(m_placement, &PlacementApplier::popupHideWanted, this, &GameWindow::hideMorePopup);
+    m_trayIcon = new GameTrayIcon(m_commands->trayActions(), this);
     connect(m_trayIcon, &GameTrayIcon::iconPressed, this, &GameWindow::onTrayIconPressed);
     connect(m_trayIcon, &GameTrayIcon::menuRequested, this, &GameWindow::onTrayMenuRequested);
 
     m_tipsTimer.setInterval(kTipsTimerPeriodMs);
     connect(&m_tipsTimer, &QTimer::timeout, this, &GameWindow::onTipsTimer);
-    m_fitTimer.setInterval(kFitWorkAreaTimerPeriodMs);
-    m_fitTimer.setSingleShot(true);
-    connect(&m_fitTimer, &QTimer::timeout, this, &GameWindow::fitToWorkArea);
-
-    createButtons();
-    // The window exists, unseen, while the login runs: the tips clock runs from here.
-    setWindowTitle(loadString(IDS_LAUNCHER_NAME));
-    resize(kRestoredSize);
     m_tipsTimer.start();
 }
 
@@ -127,21 +87,16 @@ bool GameWindow::onInitDialog(const LoginOutcome& login)
     m_balance = login.balance;
 
     m_trayIcon->add();
-    for (const ToolbarButtonSpec& spec : toolbarButtons()) {
-        ImageButton* button = m_buttons.at(spec.command);
-        button->setImages(spec.normalPicture, spec.hoverPicture, spec.pressedPicture);
-        if (spec.toolTip)
-            button->setToolTipText(QString::fromUtf16(spec.toolTip), true);
-    }
+    m_toolbar->loadPictures();
     m_bandPictures = TitleBand::Pictures::load();
     m_hotKeys->registerHotKeys();
 
     m_gameView = new GameView(this);
     m_gameView->setGeometry(0, kBandHeight, kRestoredSize.width(), kRestoredSize.height() - kBandHeight);
     connect(m_gameView, &GameView::documentComplete, this, &GameWindow::onDocumentComplete);
+    m_placement->setView(m_gameView);
     // The buttons stay above the view, whatever the layout.
-    for (const auto& [command, button] : m_buttons)
-        button->raise();
+    m_toolbar->raise();
     if (!gameUrl.isEmpty()) {
         updateServerNumber(gameUrl);
         m_gameView->navigate2(gameUrl);
@@ -149,11 +104,9 @@ bool GameWindow::onInitDialog(const LoginOutcome& login)
 
     // Centred: this is the restored placement for the rest of the run.
     QRect restored(QPoint(0, 0), kRestoredSize);
-    if (QScreen* screen = primaryScreen())
+    if (QScreen* screen = QGuiApplication::primaryScreen())
         restored.moveCenter(screen->availableGeometry().center());
-    m_restoredGeometry = restored;
-    setGeometry(restored);
-    carry(m_placement.startUp());
+    m_placement->startUp(restored);
     show();
     activateWindow();
     m_gameView->setFocus();
@@ -162,122 +115,81 @@ bool GameWindow::onInitDialog(const LoginOutcome& login)
     // with this window as their parent, once they exist.
 
     m_userCodeTipActive = false;
-    m_gameView->setGameWindow(this);
-    createShortcuts();
+    // From here on a press in the page closes the popup.
+    connect(m_gameView, &GameView::leftPressed, this, [this] {
+        if (isVisible())
+            hideMorePopup();
+    });
+    m_commands->enableShortcuts();
     return true;
-}
-
-void GameWindow::createButtons()
-{
-    for (const ToolbarButtonSpec& spec : toolbarButtons()) {
-        auto* button = new ImageButton(this);
-        button->setObjectName(QStringLiteral("button%1").arg(spec.command));
-        button->setGeometry(toolbarButtonRect(spec, kRestoredSize.width()));
-        connect(button, &ImageButton::clicked, this, [this, id = spec.command] { onCommand(id); });
-        m_buttons.emplace(spec.command, button);
-    }
-}
-
-void GameWindow::createShortcuts()
-{
-    // The accelerator: F5 reloads the game wherever the focus is in this window.
-    auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    refresh->setContext(Qt::WindowShortcut);
-    connect(refresh, &QShortcut::activated, this, [this] { onCommand(ID_ACCEL_REFRESH); });
-    // Escape is the cancel command, which only ever leaves full screen.
-    auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    cancel->setContext(Qt::WindowShortcut);
-    connect(cancel, &QShortcut::activated, this, [this] { onCommand(IDCMD_CANCEL); });
 }
 
 ImageButton* GameWindow::button(int command) const
 {
-    const auto it = m_buttons.find(command);
-    return it == m_buttons.end() ? nullptr : it->second;
+    return m_toolbar->button(command);
+}
+
+const GamePlacement& GameWindow::placement() const
+{
+    return m_placement->placement();
+}
+
+QRect GameWindow::restoredGeometry() const
+{
+    return m_placement->restoredGeometry();
 }
 
 void GameWindow::onCommand(int id)
 {
     qCDebug(lcGame) << "command:" << id;
+    GamePlacement& placement = m_placement->placement();
     switch (id) {
-    case IDCMD_CANCEL:
-        carry(m_placement.cancel());
-        break;
+    case IDCMD_CANCEL: return carry(placement.cancel());
+    case IDC_BTN_RESTORE: return carry(placement.restore());
+    case IDC_BTN_MINIMIZE: return carry(placement.minimizeButton());
+    case IDC_BTN_FULL_SCREEN: return carry(placement.enterFullScreen(true));
+    case IDC_BTN_HIDE_GAME: return carry(placement.hideGame());
+    case ID_TRAY_TOGGLE_VISIBILITY: return carry(placement.toggleVisibility(isVisible()));
+    case IDC_BTN_MAXIMIZE:
+        carry(placement.maximize());
+        setFocus();
+        return update();
     case IDC_BTN_CLOSE:
         hideMorePopup();
         quitConfirmation();
-        break;
-    case IDC_BTN_RESTORE:
-        carry(m_placement.restore());
-        break;
-    case IDC_BTN_MINIMIZE:
-        carry(m_placement.minimizeButton());
-        break;
-    case IDC_BTN_FULL_SCREEN:
-        carry(m_placement.enterFullScreen(true));
-        break;
-    case IDC_BTN_HIDE_GAME:
-        carry(m_placement.hideGame());
-        break;
-    case IDC_BTN_SELECT_SERVER:
-        selectServer();
-        break;
-    case IDC_BTN_MAXIMIZE:
-        carry(m_placement.maximize());
-        setFocus();
-        update();
-        break;
-    case IDC_BTN_MORE:
-        openMorePopup();
-        break;
-    case IDC_BTN_CHARGE:
-        openRecharge();
-        break;
+        return;
+    case IDC_BTN_SELECT_SERVER: return selectServer();
+    case IDC_BTN_MORE: return openMorePopup();
+    case IDC_BTN_CHARGE: return openRecharge();
     case IDC_BTN_REFRESH:
-        hideMorePopup();
-        sendStatistic(STAT_REFRESH);
-        refresh();
-        break;
-    case IDCMD_CLEANING_DONE:
-        onCleaningDone();
-        break;
-    case ID_TRAY_TOGGLE_VISIBILITY:
-        carry(m_placement.toggleVisibility(isVisible()));
-        break;
-    case ID_TRAY_CLEAN_CACHE:
-        hideMorePopup();
-        startCacheClean();
-        break;
-    case ID_TRAY_QUIT:
-        sendStatistic(STAT_QUIT);
-        quitConfirmation();
-        break;
     case ID_ACCEL_REFRESH:
         hideMorePopup();
         sendStatistic(STAT_REFRESH);
         refresh();
-        repaint();
-        break;
-    default:
-        break;
+        if (id == ID_ACCEL_REFRESH)
+            repaint();
+        return;
+    case IDCMD_CLEANING_DONE: return onCleaningDone();
+    case ID_TRAY_CLEAN_CACHE:
+        hideMorePopup();
+        return startCacheClean();
+    case ID_TRAY_QUIT:
+        sendStatistic(STAT_QUIT);
+        quitConfirmation();
+        return;
+    default: return;
     }
 }
 
 void GameWindow::onHotKey(int id)
 {
     qCDebug(lcGame) << "hotkey pressed:" << id;
+    GamePlacement& placement = m_placement->placement();
     switch (id) {
-    case HOTKEY_BOSS_KEY:
-        carry(m_placement.bossKey(isVisible()));
-        break;
-    case HOTKEY_FULL_SCREEN:
-        carry(m_placement.fullScreenHotKey(isInForeground()));
-        break;
-    case HOTKEY_SCREENSHOT:
-        openScreenshot();
-        break;
-    default:
-        break;
+    case HOTKEY_BOSS_KEY: return carry(placement.bossKey(isVisible()));
+    case HOTKEY_FULL_SCREEN: return carry(placement.fullScreenHotKey(isInForeground()));
+    case HOTKEY_SCREENSHOT: return openScreenshot();
+    default: return;
     }
 }
 
@@ -293,143 +205,19 @@ bool GameWindow::isInForeground() const
 
 void GameWindow::carry(const PlacementStep& step)
 {
-    if (step.ignored)
-        return;
-    if (step.focusView && m_gameView)
-        m_gameView->setFocus();
-    if (step.hidePopup)
-        hideMorePopup();
-    if (step.ping)
-        sendStatistic(step.ping);
-    if (step.visibility == PlacementStep::Visibility::Show)
-        show();
-    if (step.layout)
-        applyLayout(*step.layout);
-    if (step.showAllButtons) {
-        showAllButtons(*step.showAllButtons);
-        if (*step.showAllButtons)
-            showMaximizeButton(!m_placement.maximizedFlag());
-    }
-    if (step.minimize) {
-        if (m_gameView)
-            m_gameView->setFocus();
-        setSystemState(windowState() | Qt::WindowMinimized);
-    }
-    if (step.visibility == PlacementStep::Visibility::Hide)
-        hide();
-    if (step.bringToFront) {
-        raise();
-        activateWindow();
-    }
-    if (step.startFitTimer)
-        m_fitTimer.start();
-}
-
-void GameWindow::setSystemState(Qt::WindowStates state)
-{
-    ++m_ownStateChanges;
-    setWindowState(state);
-    --m_ownStateChanges;
-}
-
-void GameWindow::applyLayout(GameLayout layout)
-{
-    ++m_ownStateChanges;
-    m_appliedLayout = layout;
-    switch (layout) {
-    case GameLayout::WorkArea:
-        m_look->setRoundCorners(kRoundCorner, kRoundCorner);
-        setSystemState(Qt::WindowMaximized);
-        fitToWorkArea();
-        layoutToolbar();
-        showMaximizeButton(false);
-        break;
-    case GameLayout::Restored:
-        m_look->setRoundCorners(kRoundCorner, kRoundCorner);
-        setSystemState(Qt::WindowNoState);
-        setGeometry(m_restoredGeometry);
-        layoutToolbar();
-        placeGameView();
-        showMaximizeButton(true);
-        update(QRect(QPoint(0, 0), kRestoredSize));
-        break;
-    case GameLayout::FullScreen: {
-        // The region is a plain rectangle while the view covers the screen.
-        m_look->setRoundCorners(0, 0);
-        setSystemState(Qt::WindowFullScreen);
-        const QRect screen = primaryScreen() ? primaryScreen()->geometry() : QRect(QPoint(0, 0), kRestoredSize);
-        setGeometry(QRect(QPoint(0, 0), screen.size()));
-        placeGameView();
-        repaint();
-        break;
-    }
-    }
-    --m_ownStateChanges;
-    qCDebug(lcGame).noquote() << "layout:"
-                              << (layout == GameLayout::WorkArea   ? "work area"
-                                  : layout == GameLayout::Restored ? "restored"
-                                                                   : "full screen")
-                              << geometry();
-}
-
-bool GameWindow::isZoomed() const
-{
-    // The layout last applied: a window manager may not report the state
-    // back, and without one X keeps none.
-    return m_appliedLayout != GameLayout::Restored;
-}
-
-void GameWindow::placeGameView()
-{
-    if (!m_gameView)
-        return;
-    if (m_appliedLayout == GameLayout::FullScreen)
-        m_gameView->setGeometry(rect());
-    else
-        m_gameView->setGeometry(0, kBandHeight, width(), qMax(0, height() - kBandHeight));
-}
-
-void GameWindow::showMaximizeButton(bool maximize)
-{
-    m_buttons.at(IDC_BTN_MAXIMIZE)->setVisible(maximize);
-    m_buttons.at(IDC_BTN_RESTORE)->setVisible(!maximize);
-}
-
-void GameWindow::layoutToolbar()
-{
-    const int clientWidth = width();
-    for (const ToolbarButtonSpec& spec : toolbarButtons())
-        m_buttons.at(spec.command)->setGeometry(toolbarButtonRect(spec, clientWidth));
-}
-
-void GameWindow::showAllButtons(bool show)
-{
-    for (const int command : toolbarShowOrder())
-        m_buttons.at(command)->setVisible(show);
-}
-
-void GameWindow::fitToWorkArea()
-{
-    QScreen* screen = primaryScreen();
-    if (!screen)
-        return;
-    // At the screen's origin with the work area's size.
-    const QRect workArea = screen->availableGeometry();
-    setGeometry(QRect(QPoint(0, 0), workArea.size()));
-    placeGameView();
-    update();
+    m_placement->carry(step);
 }
 
 void GameWindow::hideMorePopup()
 {
-    m_buttons.at(IDC_BTN_MORE)->setHeldPressed(false);
+    m_toolbar->button(IDC_BTN_MORE)->setHeldPressed(false);
     // The more-functions popup, once it exists, is hidden here, and this
     // window repaints at once where it covered it.
 }
 
 void GameWindow::openMorePopup()
 {
-    ImageButton* more = m_buttons.at(IDC_BTN_MORE);
+    ImageButton* more = m_toolbar->button(IDC_BTN_MORE);
     more->setHeldPressed(true);
     more->repaint();
     const QRect buttonOnScreen(more->mapToGlobal(QPoint(0, 0)), more->size());
@@ -480,21 +268,6 @@ void GameWindow::openOfficialSite()
     hideMorePopup();
     sendStatistic(STAT_OFFICIAL_SITE);
     openInSystemBrowser(loadString(IDS_OFFICIAL_SITE), QStringLiteral("Try OnBnClickedBtnOpenOfficeNet"));
-}
-
-void GameWindow::openInSystemBrowser(const QString& address, const QString& step)
-{
-    // Only web addresses go to the system's browser: the user id and server
-    // number come from pages and must not turn the address into anything else.
-    const QUrl url(address);
-    const bool web = url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https");
-    if (!web) {
-        writeExceptionToUpdateLog(step, QStringLiteral("not a web address: %1").arg(address));
-        return;
-    }
-    qCDebug(lcGame).noquote() << "opening in the web browser:" << address;
-    if (!QDesktopServices::openUrl(url))
-        writeExceptionToUpdateLog(step, QStringLiteral("no web browser could open %1").arg(address));
 }
 
 void GameWindow::openScreenshot()
@@ -556,7 +329,7 @@ void GameWindow::updateServerNumber(const QString& address)
 
 void GameWindow::onTrayIconPressed()
 {
-    carry(m_placement.trayIconPressed());
+    carry(m_placement->placement().trayIconPressed());
 }
 
 void GameWindow::onTrayMenuRequested(const QPoint& cursor)
@@ -597,7 +370,7 @@ void GameWindow::endRun()
 void GameWindow::paintEvent(QPaintEvent*)
 {
     // Nothing of the band shows in full screen: the game view covers all.
-    if (m_placement.fullScreenFlag())
+    if (m_placement->placement().fullScreenFlag())
         return;
     QPainter painter(this);
     TitleBand::paint(painter, width(), m_bandPictures,
@@ -609,21 +382,19 @@ void GameWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // The window system may size the window itself; the band and the view follow.
-    layoutToolbar();
-    placeGameView();
+    m_toolbar->layOut(width());
+    m_placement->placeView();
 }
 
 void GameWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    // Where the player leaves the restored window is where it comes back.
-    if (!m_ownStateChanges && m_appliedLayout == GameLayout::Restored && windowState() == Qt::WindowNoState)
-        m_restoredGeometry.moveTopLeft(pos());
+    m_placement->windowMoved();
 }
 
 void GameWindow::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && !isZoomed()) {
+    if (event->button() == Qt::LeftButton && !m_placement->isZoomed()) {
         // The band drags the window.
         m_drag->begin(event->globalPosition().toPoint());
     }
@@ -648,7 +419,7 @@ void GameWindow::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         m_drag->end();
-        carry(m_placement.doubleClickBand(isZoomed()));
+        carry(m_placement->placement().doubleClickBand(m_placement->isZoomed()));
         update();
     }
     QWidget::mouseDoubleClickEvent(event);
@@ -657,13 +428,9 @@ void GameWindow::mouseDoubleClickEvent(QMouseEvent* event)
 void GameWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && !m_ownStateChanges) {
-        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-        // Restored by the window system (the taskbar): back into the work
-        // area a moment later when that is the layout.
-        if ((change->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized))
-            carry(m_placement.systemRestore());
-    } else if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_placement.fullScreenFlag()) {
+    if (event->type() == QEvent::WindowStateChange) {
+        m_placement->windowStateChanged(*static_cast<QWindowStateChangeEvent*>(event));
+    } else if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_placement->placement().fullScreenFlag()) {
         repaint();
     }
 }

@@ -5,22 +5,22 @@
 #include "game/title_band.h"
 
 #include <QPoint>
-#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
-#include <map>
 #include <memory>
 
+class GameCommands;
+class GameTrayIcon;
 class GameView;
 class ImageButton;
-class GameTrayIcon;
-class GlobalHotkeys;
+class PlacementApplier;
 class QEventLoop;
 class SkinnedWindowLook;
+class Toolbar;
 class WindowDrag;
 
 // What the login hands to the game window: the game address (empty when no
@@ -37,7 +37,9 @@ struct LoginOutcome
 // with ten image buttons, the game's name with the server number, the
 // player's user code and balance; the tray icon, the three system-wide
 // hotkeys and every command of the launcher. It runs from the login to the
-// confirmed quit.
+// confirmed quit. It coordinates its parts: the commands (one action each,
+// shared by button, tray item and shortcut), the toolbar, the placement
+// applier, the tray icon and the game view, which tell it by signals.
 class GameWindow : public QWidget
 {
     Q_OBJECT
@@ -82,25 +84,22 @@ public:
     void startCacheClean();
     void updateServerNumber(const QString& address);
 
-    void layoutToolbar();
-    void showAllButtons(bool show);
-    void fitToWorkArea();
-
     // Asks whether to quit; on Yes removes the tray icon, starts the update
     // process and ends the run. Returns whether the player said Yes.
     bool quitConfirmation();
 
     // State, as the window's parts and its tests see it.
-    const GamePlacement& placement() const { return m_placement; }
+    const GamePlacement& placement() const;
     GameView* gameView() const { return m_gameView; }
     ImageButton* button(int command) const;
+    GameCommands& commands() const { return *m_commands; }
     GameTrayIcon* trayIcon() const { return m_trayIcon; }
     HotKeyRegistry& hotKeys() { return *m_hotKeys; }
     QString serverNumber() const { return m_serverNumber; }
     QString pendingGameUrl() const { return m_pendingGameUrl; }
     QString userCode() const { return m_userCode; }
     QString balance() const { return m_balance; }
-    QRect restoredGeometry() const { return m_restoredGeometry; }
+    QRect restoredGeometry() const;
     bool isUserCodeTipActive() const { return m_userCodeTipActive; }
     bool isInForeground() const;
 
@@ -119,35 +118,26 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    class HotKeyGrabs;
-
-    void createButtons();
-    void createShortcuts();
     void carry(const PlacementStep& step);
-    void applyLayout(GameLayout layout);
-    void setSystemState(Qt::WindowStates state);
-    void placeGameView();
-    bool isZoomed() const;
-    void showMaximizeButton(bool maximize);
     void selectServer();
     void openMorePopup();
     void refresh();
-    void openInSystemBrowser(const QString& address, const QString& step);
     void onTipsTimer();
     void onCleaningDone();
     void endRun();
 
     Services m_services;
-    GamePlacement m_placement;
+    GameCommands* m_commands = nullptr;
+    Toolbar* m_toolbar = nullptr;
+    PlacementApplier* m_placement = nullptr;
     GameView* m_gameView = nullptr;
-    std::map<int, ImageButton*> m_buttons;
     GameTrayIcon* m_trayIcon = nullptr;
-    std::unique_ptr<HotKeyGrabs> m_hotKeyGrabs;
+    std::unique_ptr<GrabbingHotKeyTarget> m_hotKeyGrabs;
     std::unique_ptr<HotKeyRegistry> m_hotKeys;
     SkinnedWindowLook* m_look = nullptr;
+    WindowDrag* m_drag = nullptr;
     TitleBand::Pictures m_bandPictures;
     QTimer m_tipsTimer;
-    QTimer m_fitTimer;
 
     QString m_serverNumber;
     QString m_pendingGameUrl;
@@ -157,10 +147,6 @@ private:
     bool m_userCodeTipActive = false;
     bool m_screenshotBusy = false;
 
-    QRect m_restoredGeometry;
-    GameLayout m_appliedLayout = GameLayout::Restored;
-    int m_ownStateChanges = 0;
-    WindowDrag* m_drag = nullptr;
     QEventLoop* m_runLoop = nullptr;
     bool m_runEnded = false;
 };

@@ -2,6 +2,7 @@
 
 #include "core/settings_store.h"
 #include "game/command_ids.h"
+#include "game/game_logging.h"
 #include "settings/hotkey_text_codec.h"
 
 namespace {
@@ -44,4 +45,15 @@ void HotKeyRegistry::registerHotKeys()
         HotkeyTextCodec().parseHotKey(text, modifiers, keyCode);
         m_target.registerHotKey(kEntries[i].id, modifiers, keyCode);
     }
+}
+
+void GrabbingHotKeyTarget::unregisterHotKey(int id)
+{
+    m_grabs.unregisterHotKey(id);
+}
+
+void GrabbingHotKeyTarget::registerHotKey(int id, std::uint32_t modifiers, std::uint32_t keyCode)
+{
+    const bool granted = m_grabs.registerHotKey(id, modifiers, keyCode);
+    qCDebug(lcGame) << "hotkey" << id << (granted ? "registered" : "not available");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "os/global_hotkeys.h"
+
 #include <QString>
 
 #include <array>
@@ -15,6 +17,19 @@ public:
     // The outcome is not looked at: a key that another program holds is
     // simply not a hotkey of ours.
     virtual void registerHotKey(int id, std::uint32_t modifiers, std::uint32_t keyCode) = 0;
+};
+
+// The system-wide grabs as the registry's target; presses arrive as the
+// grabs' activated(id).
+class GrabbingHotKeyTarget : public HotKeyTarget
+{
+public:
+    GlobalHotkeys& grabs() { return m_grabs; }
+    void unregisterHotKey(int id) override;
+    void registerHotKey(int id, std::uint32_t modifiers, std::uint32_t keyCode) override;
+
+private:
+    GlobalHotkeys m_grabs;
 };
 
 // The three hotkeys of the game window, read from the settings file's

@@ -51,3 +51,8 @@ const ToolbarButtonSpec* findToolbarButton(int command)
             return &button;
     return nullptr;
 }
+
+QRect morePopupGeometry(const QRect& moreButton)
+{
+    return QRect(moreButton.left() + moreButton.width() / 2 - 53, moreButton.top() + moreButton.height() - 3, 82, 96);
+}

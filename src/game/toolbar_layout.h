@@ -36,5 +36,10 @@ const std::array<int, kToolbarButtonCount>& toolbarShowOrder();
 // The button's rectangle in client coordinates for client width `clientWidth`.
 QRect toolbarButtonRect(const ToolbarButtonSpec& button, int clientWidth);
 
+// The place of the more-functions popup under the more button (screen
+// coordinates): centred 53 pixels left of the button's middle, 3 pixels up
+// into it, 82 x 96.
+QRect morePopupGeometry(const QRect& moreButton);
+
 // The spec of the button with `command`, or null.
 const ToolbarButtonSpec* findToolbarButton(int command);

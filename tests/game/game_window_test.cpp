@@ -10,6 +10,7 @@
 #include "core/statistics.h"
 #include "core/update_log.h"
 #include "game/command_ids.h"
+#include "game/game_commands.h"
 #include "game/game_tray_icon.h"
 #include "game/game_window.h"
 #include "game/game_view.h"
@@ -21,6 +22,7 @@
 #include "update/update_process.h"
 #include "web/web_profile.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -403,12 +405,16 @@ TEST_F(GameWindowTest, HideGameAndTheTrayBringTheWindowBack)
 TEST_F(GameWindowTest, RefreshReloadsThePageAndPingsOnceForEachWay)
 {
     GameWindow* window = start(gameUrl(QStringLiteral("12")));
+    // The button and the key each reach their command through its one action.
+    QSignalSpy buttonAction(window->commands().action(IDC_BTN_REFRESH), &QAction::triggered);
+    QSignalSpy keyAction(window->commands().action(ID_ACCEL_REFRESH), &QAction::triggered);
     const int loads = m_completed->count();
     const QPoint refresh = onScreen(window->button(IDC_BTN_REFRESH)->geometry().center());
     ASSERT_TRUE(clickAt(refresh));
     ASSERT_TRUE(waitFor([&] { return m_completed->count() > loads; }));
     ASSERT_TRUE(waitForPings(1));
     EXPECT_EQ(pingCodes(), QList<int>{STAT_REFRESH});
+    EXPECT_EQ(buttonAction.count(), 1);
 
     // F5 in the page.
     activate();
@@ -417,6 +423,8 @@ TEST_F(GameWindowTest, RefreshReloadsThePageAndPingsOnceForEachWay)
     ASSERT_TRUE(waitFor([&] { return m_completed->count() > loads + 1; }));
     ASSERT_TRUE(waitForPings(2));
     EXPECT_EQ(pingCodes(), (QList<int>{STAT_REFRESH, STAT_REFRESH}));
+    EXPECT_EQ(keyAction.count(), 1);
+    EXPECT_EQ(buttonAction.count(), 1);
 }
 
 TEST_F(GameWindowTest, EnterReachesThePageAndNeverClosesTheWindow)
@@ -717,6 +725,7 @@ TEST_F(GameWindowTest, TheTrayMenuOpensLeftOfThePointerWithItsThreeItems)
     }
     EXPECT_EQ(texts, (QStringList{QStringLiteral("隐藏/显示(F10)"), QStringLiteral("清理缓存"), QStringLiteral("退出")}));
     EXPECT_EQ(commands, (QList<int>{32775, 32776, 32777}));
+    EXPECT_EQ(menu->actions(), window->commands().trayActions()); // the window's own command actions
     window->onTrayMenuRequested(QPoint(700, 500));
     ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }, 5000));
     EXPECT_EQ(menu->pos(), QPoint(570, 500));

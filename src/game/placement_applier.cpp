@@ -1,0 +1,152 @@
+#include "game/placement_applier.h"
+
+#include "core/statistics.h"
+#include "game/command_ids.h"
+#include "game/game_logging.h"
+#include "game/toolbar.h"
+#include "ui/skinned_window.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindowStateChangeEvent>
+
+namespace {
+constexpr int kRoundCorner = 16;
+}
+
+PlacementApplier::PlacementApplier(QWidget* window, SkinnedWindowLook* look, Toolbar* toolbar, int bandHeight)
+    : QObject(window), m_window(window), m_look(look), m_toolbar(toolbar), m_bandHeight(bandHeight)
+{
+    m_fitTimer.setInterval(kFitWorkAreaTimerPeriodMs);
+    m_fitTimer.setSingleShot(true);
+    connect(&m_fitTimer, &QTimer::timeout, this, &PlacementApplier::fitToWorkArea);
+}
+
+void PlacementApplier::startUp(const QRect& restored)
+{
+    m_restoredGeometry = restored;
+    m_window->setGeometry(restored);
+    carry(m_placement.startUp());
+}
+
+void PlacementApplier::carry(const PlacementStep& step)
+{
+    if (step.ignored)
+        return;
+    if (step.focusView && m_view)
+        m_view->setFocus();
+    if (step.hidePopup)
+        emit popupHideWanted();
+    if (step.ping)
+        sendStatistic(step.ping);
+    if (step.visibility == PlacementStep::Visibility::Show)
+        m_window->show();
+    if (step.layout)
+        applyLayout(*step.layout);
+    if (step.showAllButtons) {
+        m_toolbar->showAll(*step.showAllButtons);
+        if (*step.showAllButtons)
+            m_toolbar->showMaximizeButton(!m_placement.maximizedFlag());
+    }
+    if (step.minimize) {
+        if (m_view)
+            m_view->setFocus();
+        setSystemState(m_window->windowState() | Qt::WindowMinimized);
+    }
+    if (step.visibility == PlacementStep::Visibility::Hide)
+        m_window->hide();
+    if (step.bringToFront) {
+        m_window->raise();
+        m_window->activateWindow();
+    }
+    if (step.startFitTimer)
+        m_fitTimer.start();
+}
+
+void PlacementApplier::setSystemState(Qt::WindowStates state)
+{
+    ++m_ownStateChanges;
+    m_window->setWindowState(state);
+    --m_ownStateChanges;
+}
+
+void PlacementApplier::applyLayout(GameLayout layout)
+{
+    ++m_ownStateChanges;
+    m_appliedLayout = layout;
+    switch (layout) {
+    case GameLayout::WorkArea:
+        m_look->setRoundCorners(kRoundCorner, kRoundCorner);
+        setSystemState(Qt::WindowMaximized);
+        fitToWorkArea();
+        m_toolbar->layOut(m_window->width());
+        m_toolbar->showMaximizeButton(false);
+        break;
+    case GameLayout::Restored:
+        m_look->setRoundCorners(kRoundCorner, kRoundCorner);
+        setSystemState(Qt::WindowNoState);
+        m_window->setGeometry(m_restoredGeometry);
+        m_toolbar->layOut(m_window->width());
+        placeView();
+        m_toolbar->showMaximizeButton(true);
+        m_window->update(QRect(QPoint(0, 0), m_restoredGeometry.size()));
+        break;
+    case GameLayout::FullScreen: {
+        // The region is a plain rectangle while the view covers the screen.
+        m_look->setRoundCorners(0, 0);
+        setSystemState(Qt::WindowFullScreen);
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QSize size = screen ? screen->geometry().size() : m_restoredGeometry.size();
+        m_window->setGeometry(QRect(QPoint(0, 0), size));
+        placeView();
+        m_window->repaint();
+        break;
+    }
+    }
+    --m_ownStateChanges;
+    qCDebug(lcGame).noquote() << "layout:"
+                              << (layout == GameLayout::WorkArea   ? "work area"
+                                  : layout == GameLayout::Restored ? "restored"
+                                                                   : "full screen")
+                              << m_window->geometry();
+}
+
+void PlacementApplier::placeView()
+{
+    if (!m_view)
+        return;
+    if (m_appliedLayout == GameLayout::FullScreen)
+        m_view->setGeometry(m_window->rect());
+    else
+        m_view->setGeometry(0, m_bandHeight, m_window->width(), qMax(0, m_window->height() - m_bandHeight));
+}
+
+void PlacementApplier::fitToWorkArea()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect workArea = screen->availableGeometry();
+    m_window->setGeometry(QRect(QPoint(0, 0), workArea.size()));
+    placeView();
+    m_window->update();
+}
+
+void PlacementApplier::windowMoved()
+{
+    // Where the player leaves the restored window is where it comes back.
+    if (!m_ownStateChanges && m_appliedLayout == GameLayout::Restored
+        && m_window->windowState() == Qt::WindowNoState)
+        m_restoredGeometry.moveTopLeft(m_window->pos());
+}
+
+void PlacementApplier::windowStateChanged(const QWindowStateChangeEvent& change)
+{
+    if (m_ownStateChanges)
+        return;
+    // Restored by the window system (the taskbar): back into the work area
+    // a moment later when that is the layout.
+    if ((change.oldState() & Qt::WindowMinimized) && !(m_window->windowState() & Qt::WindowMinimized))
+        carry(m_placement.systemRestore());
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "game/game_placement.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+
+class QWidget;
+class QWindowStateChangeEvent;
+class SkinnedWindowLook;
+class Toolbar;
+
+// Carries the placement's steps out on the game window: its layouts and
+// system states, the restored geometry the player leaves it at, the
+// toolbar's buttons, the game view's place and the fit to the work area.
+// It keeps the placement's flags and tells of a step that closes the popup.
+class PlacementApplier : public QObject
+{
+    Q_OBJECT
+public:
+    PlacementApplier(QWidget* window, SkinnedWindowLook* look, Toolbar* toolbar, int bandHeight);
+
+    const GamePlacement& placement() const { return m_placement; }
+    GamePlacement& placement() { return m_placement; }
+
+    void setView(QWidget* view) { m_view = view; }
+
+    // Carries one step out, in the order the step lists its parts.
+    void carry(const PlacementStep& step);
+    // The start-up: `restored` becomes the restored placement for the run.
+    void startUp(const QRect& restored);
+
+    // The layout last applied: a window manager may not report the state
+    // back, and without one X keeps none.
+    bool isZoomed() const { return m_appliedLayout != GameLayout::Restored; }
+    QRect restoredGeometry() const { return m_restoredGeometry; }
+
+    // The view below the band, or over all in full screen.
+    void placeView();
+    // At the screen's origin with the work area's size.
+    void fitToWorkArea();
+
+    // The window's own moves and state changes, as it sees them.
+    void windowMoved();
+    void windowStateChanged(const QWindowStateChangeEvent& change);
+
+signals:
+    // The step closes the more-functions popup.
+    void popupHideWanted();
+
+private:
+    void applyLayout(GameLayout layout);
+    void setSystemState(Qt::WindowStates state);
+
+    QWidget* m_window;
+    SkinnedWindowLook* m_look;
+    Toolbar* m_toolbar;
+    QPointer<QWidget> m_view;
+    int m_bandHeight;
+    GamePlacement m_placement;
+    QRect m_restoredGeometry;
+    GameLayout m_appliedLayout = GameLayout::Restored;
+    int m_ownStateChanges = 0;
+    QTimer m_fitTimer;
+};
