@@ -63,7 +63,7 @@ TEST_F(LoginEndToEnd, AFirstLoginByKeyboardIsRememberedAndTheNextRunLogsInByItse
 
         // The blank never reached the page: the account went through whole.
         EXPECT_TRUE(run.errorOutput().contains(QStringLiteral("game address: ") + gameAddress + u'\n'));
-        const QJsonObject player = run.PlayerData();
+        const QJsonObject player = run.playerData();
         EXPECT_EQ(player.value(QStringLiteral("userCode")).toString(), QStringLiteral("kestrane"));
         EXPECT_EQ(player.value(QStringLiteral("zorbiLevel")).toString(), QStringLiteral("3"));
         EXPECT_EQ(player.value(QStringLiteral("balance")).toString(), QStringLiteral("128.50"));
@@ -90,7 +90,7 @@ TEST_F(LoginEndToEnd, AFirstLoginByKeyboardIsRememberedAndTheNextRunLogsInByItse
         ASSERT_TRUE(run.waitFor(kPlayerDataLine, true)) << run.errorOutput().toStdString();
         EXPECT_TRUE(run.errorOutput().contains(QStringLiteral("login page filled and submitted")));
         EXPECT_TRUE(run.errorOutput().contains(QStringLiteral("game address: ") + gameAddress + u'\n'));
-        EXPECT_EQ(run.PlayerData().value(QStringLiteral("userId")).toString(),
+        EXPECT_EQ(run.playerData().value(QStringLiteral("userId")).toString(),
                   QStringLiteral("10001"));
     }
     EXPECT_EQ(loginsOf(m_platform, QStringLiteral("ok")), 2);

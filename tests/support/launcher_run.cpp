@@ -105,7 +105,7 @@ int LauncherRun::exitCode() const
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
 }
 
-QJsonObject LauncherRun::PlayerData() const
+QJsonObject LauncherRun::playerData() const
 {
     static const QRegularExpression line(QStringLiteral("player data: (\\{.*\\})"));
     return QJsonDocument::fromJson(line.match(errorOutput()).captured(1).toUtf8()).object();

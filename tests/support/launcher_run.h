@@ -62,7 +62,7 @@ public:
     QString errorOutput() const { return QString::fromUtf8(m_error); }
 
     // The outcome line "player data: {...}" of the error output as an object.
-    QJsonObject PlayerData() const;
+    QJsonObject playerData() const;
 
     // The product's name: the title of every window of the launcher.
     static QString windowTitle();
