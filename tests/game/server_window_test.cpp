@@ -1,7 +1,7 @@
 // The server selection window under Xvfb with a real browser engine and
 // small server list pages on loopback: its skinned look, the navigations
 // that choose a game (cancelled or left to load) and those that do not, the
-// page's close button, Enter and Esc, and the window system's close.
+// page's close button, Enter and Esc, dragging, and the window system's close.
 #include "game_test_support.h"
 #include "intruder_page.h"
 #include "loopback_server.h"
@@ -257,6 +257,24 @@ TEST_F(ServerWindowTest, EnterAndEscapeLeaveTheWindowOpen)
     EXPECT_TRUE(m_window->isVisible());
     EXPECT_EQ(m_finished->count(), 0);
     EXPECT_TRUE(m_window->getGameUrl().isEmpty());
+}
+
+TEST_F(ServerWindowTest, TheBackgroundDragsTheWindowWhereTheSystemWillNotMoveIt)
+{
+    m_server.page(kListPath, serverListPage(QStringLiteral("#")));
+    ASSERT_NO_FATAL_FAILURE(open());
+    // Xvfb has no window manager to move windows: the window follows the
+    // pointer itself, from the band above the page.
+    const QPoint start = m_window->pos();
+    const QPoint from = m_window->mapToGlobal(QPoint(215, 9));
+    const QPoint by(40, 30);
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                         QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                         QString::number(from.x() + by.x() / 2), QString::number(from.y() + by.y() / 2),
+                         QStringLiteral("mousemove"), QString::number(from.x() + by.x()),
+                         QString::number(from.y() + by.y()), QStringLiteral("mouseup"), QStringLiteral("1")}));
+    EXPECT_TRUE(waitFor([&] { return m_window->pos() == start + by; }, 5000)) << m_window->pos();
+    EXPECT_TRUE(m_window->isVisible());
 }
 
 TEST_F(ServerWindowTest, TheSystemCloseAsksWhetherToQuitTheLauncher)
