@@ -138,6 +138,8 @@ struct QuitQuestion
 {
     QString title;
     QString text;
+    QMessageBox::Icon icon = QMessageBox::Question;
+    bool yesIsDefault = false;
 };
 
 void answerNextQuestion(QMessageBox::StandardButton button, QuitQuestion* seen)
@@ -150,6 +152,8 @@ void answerNextQuestion(QMessageBox::StandardButton button, QuitQuestion* seen)
             return;
         seen->title = box->windowTitle();
         seen->text = box->text();
+        seen->icon = box->icon();
+        seen->yesIsDefault = box->defaultButton() == box->button(QMessageBox::Yes);
         poll->stop();
         poll->deleteLater();
         box->button(button)->click();
@@ -496,6 +500,9 @@ void LoginWindowTest::theQuitQuestionKeepsEverythingOnNo()
                       Qt::LeftButton);
     QCOMPARE(byButton.title, QStringLiteral("关闭提示"));
     QCOMPARE(byButton.text, QString::fromUtf8("是否退出Kestrane极速登录器？"));
+    // The launcher's one quit question: no icon, Yes as the default button.
+    QCOMPARE(byButton.icon, QMessageBox::NoIcon);
+    QVERIFY(byButton.yesIsDefault);
 
     // Alt+F4 and the task bar's close arrive as a close request: the same question.
     QuitQuestion byClose;
