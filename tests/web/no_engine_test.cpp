@@ -48,7 +48,7 @@ TEST(SiteWithoutEngine, TheBridgeAnswersAsForAMissingPage)
     EXPECT_EQ(attached, 0);
 }
 
-TEST(WebFormShowRect, EveryShowRectangleLiesInsideItsWindow)
+TEST(PageFormShowRect, EveryShowRectangleLiesInsideItsWindow)
 {
     struct Case
     {
