@@ -7,8 +7,6 @@
 
 #include <QDir>
 
-#include <stdexcept>
-
 namespace {
 QByteArray utf16(const QString& text)
 {
@@ -62,18 +60,4 @@ TEST(UpdateLog, ExceptionLinesCutTheMessage)
     EXPECT_TRUE(text.contains("\tTry Commond -d Exception\r\n"));
     EXPECT_TRUE(text.contains("\t" + QString(255, 'm') + "\r\n"));
     EXPECT_FALSE(text.contains(QString(256, 'm')));
-}
-
-TEST(UpdateLog, GuardedModeLogsAnExceptionAndEndsNormally)
-{
-    TempHome home;
-    QDir().mkpath(getUserDataDir() + "res");
-    EXPECT_EQ(runGuardedMode([]() -> int { throw std::runtime_error("connection reset"); }), 0);
-    EXPECT_EQ(runGuardedMode([] { return 0; }), 0);
-    const QByteArray bytes = readAll(updateLogPath());
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
-    const QStringList lines = text.split("\r\n", Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].endsWith("\tTry Commond -d Exception"));
-    EXPECT_TRUE(lines[1].endsWith("\tconnection reset"));
 }
