@@ -1,5 +1,5 @@
-#include "core/shortcuts.h"
 #include "core/save_file.h"
+#include "core/shortcuts.h"
 
 #include "core/settings_store.h"
 

@@ -2,11 +2,11 @@
 
 #include "core/string_table.h"
 #include "game/server_page_form.h"
-#include "ui/resource_ids.h"
 #include "ui/quit_question.h"
+#include "ui/resource_ids.h"
 #include "ui/skinned_window.h"
-#include "web/game_address.h"
 #include "ui/window_drag.h"
+#include "web/game_address.h"
 #include "web/page_contract.h"
 
 #include <QCloseEvent>

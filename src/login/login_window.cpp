@@ -8,18 +8,18 @@
 #include "login/credential_store.h"
 #include "login/login_input.h"
 #include "login/login_logging.h"
-#include "login/login_state.h"
 #include "login/login_page_form.h"
+#include "login/login_state.h"
+#include "os/elf_version_note.h"
+#include "os/process_exit.h"
+#include "ui/image_button.h"
+#include "ui/quit_question.h"
 #include "ui/resource_ids.h"
 #include "ui/resource_pictures.h"
 #include "ui/skin_font.h"
-#include "ui/quit_question.h"
 #include "ui/skinned_window.h"
 #include "ui/window_drag.h"
-#include "ui/image_button.h"
 #include "web/page_form.h"
-#include "os/elf_version_note.h"
-#include "os/process_exit.h"
 
 #include <QApplication>
 #include <QCloseEvent>

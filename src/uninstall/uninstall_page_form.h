@@ -1,8 +1,8 @@
 #pragma once
 
 #include "web/js_function.h"
-#include "web/script_bridge.h"
 #include "web/page_form.h"
+#include "web/script_bridge.h"
 
 #include <QObject>
 #include <QString>

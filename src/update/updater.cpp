@@ -3,8 +3,8 @@
 #include "replacement.h"
 #include "update_answer.h"
 #include "update_http_request.h"
-#include "update_log_texts.h"
 #include "update_job_lock.h"
+#include "update_log_texts.h"
 #include "update_signature.h"
 
 #include "core/digests.h"

@@ -1,9 +1,9 @@
 #include "web/browser_site.h"
 
+#include "web/browser_page.h"
 #include "web/page_bridge.h"
 #include "web/page_context_menu.h"
 #include "web/view_background.h"
-#include "web/browser_page.h"
 #include "web/web_logging.h"
 #include "web/web_profile.h"
 

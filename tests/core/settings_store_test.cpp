@@ -1,8 +1,8 @@
 #include "core/settings_store.h"
 #include "core/string_table.h"
-#include "temp_home.h"
 #include "file_size_limit.h"
 #include "private_tmpfs.h"
+#include "temp_home.h"
 
 #include <gtest/gtest.h>
 

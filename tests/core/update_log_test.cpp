@@ -1,6 +1,6 @@
-#include "launcher/mode_guard.h"
 #include "core/settings_store.h"
 #include "core/update_log.h"
+#include "launcher/mode_guard.h"
 #include "temp_home.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "loopback_server.h"
 
 #include "core/string_table.h"
-#include "game/server_window.h"
 #include "game/server_page_form.h"
+#include "game/server_window.h"
 #include "ui/resource_ids.h"
 #include "ui/resource_pictures.h"
 #include "web/page_problem_panel.h"

@@ -13,12 +13,12 @@
 #include "core/digests.h"
 #include "core/settings_store.h"
 #include "core/string_table.h"
-#include "login/login_window.h"
-#include "login/login_state.h"
-#include "web/page_problem_panel.h"
-#include "login/player_data.h"
 #include "login/login_page_form.h"
+#include "login/login_state.h"
+#include "login/login_window.h"
+#include "login/player_data.h"
 #include "ui/image_button.h"
+#include "web/page_problem_panel.h"
 
 #include <QFile>
 #include <QLabel>

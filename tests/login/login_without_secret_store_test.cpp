@@ -11,10 +11,10 @@
 
 #include "core/digests.h"
 #include "core/settings_store.h"
-#include "login/login_window.h"
-#include "login/login_state.h"
-#include "login/player_data.h"
 #include "login/login_page_form.h"
+#include "login/login_state.h"
+#include "login/login_window.h"
+#include "login/player_data.h"
 
 #include <QFile>
 #include <QJsonArray>

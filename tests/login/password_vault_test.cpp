@@ -1,5 +1,5 @@
-#include "login/password_vault.h"
 #include "bus_without_secret_store.h"
+#include "login/password_vault.h"
 #include "private_keyring.h"
 #include "temp_home.h"
 

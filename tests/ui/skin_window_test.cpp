@@ -1,11 +1,11 @@
 // The skinned look and the image button on a real display: what reaches the
 // screen, what each face of a button shows, and how the button takes clicks.
 #include "ui/color_matrix.h"
+#include "ui/image_button.h"
 #include "ui/resource_pictures.h"
 #include "ui/skin_font.h"
 #include "ui/skin_regions.h"
 #include "ui/skinned_window.h"
-#include "ui/image_button.h"
 
 #include <QApplication>
 #include <QCursor>

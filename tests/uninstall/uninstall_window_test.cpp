@@ -15,9 +15,9 @@
 #include "core/statistics.h"
 #include "core/string_table.h"
 #include "uninstall/removal.h"
-#include "uninstall/uninstall_window.h"
-#include "uninstall/uninstall_prompt.h"
 #include "uninstall/uninstall_page_form.h"
+#include "uninstall/uninstall_prompt.h"
+#include "uninstall/uninstall_window.h"
 #include "web/page_problem_panel.h"
 
 #include <QDir>

@@ -6,8 +6,8 @@
 #include "core/settings_store.h"
 #include "core/update_log.h"
 #include "file_size_limit.h"
-#include "temp_home.h"
 #include "os/elf_version_note.h"
+#include "temp_home.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "core/settings_store.h"
 #include "core/update_log.h"
 #include "demo_platform_harness.h"
-#include "temp_home.h"
 #include "os/elf_version_note.h"
+#include "temp_home.h"
 
 #include <gtest/gtest.h>
 

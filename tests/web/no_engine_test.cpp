@@ -1,8 +1,8 @@
 // A site in a process where pages cannot be shown (no widget application):
 // it has no page, every operation fails as a failure, and the script bridge
 // answers as for a missing page.
-#include "web/script_bridge.h"
 #include "web/page_form.h"
+#include "web/script_bridge.h"
 
 #include <QCoreApplication>
 

@@ -6,9 +6,9 @@
 #include "recording_form.h"
 #include "web_test_main.h"
 
+#include "ui/image_button.h"
 #include "ui/resource_pictures.h"
 #include "ui/skinned_window.h"
-#include "ui/image_button.h"
 
 #include <QCursor>
 #include <QDir>
