@@ -11,6 +11,8 @@
 #include "core/install.h"
 #include "core/settings_store.h"
 #include "core/update_log.h"
+#include "core/version_compare.h"
+#include "os/elf_version_note.h"
 #include "os/free_space.h"
 #include "os/new_file.h"
 
