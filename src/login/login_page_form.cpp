@@ -80,11 +80,29 @@ void LoginPageForm::onDocumentComplete(const QString& url)
     // say) is shown as it is.
     if (url != getUrl())
         return;
+    focusFirstField(document);
     if (m_credentials && !m_credentials->isLoaded()) {
         m_automationOwed = round; // filled once the secret store has answered
         return;
     }
     automateLoginPage(round);
+}
+
+// A player types the account the moment the page shows; a page that put its
+// own caret somewhere keeps it. The remembered account will be filled in, so
+// the caret goes to the password then.
+void LoginPageForm::focusFirstField(const ScriptObject& document)
+{
+    const QString id = m_state.account.isEmpty() ? QString(Contract::kCode)
+                                                 : QString(Contract::kPassword);
+    const ScriptObject active = document.property(QStringLiteral("activeElement"));
+    getProperty(active, QStringLiteral("tagName"), [document, id](const ScriptResult& result) {
+        const QString tag = result.value.toString();
+        if (!tag.isEmpty() && tag.compare(QLatin1String("body"), Qt::CaseInsensitive) != 0)
+            return;
+        const ScriptObject field = document.call(QStringLiteral("getElementById"), {id});
+        invokeMethod(field, QStringLiteral("focus"), {});
+    });
 }
 
 void LoginPageForm::readPlayerData(const ScriptObject& document)

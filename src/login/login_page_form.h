@@ -61,6 +61,7 @@ signals:
     void loginPageAutomated();
 
 private:
+    void focusFirstField(const ScriptObject& document);
     void readPlayerData(const ScriptObject& document);
     void automateLoginPage(int round);
     void fillAccount(int round, const ScriptObject& window, const ScriptObject& document);

@@ -617,7 +617,7 @@ void LoginWindowTest::aFrameOnADataAddressIsNoGame()
 
 // The window takes the keyboard when it shows (there is no window manager
 // here to hand it over) and the page has it: the player types the account
-// at once, without a click. Keys come as fast as a machine sends them: the
+// at once, without a click or a Tab first. Keys come as fast as a machine sends them: the
 // letters after each Tab wait for the page to have moved its focus.
 void LoginWindowTest::thePlayerTypesAtOnceAndFastKeysKeepTheirOrder()
 {
@@ -625,7 +625,6 @@ void LoginWindowTest::thePlayerTypesAtOnceAndFastKeysKeepTheirOrder()
     waitForAutomation();
     QTRY_VERIFY_WITH_TIMEOUT(m_dialog->isActiveWindow(), kPageTimeoutMs);
     QWindow* window = m_dialog->windowHandle();
-    QTest::keyClick(window, Qt::Key_Tab);
     for (const char key : {'k', 'e', 's'})
         QTest::keyClick(window, key);
     QTest::keyClick(window, Qt::Key_Tab);

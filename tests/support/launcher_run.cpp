@@ -139,10 +139,10 @@ QStringList keyNames(const QString& text)
 void typeLogin(LauncherRun& run, const QString& account, const QString& password)
 {
     run.waitForKeyboard();
-    // One run of xdotool, no pause anywhere: the letters after each Tab
+    // As a player does: the account at once, where the page put the caret.
+    // One run of xdotool, no pause anywhere: the letters after the Tab
     // arrive while the page is still moving its focus.
-    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"),
-                        QStringLiteral("Tab")}
+    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")}
             + keyNames(account) + QStringList{QStringLiteral("Tab")} + keyNames(password)
             + QStringList{QStringLiteral("Escape"), QStringLiteral("Return")});
 }
