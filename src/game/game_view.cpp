@@ -105,6 +105,14 @@ GameView::~GameView()
         bridge->shutdown();
 }
 
+void GameView::showBackdropUntilLoaded(const QColor& colour)
+{
+    page()->setBackgroundColor(colour);
+    connect(
+        page(), &QWebEnginePage::loadFinished, this,
+        [this](bool) { page()->setBackgroundColor(Qt::white); }, Qt::SingleShotConnection);
+}
+
 void GameView::navigate2(const QString& address)
 {
     load(QUrl(address));

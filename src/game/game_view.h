@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QWebEngineView>
 
@@ -22,6 +23,9 @@ public:
     explicit GameView(QWidget* parent = nullptr);
     ~GameView() override;
 
+    // Until the first document has loaded, the view shows `colour` instead
+    // of an empty white page; then pages get the browser's usual white.
+    void showBackdropUntilLoaded(const QColor& colour);
     void navigate2(const QString& address);
     // The plain reload of the current page.
     void refresh();

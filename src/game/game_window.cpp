@@ -18,6 +18,7 @@
 #include "ui/quit_question.h"
 #include "ui/skinned_window.h"
 #include "ui/window_drag.h"
+#include "web/keyboard_on_show.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -29,6 +30,8 @@
 #include <QToolTip>
 #include <QWindowStateChangeEvent>
 
+#include <utility>
+
 GameWindow::GameWindow(Services services)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
                            | Qt::WindowMinimizeButtonHint),
@@ -39,6 +42,8 @@ GameWindow::GameWindow(Services services)
     setObjectName(QStringLiteral("GameWindow"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Shown after the login and by the boss key: the player plays at once.
+    new KeyboardOnShow(this);
     // The window exists, unseen, while the login runs: the tips clock runs from here.
     setWindowTitle(loadString(IDS_LAUNCHER_NAME));
     resize(kRestoredSize);
@@ -66,9 +71,16 @@ GameWindow::~GameWindow()
         m_trayIcon->remove();
 }
 
+void GameWindow::start(const LoginOutcome& login)
+{
+    if (std::exchange(m_started, true))
+        return;
+    onInitDialog(login);
+}
+
 int GameWindow::exec(const LoginOutcome& login)
 {
-    onInitDialog(login);
+    start(login);
     if (m_runEnded)
         return 0;
     QEventLoop loop;
@@ -94,6 +106,9 @@ bool GameWindow::onInitDialog(const LoginOutcome& login)
     m_gameView = new GameView(this);
     m_gameView->setGeometry(0, kBandHeight, kRestoredSize.width(), kRestoredSize.height() - kBandHeight);
     connect(m_gameView, &GameView::documentComplete, this, &GameWindow::onDocumentComplete);
+    const QImage& band = m_bandPictures.fill;
+    if (!band.isNull())
+        m_gameView->showBackdropUntilLoaded(band.pixelColor(band.width() / 2, band.height() - 1));
     m_placement->setView(m_gameView);
     // The buttons stay above the view, whatever the layout.
     m_toolbar->raise();

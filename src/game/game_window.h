@@ -57,8 +57,11 @@ public:
     explicit GameWindow(Services services = {});
     ~GameWindow() override;
 
-    // The whole run after the login: start-up, then the window's life until
-    // the confirmed quit. Returns the run's status, 0.
+    // The start-up, once: the window shows with what the login caught.
+    void start(const LoginOutcome& login);
+    // The whole run after the login: start-up unless it was done already,
+    // then the window's life until the confirmed quit. Returns the run's
+    // status, 0.
     int exec(const LoginOutcome& login);
 
     // The start-up with what the login caught, up to the work-area layout.
@@ -149,4 +152,5 @@ private:
 
     QEventLoop* m_runLoop = nullptr;
     bool m_runEnded = false;
+    bool m_started = false;
 };

@@ -5,21 +5,31 @@
 #include "login/login_window.h"
 #include "login/player_data.h"
 
-LoginOutcome runLoginWindow()
+namespace {
+
+LoginOutcome outcomeOf(const LoginWindow& login, const PlayerData& player)
 {
-    LoginState state;
-    PlayerData player;
     LoginOutcome outcome;
-    {
-        LoginWindow login(state, player);
-        // Without a game address the game view simply stays blank.
-        const bool reachedGame = login.exec() == QDialog::Accepted;
-        outcome.gameUrl = login.getGameUrl();
-        if (reachedGame)
-            reportLoginOutcome(outcome.gameUrl, player);
-    }
+    outcome.gameUrl = login.getGameUrl();
     outcome.userCode = player.userCode;
     outcome.userId = player.userId;
     outcome.balance = player.balance;
     return outcome;
+}
+
+} // namespace
+
+LoginOutcome runLoginWindow(const std::function<void(const LoginOutcome&)>& gameReached)
+{
+    LoginState state;
+    PlayerData player;
+    LoginWindow login(state, player);
+    QObject::connect(&login, &LoginWindow::gameReached, &login, [&] {
+        reportLoginOutcome(login.getGameUrl(), player);
+        if (gameReached)
+            gameReached(outcomeOf(login, player));
+    });
+    // Without a game address the game view simply stays blank.
+    login.exec();
+    return outcomeOf(login, player);
 }

@@ -43,9 +43,11 @@ int runNormalMode(int& argc, char** argv)
     int status = 0;
     {
         // The game window waits, unseen, while the login window (which
-        // prepares the installation) runs; then it takes what the login caught.
+        // prepares the installation) runs; it starts with what the login
+        // caught while the login window is still on screen.
         GameWindow game(GameWindow::Services{startUpdateProcess});
-        const LoginOutcome login = runLoginWindow();
+        const LoginOutcome login =
+            runLoginWindow([&game](const LoginOutcome& outcome) { game.start(outcome); });
         status = game.exec(login);
     }
     statistics.flush(kStatisticsFlushMs);

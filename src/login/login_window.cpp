@@ -136,7 +136,7 @@ LoginWindow::LoginWindow(LoginState& state, PlayerData& player, QWidget* parent)
     m_settleLimit.setSingleShot(true);
     connect(&m_settleLimit, &QTimer::timeout, this, [this] {
         if (m_ending)
-            done(QDialog::Accepted);
+            endWithGame();
     });
     qApp->installEventFilter(new LoginMessageFilter(this));
 
@@ -195,7 +195,13 @@ void LoginWindow::endIfSettled()
         m_credentials->hasPendingWrites())
         return;
     m_settleLimit.stop();
+    endWithGame();
+}
+
+void LoginWindow::endWithGame()
+{
     m_ending = false;
+    emit gameReached();
     done(QDialog::Accepted);
 }
 

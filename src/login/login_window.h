@@ -57,6 +57,12 @@ public:
     // Asks whether to quit; Yes ends the process with status 0, No changes nothing.
     void runQuitConfirmation();
 
+signals:
+    // The game address and the player data are in place, and the window is
+    // about to end: whoever shows the game does it now, so that the screen
+    // never goes without a launcher window in between.
+    void gameReached();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -68,6 +74,7 @@ private:
 
     void createButtons();
     void endWithGameAddress();
+    void endWithGame();
     void endIfSettled();
     void showSecretStoreNotice();
     [[noreturn]] void quitProcess();

@@ -1,9 +1,8 @@
 #include "web/page_form.h"
 
+#include "web/keyboard_on_show.h"
 #include "web/page_problem_panel.h"
 
-#include <QEvent>
-#include <QTimer>
 #include <QWebEngineView>
 #include <QWidget>
 
@@ -20,34 +19,6 @@ QRect fromEdges(const QRect& client, const Edges& edges)
     return QRect(client.left() + edges.left, client.top() + edges.top, edges.right - edges.left,
                  edges.bottom - edges.top);
 }
-
-// Makes the window it watches take the keyboard each time it is shown. A
-// window manager would do that for a new window; without one, nothing else does.
-class KeyboardOnShow : public QObject
-{
-public:
-    explicit KeyboardOnShow(QWidget* window) : QObject(window), m_window(window)
-    {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_window && event->type() == QEvent::Show) {
-            // Once the window system has the window; an unmapped window
-            // cannot take the keyboard yet.
-            QTimer::singleShot(0, this, [this] {
-                if (m_window->isVisible() && !m_window->isActiveWindow())
-                    m_window->activateWindow();
-            });
-        }
-        return false;
-    }
-
-private:
-    QWidget* m_window;
-};
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include "launcher_run.h"
 #include "private_keyring.h"
 #include "temp_home.h"
+#include "window_map_recorder.h"
 
 #include "core/update_log.h"
 
@@ -213,7 +214,10 @@ TEST_F(GameEndToEnd, ADemoPlayerLogsInPlaysAndQuitsIntoTheUpdate)
     ASSERT_TRUE(run.started());
 
     // The login, by keyboard.
+    WindowMapRecorder shownAndHidden;
+    ASSERT_TRUE(shownAndHidden.isRecording());
     ASSERT_TRUE(run.findWindow(QSize(640, 414)));
+    const QString loginWindow = run.windowId();
     ASSERT_TRUE(run.waitFor(QRegularExpression(QStringLiteral("login page filled")), true))
         << run.errorOutput().toStdString();
     typeLogin(run, QStringLiteral("kestrane"), QStringLiteral("kt123456"));
@@ -233,6 +237,18 @@ TEST_F(GameEndToEnd, ADemoPlayerLogsInPlaysAndQuitsIntoTheUpdate)
     const QSize workArea = QGuiApplication::primaryScreen()->availableGeometry().size();
     ASSERT_TRUE(run.findWindow(workArea));
     const int width = run.windowGeometry().width();
+    // The game window was on screen before the login window went: never a
+    // moment without a launcher window.
+    const QList<WindowMapRecorder::Change> changes = shownAndHidden.changes();
+    const auto at = [&](bool mapped, const QString& window) {
+        for (qsizetype i = 0; i < changes.size(); ++i)
+            if (changes[i].mapped == mapped && changes[i].window == window)
+                return i;
+        return qsizetype(-1);
+    };
+    ASSERT_GE(at(false, loginWindow), 0);
+    ASSERT_GE(at(true, run.windowId()), 0);
+    EXPECT_LT(at(true, run.windowId()), at(false, loginWindow));
     const QString gameWindow = run.windowId();
 
     // Refresh: the page loads again, and the platform hears of it once.
@@ -288,7 +304,6 @@ TEST_F(GameEndToEnd, ADemoPlayerLogsInPlaysAndQuitsIntoTheUpdate)
     // F11, with the game in the foreground, enters full screen and leaves it
     // into the work area.
     ASSERT_TRUE(run.findWindow(workArea));
-    ASSERT_TRUE(run.focusWindow());
     ASSERT_TRUE(pressFullScreenKeyUntil(run, QStringLiteral("layout: full screen"), 1))
         << gameLines(run).join(u'\n').toStdString();
     ASSERT_TRUE(pressFullScreenKeyUntil(run, QStringLiteral("layout: work area"), 2))

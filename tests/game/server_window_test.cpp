@@ -78,6 +78,22 @@ protected:
         m_window->open();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         ASSERT_TRUE(waitFor([&] { return view()->isVisible(); }));
+        waitUntilPainted();
+    }
+
+    // A player clicks what is on the screen: the page has drawn frames since
+    // it was shown (a busy machine can take a while over the first one, and
+    // the engine ignores clicks until then).
+    void waitUntilPainted()
+    {
+        runScript(page(), QStringLiteral(
+                              "window.__painted = false;"
+                              "requestAnimationFrame(function () {"
+                              "  requestAnimationFrame(function () { window.__painted = true; });"
+                              "}); 0"));
+        ASSERT_TRUE(waitFor([&] {
+            return runScript(page(), QStringLiteral("window.__painted === true")).toBool();
+        }));
     }
 
     QWebEngineView* view() const { return m_window->form()->getView(); }
@@ -218,6 +234,7 @@ TEST_F(ServerWindowTest, EveryPagesCloseButtonEndsTheWindowWithoutAChoice)
     EXPECT_TRUE(m_window->getGameUrl().isEmpty());
 
     // The new page's close button, clicked by the player.
+    waitUntilPainted();
     ASSERT_TRUE(clickOnScreen(onScreen(QStringLiteral("closebtn"))));
     ASSERT_TRUE(waitUntilEnded());
     EXPECT_EQ(results(), QList<int>{QDialog::Accepted});
@@ -268,11 +285,12 @@ TEST_F(ServerWindowTest, TheBackgroundDragsTheWindowWhereTheSystemWillNotMoveIt)
     const QPoint start = m_window->pos();
     const QPoint from = m_window->mapToGlobal(QPoint(215, 9));
     const QPoint by(40, 30);
-    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-                         QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
-                         QString::number(from.x() + by.x() / 2), QString::number(from.y() + by.y() / 2),
-                         QStringLiteral("mousemove"), QString::number(from.x() + by.x()),
-                         QString::number(from.y() + by.y()), QStringLiteral("mouseup"), QStringLiteral("1")}));
+    ASSERT_TRUE(xdotool(
+        {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+         QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+         QString::number(from.x() + by.x() / 2), QString::number(from.y() + by.y() / 2),
+         QStringLiteral("mousemove"), QString::number(from.x() + by.x()),
+         QString::number(from.y() + by.y()), QStringLiteral("mouseup"), QStringLiteral("1")}));
     EXPECT_TRUE(waitFor([&] { return m_window->pos() == start + by; }, 5000)) << m_window->pos();
     EXPECT_TRUE(m_window->isVisible());
 }
@@ -315,13 +333,14 @@ TEST_F(ServerWindowTest, AFrameOnADataAddressIsNoChoice)
         SCOPED_TRACE(marker);
         m_server.page(kListPath, serverListPage(QStringLiteral("#")));
         ASSERT_NO_FATAL_FAILURE(open());
-        runScript(page(), QStringLiteral("window.frameLoaded = false;"
-                                         "var frame = document.createElement('iframe');"
-                                         "frame.style.display = 'none';"
-                                         "frame.onload = function () { window.frameLoaded = true; };"
-                                         "frame.src = 'data:text/html,<p>%1</p>';"
-                                         "document.body.appendChild(frame); 0")
-                              .arg(QString::fromLatin1(marker)));
+        runScript(page(),
+                  QStringLiteral("window.frameLoaded = false;"
+                                 "var frame = document.createElement('iframe');"
+                                 "frame.style.display = 'none';"
+                                 "frame.onload = function () { window.frameLoaded = true; };"
+                                 "frame.src = 'data:text/html,<p>%1</p>';"
+                                 "document.body.appendChild(frame); 0")
+                      .arg(QString::fromLatin1(marker)));
         ASSERT_TRUE(waitFor([&] {
             return m_finished->count() > 0 ||
                    runScript(page(), QStringLiteral("window.frameLoaded")).toBool();
@@ -355,14 +374,15 @@ TEST_F(ServerWindowTest, TheLaunchersHandlerAnswersOnlyItsOwnDocument)
 // answer at all gets the problem panel, whose "重试" loads the list again.
 TEST_F(ServerWindowTest, ThePlatformsErrorPageIsShownAndNoAnswerOffersRetry)
 {
-    m_server.page(kListPath,
-                  QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"></head>"
-                                 "<body><p id=\"notice\">平台维护中，预计 20:00 恢复</p></body></html>"),
-                  {}, 503);
+    m_server.page(
+        kListPath,
+        QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"></head>"
+                       "<body><p id=\"notice\">平台维护中，预计 20:00 恢复</p></body></html>"),
+        {}, 503);
     ASSERT_NO_FATAL_FAILURE(open());
-    EXPECT_EQ(
-        runScript(page(), QStringLiteral("document.getElementById('notice').textContent")).toString(),
-        QStringLiteral("平台维护中，预计 20:00 恢复"));
+    EXPECT_EQ(runScript(page(), QStringLiteral("document.getElementById('notice').textContent"))
+                  .toString(),
+              QStringLiteral("平台维护中，预计 20:00 恢复"));
     auto* panel = m_window->findChild<PageProblemPanel*>();
     ASSERT_TRUE(panel);
     EXPECT_FALSE(panel->isVisible());

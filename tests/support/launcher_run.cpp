@@ -68,12 +68,6 @@ bool LauncherRun::findWindow(const QSize& size, int timeoutMs)
     return QTest::qWaitFor(found, timeoutMs);
 }
 
-bool LauncherRun::focusWindow()
-{
-    return !m_window.isEmpty() &&
-           xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
-}
-
 bool LauncherRun::waitForKeyboard(int timeoutMs)
 {
     return QTest::qWaitFor(

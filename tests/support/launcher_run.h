@@ -44,9 +44,6 @@ public:
     // The login window and the game window are found this way. Nothing is
     // done to it: the login window takes the keyboard by itself.
     bool findWindow(const QSize& size = {}, int timeoutMs = 30000);
-    // Brings the window last found to the foreground with the keyboard, as a
-    // window manager does when the player switches to it.
-    bool focusWindow();
     // Waits until the window last found has the keyboard, as the player sees
     // before typing. Nothing is done to it.
     bool waitForKeyboard(int timeoutMs = 30000);
