@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+class QScreen;
+
+// The part of the screen that a confirmed rectangle yields: what lies inside
+// its one-pixel frame (the frame's left and top lines at left() and top(),
+// its right and bottom lines at right() and bottom()), cut at the edges of a
+// screen of `screenSize`. Empty when nothing of it is on the screen.
+QRect grabArea(const QRect& selection, const QSize& screenSize);
+
+// The pixels of grabArea(selection) as `screen` shows them now (the primary
+// screen when none is given), in the screen's own coordinates. A null image
+// when nothing is on the screen.
+QImage grabScreenRect(const QRect& selection, QScreen* screen = nullptr);
+
+// The whole of `screen` (the primary screen when none is given) as it shows now.
+QImage grabWholeScreen(QScreen* screen = nullptr);
