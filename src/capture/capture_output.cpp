@@ -1,0 +1,56 @@
+#include "capture/capture_output.h"
+
+#include "capture/capture_logging.h"
+#include "capture/screenshot_file.h"
+#include "core/string_table.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+void putOnClipboard(const QImage& picture)
+{
+    QGuiApplication::clipboard()->setImage(picture);
+    qCDebug(lcCaptureTrace).noquote() << QStringLiteral("*************************放置剪切板成功****************");
+}
+
+namespace {
+QString startFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return !pictures.isEmpty() && QDir(pictures).exists() ? pictures : QDir::homePath();
+}
+} // namespace
+
+QString saveScreenshotAs(const QImage& picture, const QDateTime& now)
+{
+    QFileDialog dialog(nullptr, QStringLiteral("另存为"), startFolder());
+    dialog.setObjectName(QStringLiteral("screenshotFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("保存文本(*.bmp)"), QStringLiteral("所有文件(*.*)")});
+    dialog.setDefaultSuffix(QStringLiteral("bmp"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("文件名:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("保存类型:"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("保存"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+    dialog.selectFile(screenshotFileName(now));
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        const QString path = dialog.selectedFiles().constFirst();
+        QString error;
+        if (saveBitmapFile(picture, path, &error)) {
+            qCDebug(lcCapture).noquote() << "screenshot saved:" << path;
+            return path;
+        }
+        qCWarning(lcCapture).noquote() << "screenshot not saved:" << path << error;
+        // The picture is still on the clipboard; the player may choose another place.
+        QMessageBox::warning(nullptr, loadString(IDS_LAUNCHER_NAME),
+                             QStringLiteral("截图未能保存到：\n%1\n%2").arg(QDir::toNativeSeparators(path), error));
+        dialog.selectFile(path);
+    }
+}

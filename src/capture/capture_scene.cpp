@@ -1,0 +1,121 @@
+#include "capture/capture_scene.h"
+
+#include "ui/resource_ids.h"
+#include "ui/resource_pictures.h"
+#include "ui/skin_font.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+const QColor CaptureScene::kFrameColour(0, 174, 255);
+const QColor CaptureScene::kInfoBoxEdgeColour(191, 140, 77);
+const QColor CaptureScene::kInfoTextColour(87, 49, 10);
+const QColor CaptureScene::kLabelBackground(57, 57, 57);
+
+CaptureOverlay CaptureOverlay::of(const CaptureSelection& selection, QRgb colourUnderCursor)
+{
+    CaptureOverlay overlay;
+    if (selection.showsInfoBox()) {
+        overlay.infoBox = selection.infoBox();
+        overlay.sizeText = selection.infoSizeText();
+        overlay.colourText = QStringLiteral("RGB:(%1,%2,%3)")
+                                 .arg(qRed(colourUnderCursor))
+                                 .arg(qGreen(colourUnderCursor))
+                                 .arg(qBlue(colourUnderCursor));
+    }
+    if (selection.showsFrame()) {
+        overlay.frame = selection.normalized();
+        overlay.labelAt = selection.labelPosition();
+        if (overlay.labelAt)
+            overlay.labelText = selection.labelText();
+    }
+    return overlay;
+}
+
+namespace {
+// The one-pixel lines on the edges of `r` (both corners included).
+QRegion edgeLines(const QRect& r)
+{
+    QRegion lines;
+    lines += QRect(r.left(), r.top(), r.width(), 1);
+    lines += QRect(r.left(), r.bottom(), r.width(), 1);
+    lines += QRect(r.left(), r.top(), 1, r.height());
+    lines += QRect(r.right(), r.top(), 1, r.height());
+    return lines;
+}
+
+void fillEdges(QPainter& painter, const QRect& r, const QColor& colour)
+{
+    for (const QRect& line : edgeLines(r))
+        painter.fillRect(line, colour);
+}
+} // namespace
+
+CaptureScene::CaptureScene(QImage frozen)
+    : m_frozen(std::move(frozen)), m_infoBoxPicture(loadBitmapResource(IDB_CAPTURE_INFO_BOX)),
+      // The info box writes in the dialog's small font, the label in arial.
+      m_infoFont(arialFont(11)), m_labelFont(arialFont(12))
+{
+}
+
+QRect CaptureScene::labelRect(const CaptureOverlay& overlay) const
+{
+    if (!overlay.labelAt || overlay.labelText.isEmpty())
+        return {};
+    const int width = QFontMetrics(m_labelFont).horizontalAdvance(overlay.labelText);
+    return QRect(*overlay.labelAt, QSize(width, kLabelHeight));
+}
+
+QRegion CaptureScene::overlayArea(const CaptureOverlay& overlay) const
+{
+    QRegion area;
+    if (overlay.infoBox)
+        area += *overlay.infoBox;
+    if (overlay.frame)
+        area += edgeLines(*overlay.frame);
+    area += labelRect(overlay);
+    return area;
+}
+
+void CaptureScene::paint(QPainter& painter, const CaptureOverlay& overlay, const QRegion& area) const
+{
+    painter.save();
+    painter.setClipRegion(area, Qt::IntersectClip);
+    for (const QRect& part : area)
+        painter.drawImage(part, m_frozen, part);
+
+    if (overlay.infoBox) {
+        const QRect box = *overlay.infoBox;
+        QBrush tile(m_infoBoxPicture);
+        tile.setTransform(QTransform::fromTranslate(box.x(), box.y()));
+        if (!m_infoBoxPicture.isNull())
+            painter.fillRect(box, tile);
+        fillEdges(painter, box, kInfoBoxEdgeColour);
+        painter.setFont(m_infoFont);
+        painter.setPen(kInfoTextColour);
+        const QRect sizeLine(box.topLeft() + kSizeTextAt, QSize(box.width() - kSizeTextAt.x(), 15));
+        const QRect colourLine(box.topLeft() + kColourTextAt, QSize(box.width() - kColourTextAt.x(), 15));
+        painter.drawText(sizeLine, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, overlay.sizeText);
+        painter.drawText(colourLine, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, overlay.colourText);
+    }
+    if (const QRect label = labelRect(overlay); !label.isEmpty()) {
+        painter.fillRect(label, kLabelBackground);
+        painter.setFont(m_labelFont);
+        painter.setPen(Qt::white);
+        painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, overlay.labelText);
+    }
+    if (overlay.frame)
+        fillEdges(painter, *overlay.frame, kFrameColour);
+    painter.restore();
+}
+
+QRgb CaptureScene::pixelAt(const CaptureOverlay& overlay, const QPoint& at) const
+{
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(Qt::black);
+    QPainter painter(&pixel);
+    painter.translate(-at.x(), -at.y());
+    paint(painter, overlay, QRegion(at.x(), at.y(), 1, 1));
+    painter.end();
+    return pixel.pixel(0, 0);
+}

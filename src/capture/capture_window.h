@@ -1,0 +1,62 @@
+#pragma once
+
+#include "capture/capture_scene.h"
+#include "capture/capture_selection.h"
+
+#include <QDialog>
+#include <QRect>
+
+class QScreen;
+
+// The screenshot tool's full-screen window. On creation it takes the frozen
+// image of the primary screen and covers exactly that screen with it; the
+// player drags a rectangle, may move it, and confirms it with a double click
+// inside it: the picture goes to the clipboard and may be saved as a bitmap
+// file. Esc ends the window (IDOK), a double click outside the rectangle too
+// (IDCANCEL); Enter does nothing. Until the pointer first moves the window
+// shows the frozen image with the idle info box at the pointer.
+class CaptureWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    enum Result : int
+    {
+        IDOK = 1,
+        IDCANCEL = 2,
+    };
+
+    explicit CaptureWindow(QWidget* parent = nullptr);
+    ~CaptureWindow() override;
+
+    const CaptureSelection& selection() const { return m_selection; }
+    const QImage& frozenImage() const { return m_scene.frozenImage(); }
+    // What the window shows over the frozen image now.
+    const CaptureOverlay& overlay() const { return m_shown; }
+
+    void reject() override;
+
+signals:
+    // A confirmed selection's picture, just put on the clipboard.
+    void pictureTaken(const QImage& picture);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QRect workArea() const;
+    void showOverlay();
+    void confirm(const QRect& selection);
+
+    QScreen* m_screen = nullptr;
+    CaptureScene m_scene;
+    CaptureSelection m_selection;
+    CaptureOverlay m_shown;
+    QRgb m_colourUnderCursor = 0;
+};
