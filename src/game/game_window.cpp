@@ -1,5 +1,6 @@
 #include "game/game_window.h"
 
+#include "capture/capture_window.h"
 #include "core/statistics.h"
 #include "core/string_table.h"
 #include "game/command_ids.h"
@@ -292,7 +293,13 @@ void GameWindow::openScreenshot()
     m_screenshotBusy = true;
     hideMorePopup();
     sendStatistic(STAT_SCREENSHOT);
-    // The capture window runs here, modally; its result is not used.
+    qCDebug(lcGame) << "screenshot started";
+    {
+        // Its result is not used; it goes when the run ends.
+        CaptureWindow capture(this);
+        capture.exec();
+    }
+    qCDebug(lcGame) << "screenshot ended";
     m_screenshotBusy = false;
 }
 
