@@ -107,9 +107,12 @@ void whenShown(const std::function<void(Type*)>& answer)
     poll->start(50);
 }
 
+// The middle of a button where the X server has its window: a window manager
+// may place the window after Qt last heard where it is.
 QPoint middleOf(QWidget* widget)
 {
-    return widget->mapToGlobal(widget->rect().center());
+    const QRect window = xWindowGeometry(QString::number(widget->window()->winId()));
+    return window.topLeft() + widget->geometry().center();
 }
 
 class CaptureWindowTest : public ::testing::Test
