@@ -6,6 +6,7 @@
 #include "loopback_server.h"
 #include "temp_home.h"
 
+#include "capture/capture_window.h"
 #include "core/settings_store.h"
 #include "core/statistics.h"
 #include "core/update_log.h"
@@ -23,6 +24,8 @@
 #include "web/web_profile.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -802,11 +805,41 @@ TEST_F(GameWindowTest, TheCloseButtonAndTheSystemCloseAskTheSameQuestion)
     EXPECT_EQ(m_pings->count(), pings);
 }
 
+// The capture windows open now.
+QList<CaptureWindow*> openCaptureWindows()
+{
+    QList<CaptureWindow*> open;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* capture = qobject_cast<CaptureWindow*>(widget); capture && capture->isVisible())
+            open.append(capture);
+    return open;
+}
+
 TEST_F(GameWindowTest, ScreenshotAndSettingsEntryPointsPingAndReleaseTheMoreButton)
 {
+    LogCapture log;
     GameWindow* window = start(gameUrl(QStringLiteral("12")));
     window->onCommand(IDC_BTN_MORE);
+    // While the screen is frozen: the more button is released already, the
+    // screenshot hotkey pressed again does nothing, and Esc ends the capture.
+    bool moreHeldWhileCapturing = true;
+    int capturesWhileCapturing = 0;
+    auto* player = new QTimer(window);
+    QObject::connect(player, &QTimer::timeout, player, [&, player] {
+        if (openCaptureWindows().isEmpty() || !openCaptureWindows().constFirst()->isActiveWindow())
+            return;
+        player->stop();
+        moreHeldWhileCapturing = window->button(IDC_BTN_MORE)->isHeldPressed();
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+a")});
+        EXPECT_TRUE(log.waitForLine(QStringLiteral("hotkey pressed: 4"), "kestrane.game", 5000));
+        capturesWhileCapturing = int(openCaptureWindows().size());
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    });
+    player->start(50);
     window->openScreenshot();
+    EXPECT_FALSE(moreHeldWhileCapturing);
+    EXPECT_EQ(capturesWhileCapturing, 1);
+    EXPECT_TRUE(openCaptureWindows().isEmpty());
     EXPECT_FALSE(window->button(IDC_BTN_MORE)->isHeldPressed());
     window->onCommand(IDC_BTN_MORE);
     window->openSettings();
