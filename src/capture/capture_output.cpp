@@ -14,7 +14,8 @@
 void putOnClipboard(const QImage& picture)
 {
     QGuiApplication::clipboard()->setImage(picture);
-    qCDebug(lcCaptureTrace).noquote() << QStringLiteral("*************************放置剪切板成功****************");
+    qCDebug(lcCaptureTrace).noquote()
+        << QStringLiteral("*************************放置剪切板成功****************");
 }
 
 namespace {
@@ -49,8 +50,9 @@ QString saveScreenshotAs(const QImage& picture, const QDateTime& now)
         }
         qCWarning(lcCapture).noquote() << "screenshot not saved:" << path << error;
         // The picture is still on the clipboard; the player may choose another place.
-        QMessageBox::warning(nullptr, loadString(IDS_LAUNCHER_NAME),
-                             QStringLiteral("截图未能保存到：\n%1\n%2").arg(QDir::toNativeSeparators(path), error));
+        QMessageBox::warning(
+            nullptr, loadString(IDS_LAUNCHER_NAME),
+            QStringLiteral("截图未能保存到：\n%1\n%2").arg(QDir::toNativeSeparators(path), error));
         dialog.selectFile(path);
     }
 }

@@ -15,4 +15,5 @@ void putOnClipboard(const QImage& picture);
 // to a name without extension) and writes it there as a Windows bitmap. A
 // place that cannot be written is told of and the dialog comes again.
 // Returns the path written, or empty when the player cancelled.
-QString saveScreenshotAs(const QImage& picture, const QDateTime& now = QDateTime::currentDateTime());
+QString saveScreenshotAs(const QImage& picture,
+                         const QDateTime& now = QDateTime::currentDateTime());

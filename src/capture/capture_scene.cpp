@@ -77,7 +77,8 @@ QRegion CaptureScene::overlayArea(const CaptureOverlay& overlay) const
     return area;
 }
 
-void CaptureScene::paint(QPainter& painter, const CaptureOverlay& overlay, const QRegion& area) const
+void CaptureScene::paint(QPainter& painter, const CaptureOverlay& overlay,
+                         const QRegion& area) const
 {
     painter.save();
     painter.setClipRegion(area, Qt::IntersectClip);
@@ -94,9 +95,12 @@ void CaptureScene::paint(QPainter& painter, const CaptureOverlay& overlay, const
         painter.setFont(m_infoFont);
         painter.setPen(kInfoTextColour);
         const QRect sizeLine(box.topLeft() + kSizeTextAt, QSize(box.width() - kSizeTextAt.x(), 15));
-        const QRect colourLine(box.topLeft() + kColourTextAt, QSize(box.width() - kColourTextAt.x(), 15));
-        painter.drawText(sizeLine, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, overlay.sizeText);
-        painter.drawText(colourLine, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, overlay.colourText);
+        const QRect colourLine(box.topLeft() + kColourTextAt,
+                               QSize(box.width() - kColourTextAt.x(), 15));
+        painter.drawText(sizeLine, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                         overlay.sizeText);
+        painter.drawText(colourLine, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                         overlay.colourText);
     }
     if (const QRect label = labelRect(overlay); !label.isEmpty()) {
         painter.fillRect(label, kLabelBackground);

@@ -6,7 +6,8 @@
 
 void CaptureSelection::press(const QPoint& at)
 {
-    qCDebug(lcCaptureTrace).noquote() << QStringLiteral("-----------------正在单击鼠标左键------------------");
+    qCDebug(lcCaptureTrace).noquote()
+        << QStringLiteral("-----------------正在单击鼠标左键------------------");
     m_buttonDown = true;
     m_fixed = false;
     if (isStrictlyInside(at)) {
@@ -21,7 +22,8 @@ void CaptureSelection::press(const QPoint& at)
 
 void CaptureSelection::release()
 {
-    qCDebug(lcCaptureTrace).noquote() << QStringLiteral("--------------正在释放鼠标左键-----------------");
+    qCDebug(lcCaptureTrace).noquote()
+        << QStringLiteral("--------------正在释放鼠标左键-----------------");
     m_buttonDown = false;
     m_fixed = true;
 }
@@ -55,7 +57,8 @@ bool CaptureSelection::move(const QPoint& at, const QRect& workArea)
 
 std::optional<QRect> CaptureSelection::doubleClick(const QPoint& at) const
 {
-    qCDebug(lcCaptureTrace).noquote() << QStringLiteral("--------------正在双击鼠标左键-----------------");
+    qCDebug(lcCaptureTrace).noquote()
+        << QStringLiteral("--------------正在双击鼠标左键-----------------");
     if (isStrictlyInside(at))
         return normalized();
     return std::nullopt;
@@ -102,7 +105,8 @@ QString CaptureSelection::labelText() const
 
 std::optional<QPoint> CaptureSelection::labelPosition() const
 {
-    if (showsFrame() && m_end.x() > m_start.x() && m_end.y() > m_start.y() && !labelText().isEmpty())
+    if (showsFrame() && m_end.x() > m_start.x() && m_end.y() > m_start.y() &&
+        !labelText().isEmpty())
         return QPoint(m_start.x(), m_start.y() - kLabelRise);
     return std::nullopt;
 }

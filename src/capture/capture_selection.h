@@ -15,7 +15,13 @@
 class CaptureSelection
 {
 public:
-    enum class State { Idle, Drawing, Fixed, Moving };
+    enum class State
+    {
+        Idle,
+        Drawing,
+        Fixed,
+        Moving
+    };
 
     // The info box follows the cursor, 5 right and 25 below it; near the work
     // area's right or bottom edge it jumps to the other side.

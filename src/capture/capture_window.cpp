@@ -19,7 +19,8 @@
 #include <QScreen>
 
 CaptureWindow::CaptureWindow(QWidget* parent)
-    : QDialog(parent), m_screen(QGuiApplication::primaryScreen()), m_scene(grabWholeScreen(m_screen))
+    : QDialog(parent), m_screen(QGuiApplication::primaryScreen()),
+      m_scene(grabWholeScreen(m_screen))
 {
     setObjectName(QStringLiteral("captureWindow"));
     setWindowTitle(QStringLiteral("%1截图").arg(loadString(IDS_GAME_NAME)));

@@ -35,7 +35,8 @@ QImage grabScreenRect(const QRect& selection, QScreen* screen)
     const QRect area = grabArea(selection, screen->geometry().size());
     if (area.isEmpty())
         return {};
-    QImage picture = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    QImage picture =
+        screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
     picture.setDevicePixelRatio(1.0);
     qCDebug(lcCapture) << "grabbed" << area << "as" << picture.size();
     return picture;

@@ -39,7 +39,8 @@ QString number(int value)
 
 void pointerTo(const QPoint& at)
 {
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), number(at.x()), number(at.y())});
+    xdotool(
+        {QStringLiteral("mousemove"), QStringLiteral("--sync"), number(at.x()), number(at.y())});
 }
 
 void keys(const QString& keySequence)
@@ -80,8 +81,8 @@ QString waitForWindowTitled(const QString& title)
     (void)QTest::qWaitFor(
         [&] {
             QString ids;
-            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                     QStringLiteral("^%1$").arg(title)},
+            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)},
                     &ids);
             found = ids.split(u'\n', Qt::SkipEmptyParts).value(0);
             return !found.isEmpty();
@@ -102,8 +103,8 @@ int pingsOf(const DemoPlatform& platform, int code)
 QStringList bitmapsAtHome()
 {
     QStringList found;
-    QDirIterator files(QDir::homePath(), {QStringLiteral("*.bmp"), QStringLiteral("*.png")}, QDir::Files,
-                       QDirIterator::Subdirectories);
+    QDirIterator files(QDir::homePath(), {QStringLiteral("*.bmp"), QStringLiteral("*.png")},
+                       QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext())
         found.append(files.next());
     return found;
@@ -136,7 +137,8 @@ TEST(CaptureEndToEnd, APlayerTakesAScreenshotToTheClipboardAndAFileAndEscTakesNo
     ASSERT_TRUE(run.waitFor(QRegularExpression(QStringLiteral("login page filled")), true))
         << run.errorOutput().toStdString();
     typeLogin(run, QStringLiteral("kestrane"), QStringLiteral("kt123456"));
-    ASSERT_TRUE(run.waitFor(QRegularExpression(QStringLiteral("kestrane\\.game: document complete: ")), true))
+    ASSERT_TRUE(run.waitFor(
+        QRegularExpression(QStringLiteral("kestrane\\.game: document complete: ")), true))
         << run.errorOutput().toStdString();
 
     // A known picture over the whole screen, above the game.
@@ -149,8 +151,11 @@ TEST(CaptureEndToEnd, APlayerTakesAScreenshotToTheClipboardAndAFileAndEscTakesNo
     backdrop.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return screen->grabWindow(0, 300, 300, 8, 8).toImage().convertToFormat(QImage::Format_RGB32) ==
-                     picture.copy(300, 300, 8, 8); },
+        [&] {
+            return screen->grabWindow(0, 300, 300, 8, 8)
+                       .toImage()
+                       .convertToFormat(QImage::Format_RGB32) == picture.copy(300, 300, 8, 8);
+        },
         kWaitMs));
 
     // The shipped hotkey freezes the screen; pressed again meanwhile, it does nothing.
@@ -164,8 +169,8 @@ TEST(CaptureEndToEnd, APlayerTakesAScreenshotToTheClipboardAndAFileAndEscTakesNo
 
     drag({100, 120}, {420, 330});
     pointerTo({250, 200});
-    xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-             QStringLiteral("80"), QStringLiteral("1")});
+    xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+             QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
 
     // The save question: its save button.
     ASSERT_TRUE(run.findWindow(QSize(430, 183)));
@@ -179,7 +184,8 @@ TEST(CaptureEndToEnd, APlayerTakesAScreenshotToTheClipboardAndAFileAndEscTakesNo
     keys(QStringLiteral("ctrl+a"));
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
     keys(QStringLiteral("Return"));
-    ASSERT_TRUE(waitForLines(run, QStringLiteral("screenshot ended"), 1)) << run.errorOutput().toStdString();
+    ASSERT_TRUE(waitForLines(run, QStringLiteral("screenshot ended"), 1))
+        << run.errorOutput().toStdString();
 
     const QImage expected = picture.copy(101, 121, 319, 209);
     EXPECT_EQ(clipboardImage(), expected);

@@ -36,7 +36,12 @@ const QRect kWorkArea(0, 0, 1280, 1000);
 
 struct Step
 {
-    enum Kind { Press, Release, Move } kind;
+    enum Kind
+    {
+        Press,
+        Release,
+        Move
+    } kind;
     QPoint at;
 };
 
@@ -58,17 +63,25 @@ CaptureSelection play(const std::vector<Step>& steps)
     CaptureSelection selection;
     for (const Step& step : steps) {
         switch (step.kind) {
-        case Step::Press: selection.press(step.at); break;
-        case Step::Release: selection.release(); break;
-        case Step::Move: selection.move(step.at, kWorkArea); break;
+        case Step::Press:
+            selection.press(step.at);
+            break;
+        case Step::Release:
+            selection.release();
+            break;
+        case Step::Move:
+            selection.move(step.at, kWorkArea);
+            break;
         }
     }
     return selection;
 }
 
 // A rectangle drawn from (100, 100) to (300, 200) and let go.
-const std::vector<Step> kDrawn{{Step::Move, {100, 100}}, {Step::Press, {100, 100}},
-                               {Step::Move, {200, 150}}, {Step::Move, {300, 200}},
+const std::vector<Step> kDrawn{{Step::Move, {100, 100}},
+                               {Step::Press, {100, 100}},
+                               {Step::Move, {200, 150}},
+                               {Step::Move, {300, 200}},
                                {Step::Release, {}}};
 
 std::vector<Step> drawnThen(std::vector<Step> more)
@@ -85,28 +98,93 @@ TEST(CaptureSelectionTest, PlayersEventsGiveTheSelectionAndWhatIsDrawn)
     const std::optional<QPoint> none;
     const std::vector<SelectionCase> cases{
         {"before any press the end corner follows the cursor, nothing framed",
-         {{Step::Move, {40, 30}}}, State::Idle, {0, 0}, {40, 30}, true, "0 x 0", none, "40 x 30"},
+         {{Step::Move, {40, 30}}},
+         State::Idle,
+         {0, 0},
+         {40, 30},
+         true,
+         "0 x 0",
+         none,
+         "40 x 30"},
         {"drawing down-right: the info box tells the size, the label is empty",
-         {{Step::Press, {100, 100}}, {Step::Move, {300, 200}}}, State::Drawing, {100, 100},
-         {300, 200}, true, "200 x 100", none, ""},
-        {"let go and moved on: no info box, the size label above the start corner", drawnThen({{Step::Move, {150, 150}}}),
-         State::Fixed, {100, 100}, {300, 200}, false, "0 x 0", QPoint(100, 84), "200 x 100"},
+         {{Step::Press, {100, 100}}, {Step::Move, {300, 200}}},
+         State::Drawing,
+         {100, 100},
+         {300, 200},
+         true,
+         "200 x 100",
+         none,
+         ""},
+        {"let go and moved on: no info box, the size label above the start corner",
+         drawnThen({{Step::Move, {150, 150}}}),
+         State::Fixed,
+         {100, 100},
+         {300, 200},
+         false,
+         "0 x 0",
+         QPoint(100, 84),
+         "200 x 100"},
         {"drawn up and left: the same frame, no label",
-         {{Step::Press, {300, 200}}, {Step::Move, {100, 100}}, {Step::Release, {}}, {Step::Move, {50, 50}}},
-         State::Fixed, {300, 200}, {100, 100}, false, "0 x 0", none, "200 x 100"},
-        {"a press on the frame begins a new selection there", drawnThen({{Step::Press, {100, 150}}}),
-         State::Drawing, {100, 150}, {100, 150}, true, "0 x 0", none, ""},
-        {"a press just outside begins a new selection too", drawnThen({{Step::Press, {301, 150}}}),
-         State::Drawing, {301, 150}, {301, 150}, true, "0 x 0", none, ""},
-        {"a drag from inside moves the rectangle", drawnThen({{Step::Press, {150, 150}}, {Step::Move, {170, 160}}}),
-         State::Moving, {120, 110}, {320, 210}, false, "200 x 100", QPoint(120, 94), "200 x 100"},
+         {{Step::Press, {300, 200}},
+          {Step::Move, {100, 100}},
+          {Step::Release, {}},
+          {Step::Move, {50, 50}}},
+         State::Fixed,
+         {300, 200},
+         {100, 100},
+         false,
+         "0 x 0",
+         none,
+         "200 x 100"},
+        {"a press on the frame begins a new selection there",
+         drawnThen({{Step::Press, {100, 150}}}),
+         State::Drawing,
+         {100, 150},
+         {100, 150},
+         true,
+         "0 x 0",
+         none,
+         ""},
+        {"a press just outside begins a new selection too",
+         drawnThen({{Step::Press, {301, 150}}}),
+         State::Drawing,
+         {301, 150},
+         {301, 150},
+         true,
+         "0 x 0",
+         none,
+         ""},
+        {"a drag from inside moves the rectangle",
+         drawnThen({{Step::Press, {150, 150}}, {Step::Move, {170, 160}}}),
+         State::Moving,
+         {120, 110},
+         {320, 210},
+         false,
+         "200 x 100",
+         QPoint(120, 94),
+         "200 x 100"},
         {"the move stops where the cursor leaves the rectangle",
-         drawnThen({{Step::Press, {150, 150}}, {Step::Move, {290, 150}}, {Step::Move, {460, 150}},
-                    {Step::Move, {470, 150}}, {Step::Release, {}}}),
-         State::Fixed, {240, 100}, {440, 200}, false, "0 x 0", QPoint(240, 84), "200 x 100"},
+         drawnThen({{Step::Press, {150, 150}},
+                    {Step::Move, {290, 150}},
+                    {Step::Move, {460, 150}},
+                    {Step::Move, {470, 150}},
+                    {Step::Release, {}}}),
+         State::Fixed,
+         {240, 100},
+         {440, 200},
+         false,
+         "0 x 0",
+         QPoint(240, 84),
+         "200 x 100"},
         {"moves without the button leave a finished rectangle where it is",
-         drawnThen({{Step::Move, {150, 150}}, {Step::Move, {250, 180}}}), State::Fixed, {100, 100},
-         {300, 200}, false, "0 x 0", QPoint(100, 84), "200 x 100"},
+         drawnThen({{Step::Move, {150, 150}}, {Step::Move, {250, 180}}}),
+         State::Fixed,
+         {100, 100},
+         {300, 200},
+         false,
+         "0 x 0",
+         QPoint(100, 84),
+         "200 x 100"},
     };
     for (const SelectionCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,11 +207,11 @@ TEST(CaptureSelectionTest, InfoBoxFollowsTheCursorAndFlipsAtTheWorkAreaEdges)
         QPoint cursor;
         QPoint boxTopLeft;
     } cases[] = {
-        {{500, 500}, {505, 525}},      // 5 right, 25 below
-        {{1164, 500}, {1169, 525}},    // its right edge just at the work area's
+        {{500, 500}, {505, 525}},         // 5 right, 25 below
+        {{1164, 500}, {1169, 525}},       // its right edge just at the work area's
         {{1165, 500}, {1165 - 147, 525}}, // one pixel more: 147 left of the cursor
-        {{500, 855}, {505, 880}},      // its bottom just at the work area's
-        {{500, 856}, {505, 856 - 155}}, // 155 above the cursor
+        {{500, 855}, {505, 880}},         // its bottom just at the work area's
+        {{500, 856}, {505, 856 - 155}},   // 155 above the cursor
         {{1270, 990}, {1270 - 147, 990 - 155}},
     };
     for (const auto& c : cases) {
@@ -175,10 +253,11 @@ TEST(ScreenGrabTest, GrabAreaLeavesOutTheFrameAndStopsAtTheScreenEdges)
     } cases[] = {
         {QRect(QPoint(10, 10), QPoint(110, 60)), QRect(11, 11, 99, 49)},
         {QRect(QPoint(0, 0), QPoint(2, 2)), QRect(1, 1, 1, 1)},
-        {QRect(QPoint(1200, 1000), QPoint(1400, 1100)), QRect(1201, 1001, 79, 23)}, // past right and bottom
-        {QRect(QPoint(-50, -20), QPoint(30, 40)), QRect(0, 0, 30, 40)},             // moved past left and top
-        {QRect(QPoint(5, 5), QPoint(6, 90)), QRect()},                              // nothing inside the frame
-        {QRect(QPoint(1300, 10), QPoint(1400, 90)), QRect()},                       // off the screen
+        {QRect(QPoint(1200, 1000), QPoint(1400, 1100)),
+         QRect(1201, 1001, 79, 23)},                                    // past right and bottom
+        {QRect(QPoint(-50, -20), QPoint(30, 40)), QRect(0, 0, 30, 40)}, // moved past left and top
+        {QRect(QPoint(5, 5), QPoint(6, 90)), QRect()},                  // nothing inside the frame
+        {QRect(QPoint(1300, 10), QPoint(1400, 90)), QRect()},           // off the screen
         {QRect(QPoint(-90, 10), QPoint(-10, 90)), QRect()},
     };
     for (const auto& c : cases) {
@@ -190,11 +269,15 @@ TEST(ScreenGrabTest, GrabAreaLeavesOutTheFrameAndStopsAtTheScreenEdges)
 TEST(ScreenshotFileTest, ProposedNameIsTheUnpaddedLocalDateAndTime)
 {
     const QDate day(2014, 10, 27);
-    EXPECT_EQ(screenshotFileName(QDateTime(day, QTime(9, 5, 3))), QStringLiteral("20141027953.bmp"));
+    EXPECT_EQ(screenshotFileName(QDateTime(day, QTime(9, 5, 3))),
+              QStringLiteral("20141027953.bmp"));
     // Nothing is padded, so two times of a day can give one name.
-    EXPECT_EQ(screenshotFileName(QDateTime(day, QTime(1, 11, 5))), QStringLiteral("201410271115.bmp"));
-    EXPECT_EQ(screenshotFileName(QDateTime(day, QTime(11, 1, 5))), QStringLiteral("201410271115.bmp"));
-    EXPECT_EQ(screenshotFileName(QDateTime(QDate(2026, 1, 2), QTime(0, 0, 0))), QStringLiteral("202612000.bmp"));
+    EXPECT_EQ(screenshotFileName(QDateTime(day, QTime(1, 11, 5))),
+              QStringLiteral("201410271115.bmp"));
+    EXPECT_EQ(screenshotFileName(QDateTime(day, QTime(11, 1, 5))),
+              QStringLiteral("201410271115.bmp"));
+    EXPECT_EQ(screenshotFileName(QDateTime(QDate(2026, 1, 2), QTime(0, 0, 0))),
+              QStringLiteral("202612000.bmp"));
 }
 
 TEST(ScreenshotFileTest, FileIsABitmapOfThePictureWhateverItsName)
@@ -204,7 +287,8 @@ TEST(ScreenshotFileTest, FileIsABitmapOfThePictureWhateverItsName)
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixel(x, y, qRgb(x * 30, y * 50, 200 - x * y));
     const QString dir = QDir::homePath();
-    for (const QString& name : {QStringLiteral("shot.png"), QStringLiteral("shot.bmp"), QStringLiteral("shot")}) {
+    for (const QString& name :
+         {QStringLiteral("shot.png"), QStringLiteral("shot.bmp"), QStringLiteral("shot")}) {
         SCOPED_TRACE(name.toStdString());
         const QString path = dir + u'/' + name;
         QString error;

@@ -13,7 +13,8 @@ inline QImage knownPicture(const QSize& size)
     for (int y = 0; y < size.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
         for (int x = 0; x < size.width(); ++x)
-            line[x] = qRgb((x * 7 + y) & 0xff, (y * 5 + x / 3) & 0xff, ((x >> 6) * 16 + (y >> 6) * 40) & 0xff);
+            line[x] = qRgb((x * 7 + y) & 0xff, (y * 5 + x / 3) & 0xff,
+                           ((x >> 6) * 16 + (y >> 6) * 40) & 0xff);
     }
     return picture;
 }

@@ -16,11 +16,11 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QRegularExpression>
-#include <QFileInfo>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -45,7 +45,8 @@ QString number(int value)
 
 void pointerTo(const QPoint& at)
 {
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), number(at.x()), number(at.y())});
+    xdotool(
+        {QStringLiteral("mousemove"), QStringLiteral("--sync"), number(at.x()), number(at.y())});
 }
 
 void button(const char* action)
@@ -92,8 +93,7 @@ public:
 
 // When a modal window of `Type` comes up (the save question, the file
 // dialog), `answer` acts on it as the player would; once.
-template <typename Type>
-void whenShown(const std::function<void(Type*)>& answer)
+template <typename Type> void whenShown(const std::function<void(Type*)>& answer)
 {
     auto* poll = new QTimer(qApp);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
@@ -130,7 +130,10 @@ protected:
         m_backdrop.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_backdrop));
         // On the screen once the X server shows its pixels.
-        ASSERT_TRUE(waitFor([&] { return grabScreenRect(QRect(QPoint(9, 9), QPoint(20, 20))) == m_picture.copy(10, 10, 10, 10); }));
+        ASSERT_TRUE(waitFor([&] {
+            return grabScreenRect(QRect(QPoint(9, 9), QPoint(20, 20))) ==
+                   m_picture.copy(10, 10, 10, 10);
+        }));
         QGuiApplication::clipboard()->clear();
     }
 
@@ -146,7 +149,8 @@ protected:
 
     void connect()
     {
-        QObject::connect(m_window.get(), &QDialog::finished, [this](int result) { m_result = result; });
+        QObject::connect(m_window.get(), &QDialog::finished,
+                         [this](int result) { m_result = result; });
     }
 
     // Waits until the selection's state and corners are as expected.
@@ -192,8 +196,9 @@ TEST_F(CaptureWindowTest, FreezesTheScreenAndDrawsOnlyWhatChangesAsThePlayerDrag
     ASSERT_TRUE(m_window->overlay().infoBox);
     EXPECT_EQ(*m_window->overlay().infoBox, QRect(605, 525, 111, 120));
     const QRgb under = m_picture.pixel(600, 500);
-    EXPECT_EQ(m_window->overlay().colourText,
-              QStringLiteral("RGB:(%1,%2,%3)").arg(qRed(under)).arg(qGreen(under)).arg(qBlue(under)));
+    EXPECT_EQ(
+        m_window->overlay().colourText,
+        QStringLiteral("RGB:(%1,%2,%3)").arg(qRed(under)).arg(qGreen(under)).arg(qBlue(under)));
     EXPECT_TRUE(waitFor([&] { return screenPixel({605, 525}) == qRgb(191, 140, 77); }));
 
     PaintCounter paints;
@@ -206,7 +211,7 @@ TEST_F(CaptureWindowTest, FreezesTheScreenAndDrawsOnlyWhatChangesAsThePlayerDrag
     EXPECT_EQ(m_window->overlay().sizeText, QStringLiteral("200 x 100"));
     EXPECT_TRUE(waitFor([&] { return screenPixel({200, 100}) == qRgb(0, 174, 255); }));
     EXPECT_EQ(screenPixel({200, 150}), m_picture.pixel(200, 150));
-    EXPECT_EQ(screenPixel({305, 225}), qRgb(191, 140, 77)); // the info box's corner
+    EXPECT_EQ(screenPixel({305, 225}), qRgb(191, 140, 77));        // the info box's corner
     EXPECT_EQ(screenPixel({605, 525}), m_picture.pixel(605, 525)); // its old place is clean again
 
     button("mouseup");
@@ -266,7 +271,8 @@ TEST_F(CaptureWindowTest, ConfirmedPictureGoesToTheClipboardAndCancelWritesNothi
     ASSERT_TRUE(waitFor([&] { return m_result != -1; }));
     EXPECT_TRUE(asked);
     EXPECT_EQ(m_result, CaptureWindow::IDOK);
-    const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    const QImage copied =
+        QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(copied.size(), QSize(99, 49));
     EXPECT_EQ(copied, m_picture.copy(11, 11, 99, 49));
     EXPECT_TRUE(QDir::home().entryList({QStringLiteral("*.bmp")}, QDir::Files).isEmpty());
@@ -278,7 +284,8 @@ TEST_F(CaptureWindowTest, SavedThroughTheDialogAsABitmapNamedAfterTheTime)
     // Drawn up and left, past nothing: the picture is the same either way.
     drag({700, 400}, {500, 300});
     ASSERT_TRUE(selectionIs(CaptureSelection::State::Fixed, {700, 400}, {500, 300}));
-    whenShown<SaveConfirmDialog>([](SaveConfirmDialog* question) { clickAt(middleOf(question->okButton())); });
+    whenShown<SaveConfirmDialog>(
+        [](SaveConfirmDialog* question) { clickAt(middleOf(question->okButton())); });
     QString proposed;
     const QString typed = QDir::homePath() + QStringLiteral("/my-shot");
     whenShown<QFileDialog>([&](QFileDialog* dialog) {
@@ -291,7 +298,8 @@ TEST_F(CaptureWindowTest, SavedThroughTheDialogAsABitmapNamedAfterTheTime)
     doubleClickAt({600, 350});
     ASSERT_TRUE(waitFor([&] { return m_result != -1; }));
     EXPECT_EQ(m_result, CaptureWindow::IDOK);
-    EXPECT_TRUE(QFileInfo(proposed).fileName().contains(QRegularExpression(QStringLiteral("^20\\d{6,12}\\.bmp$"))))
+    EXPECT_TRUE(QFileInfo(proposed).fileName().contains(
+        QRegularExpression(QStringLiteral("^20\\d{6,12}\\.bmp$"))))
         << proposed.toStdString();
 
     const QString saved = typed + QStringLiteral(".bmp");
@@ -299,5 +307,6 @@ TEST_F(CaptureWindowTest, SavedThroughTheDialogAsABitmapNamedAfterTheTime)
     EXPECT_TRUE(readAll(saved).startsWith("BM"));
     const QImage expected = m_picture.copy(501, 301, 199, 99);
     EXPECT_EQ(QImage(saved).convertToFormat(QImage::Format_RGB32), expected);
-    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), expected);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+              expected);
 }
