@@ -7,6 +7,7 @@
 #include "game/game_logging.h"
 #include "game/game_tray_icon.h"
 #include "game/game_view.h"
+#include "game/more_popup.h"
 #include "game/placement_applier.h"
 #include "game/server_number.h"
 #include "game/server_window.h"
@@ -14,6 +15,7 @@
 #include "game/toolbar.h"
 #include "game/toolbar_layout.h"
 #include "os/global_hotkeys.h"
+#include "settings/settings_window.h"
 #include "ui/image_button.h"
 #include "ui/quit_question.h"
 #include "ui/skinned_window.h"
@@ -126,8 +128,16 @@ bool GameWindow::onInitDialog(const LoginOutcome& login)
     activateWindow();
     m_gameView->setFocus();
 
-    // The more-functions popup and the overlay mask are created here, hidden,
-    // with this window as their parent, once they exist.
+    m_morePopup = new MorePopup(this);
+    connect(m_morePopup, &MorePopup::officialSiteChosen, this, &GameWindow::openOfficialSite);
+    connect(m_morePopup, &MorePopup::screenshotChosen, this, &GameWindow::openScreenshot);
+    connect(m_morePopup, &MorePopup::cleanCacheChosen, this, [this] {
+        hideMorePopup();
+        startCacheClean();
+    });
+    connect(m_morePopup, &MorePopup::settingsChosen, this, &GameWindow::openSettings);
+    // The overlay mask is created here, hidden, with this window as its
+    // parent, once it exists.
 
     m_userCodeTipActive = false;
     // From here on a press in the page closes the popup.
@@ -226,8 +236,11 @@ void GameWindow::carry(const PlacementStep& step)
 void GameWindow::hideMorePopup()
 {
     m_toolbar->button(IDC_BTN_MORE)->setHeldPressed(false);
-    // The more-functions popup, once it exists, is hidden here, and this
-    // window repaints at once where it covered it.
+    if (m_morePopup && m_morePopup->isVisible()) {
+        m_morePopup->hide();
+        // At once, where it covered the band.
+        repaint();
+    }
 }
 
 void GameWindow::openMorePopup()
@@ -238,9 +251,9 @@ void GameWindow::openMorePopup()
     const QRect buttonOnScreen(more->mapToGlobal(QPoint(0, 0)), more->size());
     sendStatistic(STAT_MORE);
     const QRect popupGeometry = morePopupGeometry(buttonOnScreen);
-    // The more-functions popup is placed at popupGeometry and shown here once
-    // it exists; it hides itself when it loses the focus.
     qCDebug(lcGame) << "more popup at" << popupGeometry;
+    if (m_morePopup)
+        m_morePopup->popUp(popupGeometry);
 }
 
 void GameWindow::selectServer()
@@ -301,9 +314,15 @@ void GameWindow::openSettings()
     hideMorePopup();
     sendStatistic(STAT_SETTINGS);
     m_hotKeys->snapshotHotKeys();
-    // The settings window runs here, modally, with this window as its parent;
-    // when it ends with result 1, m_hotKeys->registerHotKeys() registers the
-    // hotkeys whose texts changed.
+    int result = QDialog::Rejected;
+    {
+        SettingsWindow settings(m_captureTarget, this);
+        result = settings.exec();
+    }
+    qCDebug(lcGame) << "settings window ended:" << result;
+    // Only the hotkeys whose texts changed are grabbed again.
+    if (result == QDialog::Accepted)
+        m_hotKeys->registerHotKeys();
 }
 
 void GameWindow::startCacheClean()

@@ -3,6 +3,7 @@
 #include "game/game_placement.h"
 #include "game/hotkey_registry.h"
 #include "game/title_band.h"
+#include "settings/settings_values.h"
 
 #include <QPoint>
 #include <QRect>
@@ -17,6 +18,7 @@ class GameCommands;
 class GameTrayIcon;
 class GameView;
 class ImageButton;
+class MorePopup;
 class PlacementApplier;
 class QEventLoop;
 class SkinnedWindowLook;
@@ -97,6 +99,7 @@ public:
     ImageButton* button(int command) const;
     GameCommands& commands() const { return *m_commands; }
     GameTrayIcon* trayIcon() const { return m_trayIcon; }
+    MorePopup* morePopup() const { return m_morePopup; }
     HotKeyRegistry& hotKeys() { return *m_hotKeys; }
     QString serverNumber() const { return m_serverNumber; }
     QString pendingGameUrl() const { return m_pendingGameUrl; }
@@ -135,6 +138,7 @@ private:
     PlacementApplier* m_placement = nullptr;
     GameView* m_gameView = nullptr;
     GameTrayIcon* m_trayIcon = nullptr;
+    MorePopup* m_morePopup = nullptr;
     std::unique_ptr<GrabbingHotKeyTarget> m_hotKeyGrabs;
     std::unique_ptr<HotKeyRegistry> m_hotKeys;
     SkinnedWindowLook* m_look = nullptr;
@@ -149,6 +153,8 @@ private:
     QString m_userCode;
     bool m_userCodeTipActive = false;
     bool m_screenshotBusy = false;
+    // The settings window's hotkey field, kept from one window to the next.
+    CaptureTarget m_captureTarget = CaptureTarget::None;
 
     QEventLoop* m_runLoop = nullptr;
     bool m_runEnded = false;
