@@ -67,8 +67,9 @@ GameWindow::GameWindow(Services services)
 
 GameWindow::~GameWindow()
 {
-    // The popup, the overlay mask and the tips window go with this window
-    // once they exist; the tray icon goes unless the quit took it already.
+    // The popup goes with this window, the tips window with its member; the
+    // overlay mask will go with this window too once it exists; the tray
+    // icon goes unless the quit took it already.
     if (m_trayIcon->isAdded())
         m_trayIcon->remove();
 }
@@ -339,7 +340,14 @@ void GameWindow::onCleaningDone()
 
 void GameWindow::onTipsTimer()
 {
-    // Every 15 minutes the floating tips window is replaced here, once it exists.
+    m_tips.reset();
+    m_tips = std::make_unique<TipsWindow>(m_tipsReadiness);
+    connect(m_tips.get(), &TipsWindow::focusHandBackWanted, this, [this] {
+        if (!isVisible())
+            return;
+        raise();
+        activateWindow();
+    });
 }
 
 void GameWindow::onDocumentComplete(const QString& url)

@@ -2,6 +2,7 @@
 
 #include "game/game_placement.h"
 #include "game/hotkey_registry.h"
+#include "game/tips_window.h"
 #include "game/title_band.h"
 #include "settings/settings_values.h"
 
@@ -93,6 +94,9 @@ public:
     // process and ends the run. Returns whether the player said Yes.
     bool quitConfirmation();
 
+    // Every 15 minutes: a new floating tips window in place of the last.
+    void onTipsTimer();
+
     // State, as the window's parts and its tests see it.
     const GamePlacement& placement() const;
     GameView* gameView() const { return m_gameView; }
@@ -100,6 +104,7 @@ public:
     GameCommands& commands() const { return *m_commands; }
     GameTrayIcon* trayIcon() const { return m_trayIcon; }
     MorePopup* morePopup() const { return m_morePopup; }
+    TipsWindow* tipsWindow() const { return m_tips.get(); }
     HotKeyRegistry& hotKeys() { return *m_hotKeys; }
     QString serverNumber() const { return m_serverNumber; }
     QString pendingGameUrl() const { return m_pendingGameUrl; }
@@ -128,7 +133,6 @@ private:
     void selectServer();
     void openMorePopup();
     void refresh();
-    void onTipsTimer();
     void onCleaningDone();
     void endRun();
 
@@ -145,6 +149,8 @@ private:
     WindowDrag* m_drag = nullptr;
     TitleBand::Pictures m_bandPictures;
     QTimer m_tipsTimer;
+    TipsReadiness m_tipsReadiness;
+    std::unique_ptr<TipsWindow> m_tips;
 
     QString m_serverNumber;
     QString m_pendingGameUrl;

@@ -834,7 +834,7 @@ TEST_F(GameWindowTest, TheMorePopupDropsUnderTheMoreButtonAndClosesByKeysClicksA
 
     // Escape, Ctrl and Alt close it and do nothing else; the more button
     // stays drawn pressed until the game window next hides the popup.
-    for (const QString key : {QStringLiteral("Escape"), QStringLiteral("Control_L"), QStringLiteral("Alt_L")}) {
+    for (const QString& key : {QStringLiteral("Escape"), QStringLiteral("Control_L"), QStringLiteral("Alt_L")}) {
         if (!popup->isVisible())
             openByClick();
         ASSERT_TRUE(xdotool({QStringLiteral("key"), key}));
