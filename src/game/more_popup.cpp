@@ -1,6 +1,7 @@
 #include "game/more_popup.h"
 
 #include "game/command_ids.h"
+#include "game/game_logging.h"
 #include "ui/image_button.h"
 #include "ui/resource_ids.h"
 #include "ui/resource_pictures.h"
@@ -89,6 +90,8 @@ void MorePopup::keyPressEvent(QKeyEvent* event)
 
 bool MorePopup::event(QEvent* event)
 {
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+        qCDebug(lcGame) << (event->type() == QEvent::Show ? "more popup shown" : "more popup hidden");
     // Its closing keys are its own: the game window's Escape shortcut must
     // not see them first.
     if (event->type() == QEvent::ShortcutOverride && closesPopup(static_cast<QKeyEvent*>(event)->key())) {

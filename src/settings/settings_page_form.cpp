@@ -1,5 +1,6 @@
 #include "settings/settings_page_form.h"
 
+#include "settings/settings_logging.h"
 #include "web/page_contract.h"
 
 #include <QPointer>
@@ -50,9 +51,9 @@ void SettingsPageForm::onDocumentComplete(const QString& url)
     on(Ids::kAutoStart, [](SettingsPageForm& form) { form.toggle(SettingsValues::AutoStart); });
     on(Ids::kAutoLogin, [](SettingsPageForm& form) { form.toggle(SettingsValues::AutoLogin); });
     on(Ids::kSoundOff, [](SettingsPageForm& form) { form.toggle(SettingsValues::SoundOff); });
-    on(Ids::kScreenshotKey, [](SettingsPageForm& form) { form.m_captureTarget = CaptureTarget::Screenshot; });
-    on(Ids::kBossKey, [](SettingsPageForm& form) { form.m_captureTarget = CaptureTarget::BossKey; });
-    on(Ids::kFullScreenKey, [](SettingsPageForm& form) { form.m_captureTarget = CaptureTarget::FullScreen; });
+    on(Ids::kScreenshotKey, [](SettingsPageForm& form) { form.chooseField(CaptureTarget::Screenshot); });
+    on(Ids::kBossKey, [](SettingsPageForm& form) { form.chooseField(CaptureTarget::BossKey); });
+    on(Ids::kFullScreenKey, [](SettingsPageForm& form) { form.chooseField(CaptureTarget::FullScreen); });
 
     for (int key = 0; key < SettingsValues::KeyCount; ++key)
         callSetControlValue(m_scriptWindow, PageContract::kSetControlValue, SettingsValues::names()[key],
@@ -65,11 +66,18 @@ void SettingsPageForm::toggle(SettingsValues::Key key)
     m_values[key] = m_values[key] == QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+void SettingsPageForm::chooseField(CaptureTarget target)
+{
+    m_captureTarget = target;
+    qCDebug(lcSettings).noquote() << "hotkey field chosen:" << SettingsValues::names()[keyOf(target)];
+}
+
 void SettingsPageForm::setCapturedHotkey(const QString& text)
 {
     const SettingsValues::Key key = keyOf(m_captureTarget);
     if (key == SettingsValues::KeyCount)
         return;
     m_values[key] = text;
+    qCDebug(lcSettings).noquote() << "hotkey captured:" << text;
     callSetControlValue(m_scriptWindow, PageContract::kSetControlValue, SettingsValues::names()[key], text);
 }

@@ -34,6 +34,7 @@ signals:
 
 private:
     void toggle(SettingsValues::Key key);
+    void chooseField(CaptureTarget target);
 
     SettingsValues m_values;
     CaptureTarget& m_captureTarget;

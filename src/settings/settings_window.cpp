@@ -93,3 +93,11 @@ void SettingsWindow::mousePressEvent(QMouseEvent* event)
         m_drag->begin(event->globalPosition().toPoint());
     QDialog::mousePressEvent(event);
 }
+
+void SettingsWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The keys the player presses next are for this window, also where no
+    // window manager hands it the keyboard.
+    activateWindow();
+}

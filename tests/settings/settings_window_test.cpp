@@ -146,8 +146,8 @@ TEST_F(SettingsWindowTest, KeysComposeHotkeysOnlyForTheChosenFieldAndTheRestReac
     // The modifier keys themselves make no hotkey and do reach the page.
     const QStringList reached = keys().mid(keysBefore);
     EXPECT_EQ(reached.last(), QStringLiteral("Ctrl+Tab"));
-    for (const QString& swallowed : {"b", "Enter", "Escape", "Alt+F4"})
-        EXPECT_FALSE(reached.contains(swallowed)) << reached.join(u' ');
+    for (const char* swallowed : {"b", "Enter", "Escape", "Alt+F4"})
+        EXPECT_FALSE(reached.contains(QLatin1String(swallowed))) << reached.join(u' ');
     EXPECT_EQ(received().size(), receivedBefore);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(m_finished->count(), 0);
