@@ -550,14 +550,20 @@ TEST_F(GameWindowTest, TheUserCodeTooltipShowsOnlyOverTheUserCode)
 {
     GameWindow* window = start(gameUrl(QStringLiteral("12")));
     activate();
+    // A move over the band closes the popup and lets its button go; the
+    // keyboard goes back to the game window.
     window->onCommand(IDC_BTN_MORE);
+    ASSERT_TRUE(waitFor([&] { return window->morePopup()->isActiveWindow(); }, 5000));
+    QTest::mouseMove(window, QPoint(600, 20));
+    EXPECT_FALSE(window->morePopup()->isVisible());
+    EXPECT_FALSE(window->button(IDC_BTN_MORE)->isHeldPressed());
+    activate();
     QTest::mouseMove(window, QPoint(330, 12));
     EXPECT_TRUE(waitFor([&] { return window->isUserCodeTipActive(); }, 5000));
     EXPECT_TRUE(waitFor([&] { return QToolTip::isVisible() && QToolTip::text() == u"player-7"; }, 5000));
-    // Moving over the band elsewhere hides it, and the popup's button lets go.
+    // Moving over the band elsewhere hides it.
     QTest::mouseMove(window, QPoint(600, 20));
     EXPECT_TRUE(waitFor([&] { return !window->isUserCodeTipActive(); }, 5000));
-    EXPECT_FALSE(window->button(IDC_BTN_MORE)->isHeldPressed());
 }
 
 // Paint regions of one widget, as they arrive.
