@@ -8,6 +8,7 @@
 #include "game/game_logging.h"
 #include "game/game_tray_icon.h"
 #include "game/game_view.h"
+#include "game/more_popup.h"
 #include "game/placement_applier.h"
 #include "game/server_number.h"
 #include "game/server_window.h"
@@ -15,6 +16,7 @@
 #include "game/toolbar.h"
 #include "game/toolbar_layout.h"
 #include "os/global_hotkeys.h"
+#include "settings/settings_window.h"
 #include "ui/image_button.h"
 #include "ui/quit_question.h"
 #include "ui/skinned_window.h"
@@ -66,8 +68,9 @@ GameWindow::GameWindow(Services services)
 
 GameWindow::~GameWindow()
 {
-    // The popup, the overlay mask and the tips window go with this window
-    // once they exist; the tray icon goes unless the quit took it already.
+    // The popup goes with this window, the tips window with its member; the
+    // overlay mask will go with this window too once it exists; the tray
+    // icon goes unless the quit took it already.
     if (m_trayIcon->isAdded())
         m_trayIcon->remove();
 }
@@ -127,8 +130,16 @@ bool GameWindow::onInitDialog(const LoginOutcome& login)
     activateWindow();
     m_gameView->setFocus();
 
-    // The more-functions popup and the overlay mask are created here, hidden,
-    // with this window as their parent, once they exist.
+    m_morePopup = new MorePopup(this);
+    connect(m_morePopup, &MorePopup::officialSiteChosen, this, &GameWindow::openOfficialSite);
+    connect(m_morePopup, &MorePopup::screenshotChosen, this, &GameWindow::openScreenshot);
+    connect(m_morePopup, &MorePopup::cleanCacheChosen, this, [this] {
+        hideMorePopup();
+        startCacheClean();
+    });
+    connect(m_morePopup, &MorePopup::settingsChosen, this, &GameWindow::openSettings);
+    // The overlay mask is created here, hidden, with this window as its
+    // parent, once it exists.
 
     m_userCodeTipActive = false;
     // From here on a press in the page closes the popup.
@@ -227,8 +238,11 @@ void GameWindow::carry(const PlacementStep& step)
 void GameWindow::hideMorePopup()
 {
     m_toolbar->button(IDC_BTN_MORE)->setHeldPressed(false);
-    // The more-functions popup, once it exists, is hidden here, and this
-    // window repaints at once where it covered it.
+    if (m_morePopup && m_morePopup->isVisible()) {
+        m_morePopup->hide();
+        // At once, where it covered the band.
+        repaint();
+    }
 }
 
 void GameWindow::openMorePopup()
@@ -239,9 +253,9 @@ void GameWindow::openMorePopup()
     const QRect buttonOnScreen(more->mapToGlobal(QPoint(0, 0)), more->size());
     sendStatistic(STAT_MORE);
     const QRect popupGeometry = morePopupGeometry(buttonOnScreen);
-    // The more-functions popup is placed at popupGeometry and shown here once
-    // it exists; it hides itself when it loses the focus.
     qCDebug(lcGame) << "more popup at" << popupGeometry;
+    if (m_morePopup)
+        m_morePopup->popUp(popupGeometry);
 }
 
 void GameWindow::selectServer()
@@ -308,9 +322,15 @@ void GameWindow::openSettings()
     hideMorePopup();
     sendStatistic(STAT_SETTINGS);
     m_hotKeys->snapshotHotKeys();
-    // The settings window runs here, modally, with this window as its parent;
-    // when it ends with result 1, m_hotKeys->registerHotKeys() registers the
-    // hotkeys whose texts changed.
+    int result = QDialog::Rejected;
+    {
+        SettingsWindow settings(m_captureTarget, this);
+        result = settings.exec();
+    }
+    qCDebug(lcGame) << "settings window ended:" << result;
+    // Only the hotkeys whose texts changed are grabbed again.
+    if (result == QDialog::Accepted)
+        m_hotKeys->registerHotKeys();
 }
 
 void GameWindow::startCacheClean()
@@ -327,7 +347,14 @@ void GameWindow::onCleaningDone()
 
 void GameWindow::onTipsTimer()
 {
-    // Every 15 minutes the floating tips window is replaced here, once it exists.
+    m_tips.reset();
+    m_tips = std::make_unique<TipsWindow>(m_tipsReadiness);
+    connect(m_tips.get(), &TipsWindow::focusHandBackWanted, this, [this] {
+        if (!isVisible())
+            return;
+        raise();
+        activateWindow();
+    });
 }
 
 void GameWindow::onDocumentComplete(const QString& url)

@@ -2,7 +2,9 @@
 
 #include "game/game_placement.h"
 #include "game/hotkey_registry.h"
+#include "game/tips_window.h"
 #include "game/title_band.h"
+#include "settings/settings_values.h"
 
 #include <QPoint>
 #include <QRect>
@@ -17,6 +19,7 @@ class GameCommands;
 class GameTrayIcon;
 class GameView;
 class ImageButton;
+class MorePopup;
 class PlacementApplier;
 class QEventLoop;
 class SkinnedWindowLook;
@@ -91,12 +94,17 @@ public:
     // process and ends the run. Returns whether the player said Yes.
     bool quitConfirmation();
 
+    // Every 15 minutes: a new floating tips window in place of the last.
+    void onTipsTimer();
+
     // State, as the window's parts and its tests see it.
     const GamePlacement& placement() const;
     GameView* gameView() const { return m_gameView; }
     ImageButton* button(int command) const;
     GameCommands& commands() const { return *m_commands; }
     GameTrayIcon* trayIcon() const { return m_trayIcon; }
+    MorePopup* morePopup() const { return m_morePopup; }
+    TipsWindow* tipsWindow() const { return m_tips.get(); }
     HotKeyRegistry& hotKeys() { return *m_hotKeys; }
     QString serverNumber() const { return m_serverNumber; }
     QString pendingGameUrl() const { return m_pendingGameUrl; }
@@ -125,7 +133,6 @@ private:
     void selectServer();
     void openMorePopup();
     void refresh();
-    void onTipsTimer();
     void onCleaningDone();
     void endRun();
 
@@ -135,12 +142,15 @@ private:
     PlacementApplier* m_placement = nullptr;
     GameView* m_gameView = nullptr;
     GameTrayIcon* m_trayIcon = nullptr;
+    MorePopup* m_morePopup = nullptr;
     std::unique_ptr<GrabbingHotKeyTarget> m_hotKeyGrabs;
     std::unique_ptr<HotKeyRegistry> m_hotKeys;
     SkinnedWindowLook* m_look = nullptr;
     WindowDrag* m_drag = nullptr;
     TitleBand::Pictures m_bandPictures;
     QTimer m_tipsTimer;
+    TipsReadiness m_tipsReadiness;
+    std::unique_ptr<TipsWindow> m_tips;
 
     QString m_serverNumber;
     QString m_pendingGameUrl;
@@ -149,6 +159,8 @@ private:
     QString m_userCode;
     bool m_userCodeTipActive = false;
     bool m_screenshotBusy = false;
+    // The settings window's hotkey field, kept from one window to the next.
+    CaptureTarget m_captureTarget = CaptureTarget::None;
 
     QEventLoop* m_runLoop = nullptr;
     bool m_runEnded = false;

@@ -12,10 +12,14 @@
 #include "demo_platform_harness.h"
 #include "launcher_run.h"
 #include "private_keyring.h"
+#include "private_sound_server.h"
 #include "temp_home.h"
 #include "window_map_recorder.h"
 
+#include "core/settings_store.h"
 #include "core/update_log.h"
+#include "os/global_hotkeys.h"
+#include "settings/hotkey_text_codec.h"
 
 #include <QColor>
 #include <QDir>
@@ -177,6 +181,25 @@ QPoint rechargeButton(int width)
     return {width - 264 + 29, 15};
 }
 const QPoint kSelectServerButton{250 + 21, 5 + 9};
+QPoint moreButton(int width)
+{
+    return {width - 206 + 29, 15};
+}
+// The more-functions popup's buttons, in the game window: the popup hangs
+// from the more button's centre minus 53, 28 pixels down.
+QPoint popupButton(int width, int middleY)
+{
+    return {width - 206 + 29 - 53 + 41, 28 + middleY};
+}
+constexpr int kPopupOfficialSite = 13, kPopupScreenshot = 37, kPopupCleanCache = 61, kPopupSettings = 84;
+// Places on the demo settings page, in the settings window: the page sits
+// at (5, 30); the checkboxes, the screenshot field, save and cancel.
+const QPoint kSettingsAutoStart{36, 110};
+const QPoint kSettingsAutoLogin{36, 133};
+const QPoint kSettingsSoundOff{36, 157};
+const QPoint kSettingsScreenshotField{236, 230};
+const QPoint kSettingsSave{304, 385};
+const QPoint kSettingsCancel{370, 385};
 // The middle of the demo server list's link to server 7, in the server window.
 const QPoint kServer7OnServerList{300, 142};
 
@@ -356,4 +379,139 @@ TEST_F(GameEndToEnd, ADemoPlayerLogsInPlaysAndQuitsIntoTheUpdate)
     EXPECT_EQ(log.last(), QStringLiteral("====================="));
     EXPECT_EQ(log.count(QStringLiteral("Begin Update：-d")), 1);
     EXPECT_EQ(m_platform.records(QStringLiteral("version")).size(), 1);
+}
+
+TEST_F(GameEndToEnd, ThePopupReachesEveryToolAndTheSettingsWindowChangesWhatThePlayerChose)
+{
+    PrivateSoundServer sound;
+    ASSERT_TRUE(sound.ready());
+    ASSERT_TRUE(sound.setMute(false));
+    m_environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(sound.address()));
+    LauncherRun run(QStringLiteral(KESTRANE_EXECUTABLE), m_platform, m_environment);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.findWindow(QSize(640, 414)));
+    ASSERT_TRUE(run.waitFor(QRegularExpression(QStringLiteral("login page filled")), true))
+        << run.errorOutput().toStdString();
+    typeLogin(run, QStringLiteral("kestrane"), QStringLiteral("kt123456"));
+    const QString game12 = m_platform.url(QStringLiteral("/play_gamecode/kt/clientsid/kt12/"));
+    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("document complete: ") + game12, 1,
+                                LauncherRun::kLoginTimeoutMs))
+        << run.errorOutput().toStdString();
+    const QSize workArea = QGuiApplication::primaryScreen()->availableGeometry().size();
+    ASSERT_TRUE(run.findWindow(workArea));
+    const int width = run.windowGeometry().width();
+    const qint64 firstNewPing = m_platform.records(QStringLiteral("statistics")).size();
+
+    // Ctrl+Shift+A is the launcher's screenshot key: no other program gets it.
+    GlobalHotkeys otherProgram;
+    std::uint32_t modifiers = 0, keyCode = 0;
+    HotkeyTextCodec().parseHotKey(QStringLiteral("Ctrl+Shift+A"), modifiers, keyCode);
+    EXPECT_FALSE(otherProgram.registerHotKey(1, modifiers, keyCode));
+
+    // The launcher tells of the popup's every showing and hiding.
+    const auto popupShownTimes = [&](int times) {
+        return waitForGameLine(run, QStringLiteral("more popup shown"), times, 10000);
+    };
+    const auto popupHiddenTimes = [&](int times) {
+        return waitForGameLine(run, QStringLiteral("more popup hidden"), times, 10000);
+    };
+    int popups = 0;
+    const auto openPopup = [&] {
+        ASSERT_TRUE(run.findWindow(workArea));
+        run.click(moreButton(width));
+        ASSERT_TRUE(popupShownTimes(++popups)) << gameLines(run).join(u'\n').toStdString();
+    };
+    // Escape and a click into the game close it without any action.
+    openPopup();
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(popupHiddenTimes(popups));
+    openPopup();
+    run.click(QPoint(width / 2, 400));
+    ASSERT_TRUE(popupHiddenTimes(popups));
+    // Each button closes it and runs its tool.
+    openPopup();
+    run.click(popupButton(width, kPopupOfficialSite));
+    ASSERT_TRUE(waitFor([&] { return !browserRuns().isEmpty(); }, 10000));
+    EXPECT_EQ(browserRuns(), QStringLiteral("xdg-open\t") + m_platform.url(QStringLiteral("/")) + u'\n');
+    EXPECT_TRUE(popupHiddenTimes(popups));
+    openPopup();
+    run.click(popupButton(width, kPopupScreenshot));
+    ASSERT_TRUE(waitForPing(m_platform, 200008));
+    openPopup();
+    run.click(popupButton(width, kPopupCleanCache));
+    ASSERT_TRUE(waitForPing(m_platform, 200009));
+
+    // Settings: autostart and the sound off, a new screenshot key, save.
+    const auto openSettings = [&] {
+        const int pages = int(m_platform.records(QStringLiteral("page")).size());
+        openPopup();
+        run.click(popupButton(width, kPopupSettings));
+        ASSERT_TRUE(run.findWindow(QSize(429, 421)));
+        ASSERT_TRUE(waitFor([&] {
+            const QJsonArray all = m_platform.records(QStringLiteral("page"));
+            return all.size() > pages &&
+                   all.last().toObject().value(QStringLiteral("page")).toString() == QStringLiteral("settings");
+        }));
+        // Shown once loaded and drawn: its cream body over the dark background.
+        const QRect settings = run.windowGeometry();
+        ASSERT_TRUE(waitFor([&] {
+            const QColor body = screenPixel(settings.topLeft() + QPoint(215, 400));
+            return body.lightness() > 128 && body != QColor(Qt::white);
+        }));
+    };
+    const QByteArray shippedFile = readAll(settingsFilePath());
+    openSettings();
+    run.click(kSettingsAutoStart);
+    run.click(kSettingsSoundOff);
+    run.click(kSettingsScreenshotField);
+    // The player presses the keys once the field shows it is chosen.
+    ASSERT_TRUE(run.waitFor(QRegularExpression(QStringLiteral("kestrane.settings: hotkey field chosen: screenshots")),
+                            true, 10000));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+b")}));
+    run.click(kSettingsSave);
+    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("settings window ended: 1")))
+        << run.errorOutput().toStdString();
+    const auto setting = [](const char* key) {
+        return readSetting(QStringLiteral("Setting"), QString::fromLatin1(key), QStringLiteral("none"));
+    };
+    EXPECT_EQ(setting("autostart"), QStringLiteral("1"));
+    EXPECT_EQ(setting("soundoff"), QStringLiteral("1"));
+    EXPECT_EQ(setting("screenshots"), QStringLiteral("Ctrl+Shift+B"));
+    EXPECT_EQ(setting("screentoggle"), QStringLiteral("F10"));
+    EXPECT_EQ(sound.muteState(), QStringLiteral("yes"));
+    // The autostart entry starts this launcher.
+    const QString entry =
+        QDir::homePath() + QStringLiteral("/.config/autostart/Kestrane.desktop");
+    const QStringList lines = QString::fromUtf8(readAll(entry)).split(u'\n');
+    ASSERT_FALSE(lines.isEmpty()) << entry;
+    EXPECT_EQ(lines.first(), QStringLiteral("[Desktop Entry]"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Type=Application")));
+    const QStringList exec = lines.filter(QRegularExpression(QStringLiteral("^Exec=")));
+    ASSERT_EQ(exec.size(), 1);
+    EXPECT_TRUE(exec.first().endsWith(QStringLiteral(" 1"))) << exec.first();
+
+    // The new key opens the screenshot tool; the old one is free again.
+    const int screenshots = pingsOf(m_platform, 200008);
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+b")}));
+    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("hotkey pressed: 4")));
+    EXPECT_TRUE(waitFor([&] { return pingsOf(m_platform, 200008) == screenshots + 1; }, 10000));
+    EXPECT_TRUE(otherProgram.registerHotKey(1, modifiers, keyCode));
+    otherProgram.unregisterHotKey(1);
+
+    // Cancel after a toggle leaves the file as it was, to the byte.
+    const QByteArray savedFile = readAll(settingsFilePath());
+    EXPECT_NE(savedFile, shippedFile);
+    openSettings();
+    run.click(kSettingsAutoLogin);
+    run.click(kSettingsCancel);
+    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("settings window ended: 0")));
+    EXPECT_EQ(readAll(settingsFilePath()), savedFile);
+
+    // The platform heard each action once, in the player's order.
+    QList<int> codes;
+    const QJsonArray pings = m_platform.records(QStringLiteral("statistics"));
+    for (qsizetype i = firstNewPing; i < pings.size(); ++i)
+        codes.append(pings[i].toObject().value(QStringLiteral("code")).toInt());
+    EXPECT_EQ(codes, (QList<int>{200003, 200003, 200003, 200013, 200003, 200008, 200003, 200009, 200003, 200011,
+                                 200008, 200003, 200011}));
 }

@@ -15,7 +15,9 @@
 #include "game/game_tray_icon.h"
 #include "game/game_view.h"
 #include "game/game_window.h"
+#include "game/more_popup.h"
 #include "game/title_band.h"
+#include "settings/settings_window.h"
 #include "game/toolbar_layout.h"
 #include "ui/image_button.h"
 #include "ui/resource_ids.h"
@@ -551,14 +553,20 @@ TEST_F(GameWindowTest, TheUserCodeTooltipShowsOnlyOverTheUserCode)
 {
     GameWindow* window = start(gameUrl(QStringLiteral("12")));
     activate();
+    // A move over the band closes the popup and lets its button go; the
+    // keyboard goes back to the game window.
     window->onCommand(IDC_BTN_MORE);
+    ASSERT_TRUE(waitFor([&] { return window->morePopup()->isActiveWindow(); }, 5000));
+    QTest::mouseMove(window, QPoint(600, 20));
+    EXPECT_FALSE(window->morePopup()->isVisible());
+    EXPECT_FALSE(window->button(IDC_BTN_MORE)->isHeldPressed());
+    activate();
     QTest::mouseMove(window, QPoint(330, 12));
     EXPECT_TRUE(waitFor([&] { return window->isUserCodeTipActive(); }, 5000));
     EXPECT_TRUE(waitFor([&] { return QToolTip::isVisible() && QToolTip::text() == u"player-7"; }, 5000));
-    // Moving over the band elsewhere hides it, and the popup's button lets go.
+    // Moving over the band elsewhere hides it.
     QTest::mouseMove(window, QPoint(600, 20));
     EXPECT_TRUE(waitFor([&] { return !window->isUserCodeTipActive(); }, 5000));
-    EXPECT_FALSE(window->button(IDC_BTN_MORE)->isHeldPressed());
 }
 
 // Paint regions of one widget, as they arrive.
@@ -815,6 +823,75 @@ QList<CaptureWindow*> openCaptureWindows()
     return open;
 }
 
+TEST_F(GameWindowTest, TheMorePopupDropsUnderTheMoreButtonAndClosesByKeysClicksAndEachButton)
+{
+    const QString bin = m_home.path() + QStringLiteral("/bin");
+    QDir().mkpath(bin);
+    ASSERT_TRUE(QFile::link(QStringLiteral(START_RECORDER), bin + QStringLiteral("/xdg-open")));
+    qputenv("PATH", (bin + u':' + qEnvironmentVariable("PATH")).toUtf8());
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
+    activate();
+    ImageButton* more = window->button(IDC_BTN_MORE);
+    MorePopup* popup = window->morePopup();
+    ASSERT_TRUE(popup);
+    EXPECT_FALSE(popup->isVisible());
+    const auto openByClick = [&] {
+        ASSERT_TRUE(clickAt(more->mapToGlobal(more->rect().center())));
+        ASSERT_TRUE(waitFor([&] { return popup->isVisible() && popup->isActiveWindow(); }, 10000));
+        EXPECT_TRUE(more->isHeldPressed());
+    };
+
+    // Under the button: its centre minus 53, three pixels above its bottom.
+    openByClick();
+    const QRect button(more->mapToGlobal(QPoint(0, 0)), more->size());
+    EXPECT_EQ(popup->frameGeometry(),
+              QRect(button.left() + button.width() / 2 - 53, button.top() + button.height() - 3, 82, 96));
+    EXPECT_EQ(popup->button(IDC_POPUP_OFFICIAL_SITE)->geometry(), QRect(1, 0, 80, 26));
+    EXPECT_EQ(popup->button(IDC_POPUP_SCREENSHOT)->geometry(), QRect(1, 26, 80, 23));
+    EXPECT_EQ(popup->button(IDC_POPUP_CLEAN_CACHE)->geometry(), QRect(1, 49, 80, 24));
+    EXPECT_EQ(popup->button(IDC_POPUP_SETTINGS)->geometry(), QRect(1, 73, 80, 22));
+
+    // Escape, Ctrl and Alt close it and do nothing else; the more button
+    // stays drawn pressed until the game window next hides the popup.
+    for (const QString& key : {QStringLiteral("Escape"), QStringLiteral("Control_L"), QStringLiteral("Alt_L")}) {
+        if (!popup->isVisible())
+            openByClick();
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), key}));
+        EXPECT_TRUE(waitFor([&] { return !popup->isVisible(); }, 5000)) << key;
+        EXPECT_TRUE(more->isHeldPressed()) << key;
+    }
+
+    // A click into the game page closes it and releases the button.
+    openByClick();
+    ASSERT_TRUE(clickAt(onScreen(QPoint(600, 400))));
+    EXPECT_TRUE(waitFor([&] { return !popup->isVisible() && !more->isHeldPressed(); }, 5000));
+
+    // Each of its buttons closes it before its routine runs.
+    const auto choose = [&](int command) {
+        openByClick();
+        ImageButton* item = popup->button(command);
+        ASSERT_TRUE(clickAt(item->mapToGlobal(item->rect().center())));
+        EXPECT_TRUE(waitFor([&] { return !popup->isVisible() && !more->isHeldPressed(); }, 5000)) << command;
+    };
+    choose(IDC_POPUP_OFFICIAL_SITE);
+    EXPECT_TRUE(waitFor([&] { return !recorderRuns(m_recorderOut).isEmpty(); }, 10000));
+    EXPECT_EQ(recorderRuns(m_recorderOut), QStringLiteral("xdg-open\t%1\n").arg(m_server.url(QStringLiteral("/"))));
+    // The screenshot freezes the screen until the player presses Esc.
+    QTimer player;
+    QObject::connect(&player, &QTimer::timeout, [&] {
+        const QList<CaptureWindow*> captures = openCaptureWindows();
+        if (!captures.isEmpty() && captures.constFirst()->isActiveWindow())
+            xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    });
+    player.start(100);
+    choose(IDC_POPUP_SCREENSHOT);
+    player.stop();
+    choose(IDC_POPUP_CLEAN_CACHE);
+    ASSERT_TRUE(waitForPings(10));
+    EXPECT_EQ(pingCodes(), (QList<int>{STAT_MORE, STAT_MORE, STAT_MORE, STAT_MORE, STAT_MORE, STAT_OFFICIAL_SITE,
+                                       STAT_MORE, STAT_SCREENSHOT, STAT_MORE, STAT_CLEAN_CACHE}));
+}
+
 TEST_F(GameWindowTest, ScreenshotAndSettingsEntryPointsPingAndReleaseTheMoreButton)
 {
     LogCapture log;
@@ -842,7 +919,18 @@ TEST_F(GameWindowTest, ScreenshotAndSettingsEntryPointsPingAndReleaseTheMoreButt
     EXPECT_TRUE(openCaptureWindows().isEmpty());
     EXPECT_FALSE(window->button(IDC_BTN_MORE)->isHeldPressed());
     window->onCommand(IDC_BTN_MORE);
+    // The settings window runs modally; the player closes it by its close button.
+    bool closeClicked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* settings = window->findChild<SettingsWindow*>();
+        if (closeClicked || !settings || !settings->isVisible() || !settings->isActiveWindow())
+            return;
+        closeClicked = clickAt(settings->closeButton()->mapToGlobal(QPoint(11, 11)));
+    });
+    poll.start(50);
     window->openSettings();
+    EXPECT_TRUE(closeClicked);
     EXPECT_FALSE(window->button(IDC_BTN_MORE)->isHeldPressed());
     EXPECT_EQ(window->hotKeys().snapshots()[1], QStringLiteral("F10"));
     ASSERT_TRUE(waitForPings(4));

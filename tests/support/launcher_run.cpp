@@ -14,7 +14,8 @@ LauncherRun::LauncherRun(const QString& executable, const DemoPlatform& platform
     if (!environment.contains(QStringLiteral("QT_LOGGING_RULES")))
         environment.insert(QStringLiteral("QT_LOGGING_RULES"),
                            QStringLiteral("kestrane.login.debug=true;kestrane.game.debug=true;"
-                                          "kestrane.login.outcome.debug=true;kestrane.capture.debug=true"));
+                                          "kestrane.login.outcome.debug=true;kestrane.capture.debug=true;"
+                                          "kestrane.settings.debug=true"));
     m_process.setProcessEnvironment(environment);
     m_process.start(executable, {});
 }

@@ -1,0 +1,130 @@
+#include "game/tips_window.h"
+
+#include "core/string_table.h"
+#include "game/tips_page_form.h"
+#include "ui/image_button.h"
+#include "ui/resource_ids.h"
+#include "ui/skinned_window.h"
+#include "ui/window_drag.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QVariantAnimation>
+
+#include <algorithm>
+
+void TipsReadiness::markReady()
+{
+    if (m_ready)
+        return;
+    m_ready = true;
+    emit ready();
+}
+
+TipsWindow::TipsWindow(TipsReadiness& readiness)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_look(new SkinnedWindowLook(this)), m_drag(new WindowDrag(this)), m_closeButton(new ImageButton(this)), m_slide(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("TipsWindow"));
+    setWindowTitle(loadString(IDS_LAUNCHER_NAME));
+    // The game keeps the keyboard while the tips come and go.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    m_look->setBackgroundBitmap(IDB_TIPS_BACKGROUND);
+    m_look->setLayered(true, SkinnedWindowLook::kLayeredAlpha);
+    m_look->setRoundCorners(0, 0);
+    setFixedSize(kSize);
+
+    m_pWebForm = std::make_unique<TipsPageForm>(this);
+    connect(m_pWebForm.get(), &TipsPageForm::contentFound, &readiness, &TipsReadiness::markReady);
+    m_pWebForm->open(loadString(IDS_TIPS_PAGE));
+
+    m_closeButton->setGeometry(kSize.width() - 24, 5, 22, 22);
+    m_closeButton->setImages(IDP_CLOSE, IDP_CLOSE_HOVER, IDP_CLOSE_PRESSED);
+    m_closeButton->setFocusPolicy(Qt::NoFocus);
+    m_closeButton->hide();
+    connect(m_closeButton, &ImageButton::clicked, this, [this] {
+        hide();
+        setState(State::Closed);
+    });
+
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect work = screen->availableGeometry();
+        move(work.right() + 1 - kSize.width(), work.bottom() + 1 - kSize.height());
+    }
+
+    // Revealed from the bottom edge upwards, in place.
+    m_slide->setDuration(kSlideMs);
+    m_slide->setStartValue(0);
+    m_slide->setEndValue(kSize.height());
+    connect(m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const int shown = std::max(1, value.toInt());
+        setMask(m_fullRegion & QRegion(0, kSize.height() - shown, kSize.width(), shown));
+    });
+    connect(m_slide, &QVariantAnimation::finished, this, [this] {
+        setMask(m_fullRegion);
+        m_contentTimer.start();
+    });
+    m_contentTimer.setSingleShot(true);
+    m_contentTimer.setInterval(kContentDelayMs);
+    connect(&m_contentTimer, &QTimer::timeout, this, &TipsWindow::showContents);
+
+    if (readiness.isReady())
+        QTimer::singleShot(0, this, &TipsWindow::slideIn);
+    else
+        connect(&readiness, &TipsReadiness::ready, this, &TipsWindow::slideIn);
+}
+
+TipsWindow::~TipsWindow()
+{
+    // The form goes first, so nothing of the page reaches this window any more.
+    m_pWebForm.reset();
+}
+
+void TipsWindow::slideIn()
+{
+    if (m_state != State::Waiting)
+        return;
+    show();
+    // Showing gives the look its shape; the slide reveals that shape
+    // from its bottom line upwards, before anything is drawn.
+    m_fullRegion = m_look->visibleRegion();
+    setMask(m_fullRegion & QRegion(0, kSize.height() - 1, kSize.width(), 1));
+    setState(State::Sliding);
+    m_slide->start();
+}
+
+void TipsWindow::showContents()
+{
+    if (m_state != State::Sliding)
+        return;
+    m_closeButton->show();
+    m_closeButton->raise();
+    m_pWebForm->showPage();
+    setState(State::Shown);
+}
+
+void TipsWindow::setState(State state)
+{
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void TipsWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Activated with the pointer elsewhere (the keyboard, the window
+    // system): not the player's click, so the game gets the focus back.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isMinimized()
+        && !rect().contains(mapFromGlobal(QCursor::pos())))
+        emit focusHandBackWanted();
+}
+
+void TipsWindow::mousePressEvent(QMouseEvent* event)
+{
+    // The background drags the window.
+    if (event->button() == Qt::LeftButton)
+        m_drag->begin(event->globalPosition().toPoint());
+    QWidget::mousePressEvent(event);
+}

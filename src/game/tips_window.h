@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRegion>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class ImageButton;
+class QVariantAnimation;
+class SkinnedWindowLook;
+class TipsPageForm;
+class WindowDrag;
+
+// Whether a tips page with its "content" has completed in this run. The
+// game window keeps it for every tips window it makes: once one page has
+// shown it works, each later window slides in at once.
+class TipsReadiness : public QObject
+{
+    Q_OBJECT
+public:
+    bool isReady() const { return m_ready; }
+    void markReady();
+
+signals:
+    void ready();
+
+private:
+    bool m_ready = false;
+};
+
+// The floating tips: a small skinned 278 x 262 window in the bottom-right
+// corner of the primary screen's work area, showing the platform's tips
+// page. Hidden until the tips are ready; then it slides up from the bottom
+// over 300 ms and, 300 ms later, shows its page and close button. It never
+// takes the keyboard from the game: it shows without activation, and when
+// activated other than by a click into it, it asks for the game window to
+// be brought back.
+class TipsWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr QSize kSize{278, 262};
+    static constexpr int kSlideMs = 300;
+    static constexpr int kContentDelayMs = 300;
+
+    enum class State { Waiting, Sliding, Shown, Closed };
+    Q_ENUM(State)
+
+    explicit TipsWindow(TipsReadiness& readiness);
+    ~TipsWindow() override;
+
+    State state() const { return m_state; }
+    TipsPageForm* form() const { return m_pWebForm.get(); }
+    ImageButton* closeButton() const { return m_closeButton; }
+
+signals:
+    void stateChanged(TipsWindow::State state);
+    // Activated other than by a click: the game window should have the focus.
+    void focusHandBackWanted();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void slideIn();
+    void showContents();
+    void setState(State state);
+
+    SkinnedWindowLook* m_look;
+    WindowDrag* m_drag;
+    ImageButton* m_closeButton;
+    QVariantAnimation* m_slide;
+    QTimer m_contentTimer;
+    QRegion m_fullRegion;
+    std::unique_ptr<TipsPageForm> m_pWebForm;
+    State m_state = State::Waiting;
+};
