@@ -415,6 +415,18 @@ TEST_F(GameEndToEnd, ThePopupReachesEveryToolAndTheSettingsWindowChangesWhatTheP
     const auto popupHiddenTimes = [&](int times) {
         return waitForGameLine(run, QStringLiteral("more popup hidden"), times, 10000);
     };
+    // A screenshot freezes the screen until the player presses Esc.
+    const auto leaveScreenshot = [&](int times) {
+        ASSERT_TRUE(waitFor(
+            [] {
+                QString focused;
+                xdotool({QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")}, &focused);
+                return focused.contains(QStringLiteral("截图"));
+            },
+            10000));
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        ASSERT_TRUE(waitForGameLine(run, QStringLiteral("screenshot ended"), times, 10000));
+    };
     int popups = 0;
     const auto openPopup = [&] {
         ASSERT_TRUE(run.findWindow(workArea));
@@ -437,6 +449,7 @@ TEST_F(GameEndToEnd, ThePopupReachesEveryToolAndTheSettingsWindowChangesWhatTheP
     openPopup();
     run.click(popupButton(width, kPopupScreenshot));
     ASSERT_TRUE(waitForPing(m_platform, 200008));
+    leaveScreenshot(1);
     openPopup();
     run.click(popupButton(width, kPopupCleanCache));
     ASSERT_TRUE(waitForPing(m_platform, 200009));
@@ -495,6 +508,7 @@ TEST_F(GameEndToEnd, ThePopupReachesEveryToolAndTheSettingsWindowChangesWhatTheP
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+b")}));
     ASSERT_TRUE(waitForGameLine(run, QStringLiteral("hotkey pressed: 4")));
     EXPECT_TRUE(waitFor([&] { return pingsOf(m_platform, 200008) == screenshots + 1; }, 10000));
+    leaveScreenshot(2);
     EXPECT_TRUE(otherProgram.registerHotKey(1, modifiers, keyCode));
     otherProgram.unregisterHotKey(1);
 
