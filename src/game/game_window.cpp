@@ -3,6 +3,8 @@
 #include "capture/capture_window.h"
 #include "core/statistics.h"
 #include "core/string_table.h"
+#include "game/cache_cleaner.h"
+#include "game/cleaning_overlay.h"
 #include "game/command_ids.h"
 #include "game/game_commands.h"
 #include "game/game_logging.h"
@@ -22,6 +24,7 @@
 #include "ui/skinned_window.h"
 #include "ui/window_drag.h"
 #include "web/keyboard_on_show.h"
+#include "web/web_profile.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -64,13 +67,16 @@ GameWindow::GameWindow(Services services)
     m_tipsTimer.setInterval(kTipsTimerPeriodMs);
     connect(&m_tipsTimer, &QTimer::timeout, this, &GameWindow::onTipsTimer);
     m_tipsTimer.start();
+
+    m_cacheCleaner = new CacheCleaner(this);
+    connect(m_cacheCleaner, &CacheCleaner::finished, this, [this] { onCommand(IDCMD_CLEANING_DONE); });
 }
 
 GameWindow::~GameWindow()
 {
-    // The popup goes with this window, the tips window with its member; the
-    // overlay mask will go with this window too once it exists; the tray
-    // icon goes unless the quit took it already.
+    // The popup and the overlay go with this window, the tips window with its
+    // member, the cache cleaner after its worker; the tray icon goes unless
+    // the quit took it already.
     if (m_trayIcon->isAdded())
         m_trayIcon->remove();
 }
@@ -138,8 +144,7 @@ bool GameWindow::onInitDialog(const LoginOutcome& login)
         startCacheClean();
     });
     connect(m_morePopup, &MorePopup::settingsChosen, this, &GameWindow::openSettings);
-    // The overlay mask is created here, hidden, with this window as its
-    // parent, once it exists.
+    m_overlay = new CleaningOverlay(this);
 
     m_userCodeTipActive = false;
     // From here on a press in the page closes the popup.
@@ -336,13 +341,20 @@ void GameWindow::openSettings()
 void GameWindow::startCacheClean()
 {
     sendStatistic(STAT_CLEAN_CACHE);
-    // The cache cleaner starts here: the overlay mask shows and animates
-    // until the worker sends IDCMD_CLEANING_DONE.
+    // A request while a cleaning runs is only counted: the overlay already
+    // covers the window, and a second worker would race the first over the
+    // same files.
+    if (m_cacheCleaner->isRunning())
+        return;
+    if (m_overlay)
+        m_overlay->showOver(frameGeometry());
+    m_cacheCleaner->start(webProfileCachePath());
 }
 
 void GameWindow::onCleaningDone()
 {
-    // Stops the overlay mask's animation and hides it, once it exists.
+    if (m_overlay)
+        m_overlay->stop();
 }
 
 void GameWindow::onTipsTimer()

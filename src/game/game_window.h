@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+class CacheCleaner;
+class CleaningOverlay;
 class GameCommands;
 class GameTrayIcon;
 class GameView;
@@ -104,6 +106,7 @@ public:
     GameCommands& commands() const { return *m_commands; }
     GameTrayIcon* trayIcon() const { return m_trayIcon; }
     MorePopup* morePopup() const { return m_morePopup; }
+    CleaningOverlay* cleaningOverlay() const { return m_overlay; }
     TipsWindow* tipsWindow() const { return m_tips.get(); }
     HotKeyRegistry& hotKeys() { return *m_hotKeys; }
     QString serverNumber() const { return m_serverNumber; }
@@ -143,6 +146,8 @@ private:
     GameView* m_gameView = nullptr;
     GameTrayIcon* m_trayIcon = nullptr;
     MorePopup* m_morePopup = nullptr;
+    CleaningOverlay* m_overlay = nullptr;
+    CacheCleaner* m_cacheCleaner = nullptr;
     std::unique_ptr<GrabbingHotKeyTarget> m_hotKeyGrabs;
     std::unique_ptr<HotKeyRegistry> m_hotKeys;
     SkinnedWindowLook* m_look = nullptr;

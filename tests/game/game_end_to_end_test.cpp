@@ -23,6 +23,9 @@
 
 #include <QColor>
 #include <QDir>
+#include <QDateTime>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -528,4 +531,90 @@ TEST_F(GameEndToEnd, ThePopupReachesEveryToolAndTheSettingsWindowChangesWhatTheP
         codes.append(pings[i].toObject().value(QStringLiteral("code")).toInt());
     EXPECT_EQ(codes, (QList<int>{200003, 200003, 200003, 200013, 200003, 200008, 200003, 200009, 200003, 200011,
                                  200008, 200003, 200011}));
+}
+
+TEST_F(GameEndToEnd, CleaningTheCacheEmptiesItsFolderAndKeepsThePlayerLoggedIn)
+{
+    m_environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                         QStringLiteral("kestrane.login.debug=true;kestrane.game.debug=true;"
+                                        "kestrane.game.cache.debug=true"));
+    LauncherRun run(QStringLiteral(KESTRANE_EXECUTABLE), m_platform, m_environment);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.findWindow(QSize(640, 414)));
+    ASSERT_TRUE(run.waitFor(QRegularExpression(QStringLiteral("login page filled")), true))
+        << run.errorOutput().toStdString();
+    typeLogin(run, QStringLiteral("kestrane"), QStringLiteral("kt123456"));
+    const QString game12 = m_platform.url(QStringLiteral("/play_gamecode/kt/clientsid/kt12/"));
+    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("document complete: ") + game12, 1,
+                                LauncherRun::kLoginTimeoutMs))
+        << run.errorOutput().toStdString();
+    ASSERT_FALSE(gamePageReport(m_platform, QStringLiteral("kt12")).isEmpty());
+    const QSize workArea = QGuiApplication::primaryScreen()->availableGeometry().size();
+    ASSERT_TRUE(run.findWindow(workArea));
+    const int width = run.windowGeometry().width();
+
+    // Besides what the game page left, stale files the cleaner must handle:
+    // a read-only one, a desktop.ini deep down, a link to a save outside and
+    // a file nobody may delete.
+    const QString cache = QDir::homePath() + QStringLiteral("/.cache/Velkar/kestrane/QtWebEngine/kestrane");
+    const QString outside = QDir::homePath() + QStringLiteral("/saves/slot1");
+    ASSERT_TRUE(QDir().mkpath(cache + QStringLiteral("/old/deeper")));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(outside).path()));
+    const auto plant = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+    };
+    ASSERT_TRUE(plant(cache + QStringLiteral("/old/read-only")));
+    ASSERT_TRUE(QFile::setPermissions(cache + QStringLiteral("/old/read-only"), QFile::ReadOwner));
+    ASSERT_TRUE(plant(cache + QStringLiteral("/old/deeper/desktop.ini")));
+    ASSERT_TRUE(plant(outside));
+    ASSERT_TRUE(QFile::link(outside, cache + QStringLiteral("/save-link")));
+    const QString pinned = cache + QStringLiteral("/pinned");
+    ASSERT_TRUE(plant(pinned));
+    const bool canPin = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), pinned}) == 0;
+    struct Unpin
+    {
+        QString path;
+        ~Unpin() { QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path}); }
+    } unpin{pinned};
+
+    // From the more popup.
+    const QDateTime cleaningRequested = QDateTime::currentDateTime();
+    run.click(moreButton(width));
+    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("more popup shown"), 1, 10000));
+    run.click(popupButton(width, kPopupCleanCache));
+    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("command: 10002"), 1, 30000)) << run.errorOutput().toStdString();
+    ASSERT_TRUE(waitForPing(m_platform, 200009));
+    EXPECT_EQ(pingsOf(m_platform, 200009), 1);
+
+    // The game keeps running while and after the cleaner works, so the engine
+    // may store new answers at once: only files from before the cleaning count.
+    QStringList left;
+    for (QDirIterator it(cache, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories); it.hasNext();) {
+        const QFileInfo file(it.next());
+        if (file.birthTime() < cleaningRequested)
+            left << QDir(cache).relativeFilePath(file.filePath());
+    }
+    left.sort();
+    QStringList expected{QStringLiteral("old/deeper/desktop.ini")};
+    if (canPin)
+        expected.prepend(QStringLiteral("pinned"));
+    expected.sort();
+    EXPECT_EQ(left, expected) << left.join(u' ').toStdString();
+    EXPECT_TRUE(run.errorOutput().contains(QStringLiteral("开始清理%1/Cache/Cache_Data文件夹").arg(cache)))
+        << run.errorOutput().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    if (canPin) {
+        EXPECT_TRUE(run.errorOutput().contains(QStringLiteral("删除文件:pinned失败，错误代码:1")))
+            << run.errorOutput().toStdString();
+    }
+
+    // A refresh still shows the player's game page: the session survived.
+    const qsizetype reports = m_platform.records(QStringLiteral("external")).size();
+    run.click(refreshButton(width));
+    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("document complete: ") + game12, 2));
+    ASSERT_TRUE(waitFor([&] { return m_platform.records(QStringLiteral("external")).size() > reports; }));
+    EXPECT_EQ(m_platform.records(QStringLiteral("external")).last().toObject().value(QStringLiteral("account")).toString(),
+              QStringLiteral("kestrane"))
+        << records(m_platform, QStringLiteral("external"));
 }

@@ -10,6 +10,7 @@
 #include "core/settings_store.h"
 #include "core/statistics.h"
 #include "core/update_log.h"
+#include "game/cleaning_overlay.h"
 #include "game/command_ids.h"
 #include "game/game_commands.h"
 #include "game/game_tray_icon.h"
@@ -938,3 +939,77 @@ TEST_F(GameWindowTest, ScreenshotAndSettingsEntryPointsPingAndReleaseTheMoreButt
 }
 
 } // namespace
+
+namespace {
+
+void writeCacheFile(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("stale");
+}
+
+} // namespace
+
+TEST_F(GameWindowTest, CleaningTheCacheCoversTheWindowInEveryLayoutUntilTheFolderIsEmpty)
+{
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
+    CleaningOverlay* overlay = window->cleaningOverlay();
+    ASSERT_TRUE(overlay);
+    EXPECT_FALSE(overlay->isVisible());
+    const QString cache = webProfileCachePath();
+    const QString stale = cache + QStringLiteral("/stale/game.js");
+    int requests = 0;
+    const auto clean = [&](const std::function<void()>& request, const char* layout) {
+        writeCacheFile(stale);
+        writeCacheFile(cache + QStringLiteral("/Desktop.ini"));
+        request();
+        ++requests;
+        EXPECT_TRUE(overlay->isVisible()) << layout;
+        EXPECT_EQ(overlay->geometry(), window->frameGeometry()) << layout;
+        EXPECT_TRUE(waitFor([&] { return !overlay->isVisible(); }, 10000)) << layout;
+        EXPECT_FALSE(overlay->isAnimating()) << layout;
+        EXPECT_FALSE(QFileInfo::exists(stale)) << layout;
+        EXPECT_TRUE(QFileInfo::exists(cache + QStringLiteral("/Desktop.ini"))) << layout;
+    };
+    const auto fromTray = [&] { window->onCommand(ID_TRAY_CLEAN_CACHE); };
+
+    clean(fromTray, "work area");
+    window->onCommand(IDC_BTN_RESTORE);
+    expectRestoredLayout(centredTopLeft());
+    clean(fromTray, "restored");
+    window->onCommand(IDC_BTN_FULL_SCREEN);
+    ASSERT_TRUE(waitFor([&] { return window->geometry() == QGuiApplication::primaryScreen()->geometry(); }, 5000));
+    clean(fromTray, "full screen");
+    activate();
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    ASSERT_TRUE(waitFor([&] { return !window->placement().fullScreenFlag(); }, 5000));
+    expectWorkAreaLayout();
+
+    // From the popup, by the player's clicks.
+    activate();
+    ImageButton* more = window->button(IDC_BTN_MORE);
+    ASSERT_TRUE(clickAt(more->mapToGlobal(more->rect().center())));
+    ASSERT_TRUE(waitFor([&] { return window->morePopup()->isVisible(); }, 10000));
+    ImageButton* cleanButton = window->morePopup()->button(IDC_POPUP_CLEAN_CACHE);
+    clean([&] {
+        ASSERT_TRUE(clickAt(cleanButton->mapToGlobal(cleanButton->rect().center())));
+        ASSERT_TRUE(waitFor([&] { return overlay->isVisible(); }, 10000));
+    }, "popup");
+    EXPECT_FALSE(window->morePopup()->isVisible());
+
+    // A second request while the worker runs is counted but starts no second
+    // worker: one cleaning-done, the overlay hidden once.
+    LogCapture log;
+    clean([&] {
+        window->onCommand(ID_TRAY_CLEAN_CACHE);
+        window->onCommand(ID_TRAY_CLEAN_CACHE);
+    }, "twice");
+    ++requests;
+    clean(fromTray, "after the second request");
+    EXPECT_EQ(log.lines().count(QStringLiteral("command: %1").arg(IDCMD_CLEANING_DONE)), 2);
+    // One ping per request, the full-screen and more buttons' own among them.
+    ASSERT_TRUE(waitFor([&] { return pingCodes().count(STAT_CLEAN_CACHE) >= requests; }));
+    EXPECT_EQ(pingCodes().count(STAT_CLEAN_CACHE), requests);
+}
