@@ -54,6 +54,8 @@ SettingsWindow::SettingsWindow(CaptureTarget& captureTarget, QWidget* parent)
     m_pWebForm = std::make_unique<SettingsPageForm>(this, captureTarget);
     connect(m_pWebForm.get(), &SettingsPageForm::saveClicked, this, &SettingsWindow::save);
     connect(m_pWebForm.get(), &SettingsPageForm::cancelClicked, this, &QDialog::reject);
+    m_pWebForm->addProblemPanel(QStringLiteral("无法打开设置页面"),
+                                [] { return loadString(IDS_SETTINGS_PAGE); });
     m_pWebForm->open(loadString(IDS_SETTINGS_PAGE));
 
     m_closeButton->setGeometry(kWidth - 26, 4, 22, 22);

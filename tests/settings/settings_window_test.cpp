@@ -12,12 +12,17 @@
 #include "settings/settings_page_form.h"
 #include "settings/settings_window.h"
 #include "ui/image_button.h"
+#include "web/page_problem_panel.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
 #include <QUrl>
 #include <QWebEngineView>
 
@@ -201,6 +206,30 @@ TEST_F(SettingsWindowTest, SaveWritesEverythingAndTheChosenFieldOutlivesTheWindo
     EXPECT_EQ(m_finished->first().first().toInt(), int(QDialog::Rejected));
     EXPECT_EQ(readAll(settingsFilePath()), fileBefore);
     EXPECT_TRUE(QFile::exists(entry));
+}
+
+TEST_F(SettingsWindowTest, NoAnswerFromThePlatformOffersRetry)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString nobody = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close(); // nothing listens there any more
+    qputenv("KESTRANE_HOST_MAIN_WEB", nobody.toUtf8());
+    m_window = std::make_unique<SettingsWindow>(m_target);
+    m_window->open();
+    auto* panel = m_window->form()->problemPanel();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(waitFor([&] { return panel->isVisible(); }));
+    EXPECT_EQ(panel->reason(), QString::fromUtf8("服务器拒绝了连接。"));
+    EXPECT_EQ(panel->retryButton()->text(), QString::fromUtf8("重试"));
+    EXPECT_TRUE(m_window->closeButton()->isVisible());
+
+    // The platform answers again: 重试 brings its page.
+    qputenv("KESTRANE_HOST_MAIN_WEB", m_server.url(QString()).toUtf8());
+    QTest::mouseClick(panel->retryButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return received().size() >= 6; }));
+    EXPECT_TRUE(m_window->form()->getView()->isVisible());
+    EXPECT_FALSE(panel->isVisible());
 }
 
 } // namespace
