@@ -22,11 +22,11 @@
 #include "settings/hotkey_text_codec.h"
 
 #include <QColor>
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -194,7 +194,8 @@ QPoint popupButton(int width, int middleY)
 {
     return {width - 206 + 29 - 53 + 41, 28 + middleY};
 }
-constexpr int kPopupOfficialSite = 13, kPopupScreenshot = 37, kPopupCleanCache = 61, kPopupSettings = 84;
+constexpr int kPopupOfficialSite = 13, kPopupScreenshot = 37, kPopupCleanCache = 61,
+              kPopupSettings = 84;
 // Places on the demo settings page, in the settings window: the page sits
 // at (5, 30); the checkboxes, the screenshot field, save and cancel.
 const QPoint kSettingsAutoStart{36, 110};
@@ -226,6 +227,25 @@ protected:
 
     QString browserRuns() const { return QString::fromUtf8(readAll(m_browserRuns)); }
 
+    // The last played server's game page.
+    QString game12() const
+    {
+        return m_platform.url(QStringLiteral("/play_gamecode/kt/clientsid/kt12/"));
+    }
+
+    // The demo player types the login into the login window as it shows; the
+    // game window then completes the last played server's page.
+    void logInToServer12(LauncherRun& run)
+    {
+        ASSERT_TRUE(run.findWindow(QSize(640, 414)));
+        ASSERT_TRUE(run.waitFor(QRegularExpression(QStringLiteral("login page filled")), true))
+            << run.errorOutput().toStdString();
+        typeLogin(run, QStringLiteral("kestrane"), QStringLiteral("kt123456"));
+        ASSERT_TRUE(waitForGameLine(run, QStringLiteral("document complete: ") + game12(), 1,
+                                    LauncherRun::kLoginTimeoutMs))
+            << run.errorOutput().toStdString();
+    }
+
     DemoPlatform m_platform;
     StatusNotifierHost m_tray;
     QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
@@ -239,21 +259,13 @@ TEST_F(GameEndToEnd, ADemoPlayerLogsInPlaysAndQuitsIntoTheUpdate)
     LauncherRun run(QStringLiteral(KESTRANE_EXECUTABLE), m_platform, m_environment);
     ASSERT_TRUE(run.started());
 
-    // The login, by keyboard.
+    // The login, by keyboard. The game window takes the work area with the
+    // last played server's page; the page has the login's session and shows
+    // the player.
     WindowMapRecorder shownAndHidden;
     ASSERT_TRUE(shownAndHidden.isRecording());
-    ASSERT_TRUE(run.findWindow(QSize(640, 414)));
-    const QString loginWindow = run.windowId();
-    ASSERT_TRUE(run.waitFor(QRegularExpression(QStringLiteral("login page filled")), true))
-        << run.errorOutput().toStdString();
-    typeLogin(run, QStringLiteral("kestrane"), QStringLiteral("kt123456"));
-
-    // The game window takes the work area with the last played server's page;
-    // the page has the login's session and shows the player.
-    const QString game12 = m_platform.url(QStringLiteral("/play_gamecode/kt/clientsid/kt12/"));
-    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("document complete: ") + game12, 1,
-                                LauncherRun::kLoginTimeoutMs))
-        << run.errorOutput().toStdString();
+    ASSERT_NO_FATAL_FAILURE(logInToServer12(run));
+    const QString loginWindow = run.windowId(); // the window last found: the login window
     EXPECT_TRUE(gameLines(run).contains(QStringLiteral("server number: 12")));
     const QJsonObject external = gamePageReport(m_platform, QStringLiteral("kt12"));
     EXPECT_EQ(external.value(QStringLiteral("account")).toString(), QStringLiteral("kestrane"));
@@ -279,7 +291,7 @@ TEST_F(GameEndToEnd, ADemoPlayerLogsInPlaysAndQuitsIntoTheUpdate)
 
     // Refresh: the page loads again, and the platform hears of it once.
     run.click(refreshButton(width));
-    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("document complete: ") + game12, 2));
+    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("document complete: ") + game12(), 2));
     ASSERT_TRUE(waitForPing(m_platform, 200000));
     EXPECT_EQ(pingsOf(m_platform, 200000), 1) << records(m_platform, QStringLiteral("statistics"));
 
@@ -392,14 +404,7 @@ TEST_F(GameEndToEnd, ThePopupReachesEveryToolAndTheSettingsWindowChangesWhatTheP
     m_environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(sound.address()));
     LauncherRun run(QStringLiteral(KESTRANE_EXECUTABLE), m_platform, m_environment);
     ASSERT_TRUE(run.started());
-    ASSERT_TRUE(run.findWindow(QSize(640, 414)));
-    ASSERT_TRUE(run.waitFor(QRegularExpression(QStringLiteral("login page filled")), true))
-        << run.errorOutput().toStdString();
-    typeLogin(run, QStringLiteral("kestrane"), QStringLiteral("kt123456"));
-    const QString game12 = m_platform.url(QStringLiteral("/play_gamecode/kt/clientsid/kt12/"));
-    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("document complete: ") + game12, 1,
-                                LauncherRun::kLoginTimeoutMs))
-        << run.errorOutput().toStdString();
+    ASSERT_NO_FATAL_FAILURE(logInToServer12(run));
     const QSize workArea = QGuiApplication::primaryScreen()->availableGeometry().size();
     ASSERT_TRUE(run.findWindow(workArea));
     const int width = run.windowGeometry().width();
@@ -423,7 +428,8 @@ TEST_F(GameEndToEnd, ThePopupReachesEveryToolAndTheSettingsWindowChangesWhatTheP
         ASSERT_TRUE(waitFor(
             [] {
                 QString focused;
-                xdotool({QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")}, &focused);
+                xdotool({QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")},
+                        &focused);
                 return focused.contains(QStringLiteral("截图"));
             },
             10000));
@@ -447,7 +453,8 @@ TEST_F(GameEndToEnd, ThePopupReachesEveryToolAndTheSettingsWindowChangesWhatTheP
     openPopup();
     run.click(popupButton(width, kPopupOfficialSite));
     ASSERT_TRUE(waitFor([&] { return !browserRuns().isEmpty(); }, 10000));
-    EXPECT_EQ(browserRuns(), QStringLiteral("xdg-open\t") + m_platform.url(QStringLiteral("/")) + u'\n');
+    EXPECT_EQ(browserRuns(),
+              QStringLiteral("xdg-open\t") + m_platform.url(QStringLiteral("/")) + u'\n');
     EXPECT_TRUE(popupHiddenTimes(popups));
     openPopup();
     run.click(popupButton(width, kPopupScreenshot));
@@ -466,7 +473,8 @@ TEST_F(GameEndToEnd, ThePopupReachesEveryToolAndTheSettingsWindowChangesWhatTheP
         ASSERT_TRUE(waitFor([&] {
             const QJsonArray all = m_platform.records(QStringLiteral("page"));
             return all.size() > pages &&
-                   all.last().toObject().value(QStringLiteral("page")).toString() == QStringLiteral("settings");
+                   all.last().toObject().value(QStringLiteral("page")).toString() ==
+                       QStringLiteral("settings");
         }));
         // Shown once loaded and drawn: its cream body over the dark background.
         const QRect settings = run.windowGeometry();
@@ -481,14 +489,16 @@ TEST_F(GameEndToEnd, ThePopupReachesEveryToolAndTheSettingsWindowChangesWhatTheP
     run.click(kSettingsSoundOff);
     run.click(kSettingsScreenshotField);
     // The player presses the keys once the field shows it is chosen.
-    ASSERT_TRUE(run.waitFor(QRegularExpression(QStringLiteral("kestrane.settings: hotkey field chosen: screenshots")),
-                            true, 10000));
+    ASSERT_TRUE(run.waitFor(
+        QRegularExpression(QStringLiteral("kestrane.settings: hotkey field chosen: screenshots")),
+        true, 10000));
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+b")}));
     run.click(kSettingsSave);
     ASSERT_TRUE(waitForGameLine(run, QStringLiteral("settings window ended: 1")))
         << run.errorOutput().toStdString();
     const auto setting = [](const char* key) {
-        return readSetting(QStringLiteral("Setting"), QString::fromLatin1(key), QStringLiteral("none"));
+        return readSetting(QStringLiteral("Setting"), QString::fromLatin1(key),
+                           QStringLiteral("none"));
     };
     EXPECT_EQ(setting("autostart"), QStringLiteral("1"));
     EXPECT_EQ(setting("soundoff"), QStringLiteral("1"));
@@ -496,8 +506,7 @@ TEST_F(GameEndToEnd, ThePopupReachesEveryToolAndTheSettingsWindowChangesWhatTheP
     EXPECT_EQ(setting("screentoggle"), QStringLiteral("F10"));
     EXPECT_EQ(sound.muteState(), QStringLiteral("yes"));
     // The autostart entry starts this launcher.
-    const QString entry =
-        QDir::homePath() + QStringLiteral("/.config/autostart/Kestrane.desktop");
+    const QString entry = QDir::homePath() + QStringLiteral("/.config/autostart/Kestrane.desktop");
     const QStringList lines = QString::fromUtf8(readAll(entry)).split(u'\n');
     ASSERT_FALSE(lines.isEmpty()) << entry;
     EXPECT_EQ(lines.first(), QStringLiteral("[Desktop Entry]"));
@@ -529,8 +538,8 @@ TEST_F(GameEndToEnd, ThePopupReachesEveryToolAndTheSettingsWindowChangesWhatTheP
     const QJsonArray pings = m_platform.records(QStringLiteral("statistics"));
     for (qsizetype i = firstNewPing; i < pings.size(); ++i)
         codes.append(pings[i].toObject().value(QStringLiteral("code")).toInt());
-    EXPECT_EQ(codes, (QList<int>{200003, 200003, 200003, 200013, 200003, 200008, 200003, 200009, 200003, 200011,
-                                 200008, 200003, 200011}));
+    EXPECT_EQ(codes, (QList<int>{200003, 200003, 200003, 200013, 200003, 200008, 200003, 200009,
+                                 200003, 200011, 200008, 200003, 200011}));
 }
 
 TEST_F(GameEndToEnd, CleaningTheCacheEmptiesItsFolderAndKeepsThePlayerLoggedIn)
@@ -540,14 +549,7 @@ TEST_F(GameEndToEnd, CleaningTheCacheEmptiesItsFolderAndKeepsThePlayerLoggedIn)
                                         "kestrane.game.cache.debug=true"));
     LauncherRun run(QStringLiteral(KESTRANE_EXECUTABLE), m_platform, m_environment);
     ASSERT_TRUE(run.started());
-    ASSERT_TRUE(run.findWindow(QSize(640, 414)));
-    ASSERT_TRUE(run.waitFor(QRegularExpression(QStringLiteral("login page filled")), true))
-        << run.errorOutput().toStdString();
-    typeLogin(run, QStringLiteral("kestrane"), QStringLiteral("kt123456"));
-    const QString game12 = m_platform.url(QStringLiteral("/play_gamecode/kt/clientsid/kt12/"));
-    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("document complete: ") + game12, 1,
-                                LauncherRun::kLoginTimeoutMs))
-        << run.errorOutput().toStdString();
+    ASSERT_NO_FATAL_FAILURE(logInToServer12(run));
     ASSERT_FALSE(gamePageReport(m_platform, QStringLiteral("kt12")).isEmpty());
     const QSize workArea = QGuiApplication::primaryScreen()->availableGeometry().size();
     ASSERT_TRUE(run.findWindow(workArea));
@@ -556,7 +558,8 @@ TEST_F(GameEndToEnd, CleaningTheCacheEmptiesItsFolderAndKeepsThePlayerLoggedIn)
     // Besides what the game page left, stale files the cleaner must handle:
     // a read-only one, a desktop.ini deep down, a link to a save outside and
     // a file nobody may delete.
-    const QString cache = QDir::homePath() + QStringLiteral("/.cache/Velkar/kestrane/QtWebEngine/kestrane");
+    const QString cache =
+        QDir::homePath() + QStringLiteral("/.cache/Velkar/kestrane/QtWebEngine/kestrane");
     const QString outside = QDir::homePath() + QStringLiteral("/saves/slot1");
     ASSERT_TRUE(QDir().mkpath(cache + QStringLiteral("/old/deeper")));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(outside).path()));
@@ -571,7 +574,8 @@ TEST_F(GameEndToEnd, CleaningTheCacheEmptiesItsFolderAndKeepsThePlayerLoggedIn)
     ASSERT_TRUE(QFile::link(outside, cache + QStringLiteral("/save-link")));
     const QString pinned = cache + QStringLiteral("/pinned");
     ASSERT_TRUE(plant(pinned));
-    const bool canPin = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), pinned}) == 0;
+    const bool canPin =
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), pinned}) == 0;
     struct Unpin
     {
         QString path;
@@ -583,14 +587,17 @@ TEST_F(GameEndToEnd, CleaningTheCacheEmptiesItsFolderAndKeepsThePlayerLoggedIn)
     run.click(moreButton(width));
     ASSERT_TRUE(waitForGameLine(run, QStringLiteral("more popup shown"), 1, 10000));
     run.click(popupButton(width, kPopupCleanCache));
-    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("command: 10002"), 1, 30000)) << run.errorOutput().toStdString();
+    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("command: 10002"), 1, 30000))
+        << run.errorOutput().toStdString();
     ASSERT_TRUE(waitForPing(m_platform, 200009));
     EXPECT_EQ(pingsOf(m_platform, 200009), 1);
 
     // The game keeps running while and after the cleaner works, so the engine
     // may store new answers at once: only files from before the cleaning count.
     QStringList left;
-    for (QDirIterator it(cache, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories); it.hasNext();) {
+    for (QDirIterator it(cache, QDir::Files | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
         const QFileInfo file(it.next());
         if (file.birthTime() < cleaningRequested)
             left << QDir(cache).relativeFilePath(file.filePath());
@@ -601,7 +608,8 @@ TEST_F(GameEndToEnd, CleaningTheCacheEmptiesItsFolderAndKeepsThePlayerLoggedIn)
         expected.prepend(QStringLiteral("pinned"));
     expected.sort();
     EXPECT_EQ(left, expected) << left.join(u' ').toStdString();
-    EXPECT_TRUE(run.errorOutput().contains(QStringLiteral("开始清理%1/Cache/Cache_Data文件夹").arg(cache)))
+    EXPECT_TRUE(
+        run.errorOutput().contains(QStringLiteral("开始清理%1/Cache/Cache_Data文件夹").arg(cache)))
         << run.errorOutput().toStdString();
     EXPECT_TRUE(QFileInfo::exists(outside));
     if (canPin) {
@@ -612,9 +620,14 @@ TEST_F(GameEndToEnd, CleaningTheCacheEmptiesItsFolderAndKeepsThePlayerLoggedIn)
     // A refresh still shows the player's game page: the session survived.
     const qsizetype reports = m_platform.records(QStringLiteral("external")).size();
     run.click(refreshButton(width));
-    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("document complete: ") + game12, 2));
-    ASSERT_TRUE(waitFor([&] { return m_platform.records(QStringLiteral("external")).size() > reports; }));
-    EXPECT_EQ(m_platform.records(QStringLiteral("external")).last().toObject().value(QStringLiteral("account")).toString(),
+    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("document complete: ") + game12(), 2));
+    ASSERT_TRUE(
+        waitFor([&] { return m_platform.records(QStringLiteral("external")).size() > reports; }));
+    EXPECT_EQ(m_platform.records(QStringLiteral("external"))
+                  .last()
+                  .toObject()
+                  .value(QStringLiteral("account"))
+                  .toString(),
               QStringLiteral("kestrane"))
         << records(m_platform, QStringLiteral("external"));
 }
