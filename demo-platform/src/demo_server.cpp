@@ -159,6 +159,11 @@ void DemoServer::stop()
     m_server.stop();
 }
 
+void DemoServer::serveStream(httplib::Stream& stream)
+{
+    m_server.serveConnection(stream);
+}
+
 httplib::Server::HandlerResponse DemoServer::guard(const httplib::Request& request,
                                                    httplib::Response& response)
 {

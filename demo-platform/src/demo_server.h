@@ -41,7 +41,25 @@ public:
 
     UpdateService& updates() { return m_updates; }
 
+    // Serves the requests read from `stream` as one connection that ends
+    // after the last of them: every step a request takes, without a socket.
+    void serveStream(httplib::Stream& stream);
+
 private:
+    // The library's server with its per-request step open to serveStream().
+    class HttpServer : public httplib::Server
+    {
+    public:
+        // As many requests as a kept-alive connection would carry.
+        void serveConnection(httplib::Stream& stream)
+        {
+            bool closed = false;
+            for (std::size_t i = 0; i < keep_alive_max_count_ && !closed; ++i)
+                if (!process_request(stream, i + 1 == keep_alive_max_count_, closed, nullptr))
+                    break;
+        }
+    };
+
     struct Refusal
     {
         int status;
@@ -66,7 +84,7 @@ private:
     StatisticsService m_statistics;
     UpdateService m_updates;
     ControlApi m_control;
-    httplib::Server m_server;
+    HttpServer m_server;
 };
 
 } // namespace demo

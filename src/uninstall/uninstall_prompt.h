@@ -6,6 +6,6 @@
 
 // Uninstall prompt mode: runs the uninstall window. When the player confirms,
 // sends statistics event 200016, unmutes the speakers and starts the removal
-// process through `startRemovalProcess`. Returns the window's result
+// process through `startRemoval`. Returns the window's result
 // (UninstallWindow::IDOK or UninstallWindow::IDCANCEL).
-int runUninstallPrompt(const std::function<void()>& startRemovalProcess = startRemovalProcess);
+int runUninstallPrompt(const std::function<void()>& startRemoval = startRemovalProcess);

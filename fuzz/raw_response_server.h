@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <mutex>
+#include <thread>
+
+// A loopback HTTP peer that answers every connection with the same raw bytes,
+// whatever they are, then closes it. It runs on its own thread so that a
+// client waiting in its event loop on the fuzzer's thread can talk to it.
+class RawResponseServer
+{
+public:
+    RawResponseServer();
+    ~RawResponseServer();
+    RawResponseServer(const RawResponseServer&) = delete;
+    RawResponseServer& operator=(const RawResponseServer&) = delete;
+
+    int port() const { return m_port; }
+    // The bytes every following connection gets.
+    void setResponse(QByteArray bytes);
+
+private:
+    void serve();
+    void answer(int connection);
+
+    int m_listener = -1;
+    int m_port = 0;
+    std::mutex m_mutex;
+    QByteArray m_response;
+    std::thread m_thread;
+};
