@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (keyCode != 0) {
         // The key is the text after the last "+", a name of the table.
         const QString name = codec.getKeyName(keyCode);
-        FUZZ_CHECK(!name.isEmpty() && text.endsWith(name), text + u" -> " + name);
+        FUZZ_CHECK(!name.isEmpty() && text.endsWith(name), text + QStringLiteral(" -> ") + name);
         FUZZ_CHECK(text.size() == name.size() || text.at(text.size() - name.size() - 1) == u'+',
                    text);
     }

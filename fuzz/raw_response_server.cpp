@@ -31,15 +31,6 @@ void readRequestHead(int connection)
     }
 }
 
-void drainUntilClosed(int connection)
-{
-    char chunk[4096];
-    for (;;) {
-        pollfd readable{connection, POLLIN, 0};
-        if (::poll(&readable, 1, kReadWaitMs) <= 0 || ::recv(connection, chunk, sizeof chunk, 0) <= 0)
-            return;
-    }
-}
 } // namespace
 
 RawResponseServer::RawResponseServer()
@@ -98,8 +89,7 @@ void RawResponseServer::answer(int connection)
             return;
         sent += n;
     }
-    // Closing with unread bytes would reset the connection and could drop
-    // the answer before the client read it: end the sending side and wait.
+    // The request head was read whole, so closing sends a plain end of
+    // stream after the answer rather than a reset that could drop it.
     ::shutdown(connection, SHUT_WR);
-    drainUntilClosed(connection);
 }
