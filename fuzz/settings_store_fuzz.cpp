@@ -65,11 +65,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(before.size() <= kMaxValueChars, before);
 
     const bool written = writeProfileString(path, section, key, value);
+    const auto breaksLine = [](const QString& text) {
+        const QString trimmed = text.trimmed();
+        return trimmed.contains(u'\r') || trimmed.contains(u'\n') || trimmed.contains(QChar(0));
+    };
+    if (breaksLine(section) || breaksLine(key) || breaksLine(value)) {
+        // It would not stay one entry: refused, and the file is as it was.
+        FUZZ_CHECK(!written, QStringLiteral("[%1] %2 = %3").arg(section, key, value));
+        QFile after(path);
+        FUZZ_CHECK(after.open(QIODevice::ReadOnly) && after.readAll() == fileBytes, QString());
+    }
     if (written && storable(section, true) && storable(key, true) && storable(value, false)) {
         const QString back = readProfileString(path, section, key, kFallback);
         FUZZ_CHECK(back == value.trimmed().left(kMaxValueChars),
                    QStringLiteral("[%1] %2 = %3 came back as %4").arg(section, key, value, back));
-        if (!sameName(section, otherSection) || !sameName(key, otherKey)) {
+        // Names are only ever the program's own; one with a control
+        // character (a zero among them, which ends the name) is no probe.
+        if (storable(otherSection, true) && storable(otherKey, true)
+            && (!sameName(section, otherSection) || !sameName(key, otherKey))) {
             const QString after = readProfileString(path, otherSection, otherKey, kFallback);
             FUZZ_CHECK(after == before,
                        QStringLiteral("[%1] %2 was %3 and became %4").arg(otherSection, otherKey, before, after));

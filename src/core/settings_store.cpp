@@ -107,6 +107,14 @@ QByteArray trailingComments(const QByteArray& utf8)
     return tail;
 }
 
+// A line break would end the entry early and start another one, so a value
+// holding one could add keys and sections nobody meant to write; a zero byte
+// would cut the text short.
+bool fitsOnOneLine(const QString& text)
+{
+    return !text.contains(u'\r') && !text.contains(u'\n') && !text.contains(QChar(0));
+}
+
 // CSimpleIniA matches section and key names without regard to case and
 // keeps comments; values are UTF-8 (the Linux form of the ANSI code page).
 bool loadProfile(const QString& path, CSimpleIniA& ini, LoadedProfile* loaded = nullptr)
@@ -156,6 +164,14 @@ QString readProfileString(const QString& file, const QString& section, const QSt
 bool writeProfileString(const QString& file, const QString& section, const QString& key,
                         const QString& value)
 {
+    if (!fitsOnOneLine(section.trimmed()) || !fitsOnOneLine(key.trimmed())
+        || !fitsOnOneLine(value.trimmed())) {
+        qCWarning(lcSettings).noquote()
+            << QStringLiteral("Value [%1] %2 not saved to %3: a settings entry holds no line "
+                              "break or zero character.")
+                   .arg(section.trimmed(), key.trimmed(), file);
+        return false;
+    }
     CSimpleIniA ini;
     LoadedProfile loaded;
     loadProfile(file, ini, &loaded); // a missing file starts empty

@@ -21,7 +21,9 @@ QString readSetting(const QString& section, const QString& key, const QString& f
 // It keeps its encoding (UTF-8, or UTF-16 with a byte-order mark). A file
 // that cannot be read whole (a zero byte, bytes that are no text) is never
 // written over: the write is refused with a warning. The folder is not
-// created. Returns false when the file was not written.
+// created. A section, key or value that holds a line break or a zero
+// character (after trimming) is refused too, as it would not stay one entry.
+// Returns false when the file was not written.
 bool writeSetting(const QString& section, const QString& key, const QString& value);
 
 // The same two operations on any profile file, for tools and tests.

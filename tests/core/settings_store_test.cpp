@@ -193,3 +193,34 @@ TEST(SettingsStore, CommentLinesAtTheEndOfTheFileAreKept)
     EXPECT_TRUE(text.endsWith("fullscreen=F11\r\n; keep me\r\n# and me\r\n")) << text.constData();
     EXPECT_EQ(readSetting("Setting", "autologin", "0"), "1");
 }
+
+TEST(SettingsStore, AnEntryThatWouldNotStayOneLineIsRefused)
+{
+    struct Case
+    {
+        const char* section;
+        const char* key;
+        QString value;
+    };
+    const Case cases[] = {
+        {"Setting", "screenshots", "Ctrl+A\r\n[Update]\r\nmaxdownload=99999999999"},
+        {"Setting", "screenshots", "F10\nautologin=1"},
+        {"Setting", "screenshots", QString("F10") + QChar(0) + "x"},
+        {"Setting", "auto\nlogin", "1"},
+        {"Set\rting", "autologin", "1"},
+    };
+    for (const Case& c : cases) {
+        TempHome home;
+        const QString path = getUserDataDir() + "res/systemset.ini";
+        ASSERT_TRUE(writeAll(path, kDefaultFile));
+        WarningCatcher warnings;
+        EXPECT_FALSE(writeSetting(c.section, c.key, c.value)) << c.value.toStdString();
+        EXPECT_EQ(readAll(path), kDefaultFile);
+        EXPECT_TRUE(warnings.all().contains("line break")) << warnings.all().toStdString();
+    }
+    // Blanks and line ends around a value are trimmed as ever, not refused.
+    TempHome home;
+    ASSERT_TRUE(writeAll(getUserDataDir() + "res/systemset.ini", kDefaultFile));
+    EXPECT_TRUE(writeSetting("Setting", "fullscreen", " F9\r\n"));
+    EXPECT_EQ(readSetting("Setting", "fullscreen", ""), "F9");
+}
