@@ -17,6 +17,14 @@ if(KESTRANE_FUZZ)
 endif()
 
 if(KESTRANE_SANITIZE)
+  # -O1 and line tables only, as usual for sanitizer builds: reports still
+  # name function, file and line, with less compile and link work than full
+  # optimisation and debug information.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options(-O1 -gline-tables-only)
+  else()
+    add_compile_options(-O1 -g1)
+  endif()
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
