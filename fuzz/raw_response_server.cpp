@@ -69,8 +69,12 @@ void RawResponseServer::serve()
         const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0)
             return;
-        answer(connection);
-        ::close(connection);
+        // Each on its own thread: a connection the client opened and then
+        // gave up must not hold back the next one while its wait runs out.
+        std::thread([this, connection] {
+            answer(connection);
+            ::close(connection);
+        }).detach();
     }
 }
 

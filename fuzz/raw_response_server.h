@@ -6,8 +6,9 @@
 #include <thread>
 
 // A loopback HTTP peer that answers every connection with the same raw bytes,
-// whatever they are, then closes it. It runs on its own thread so that a
+// whatever they are, then closes it. It runs on threads of its own so that a
 // client waiting in its event loop on the fuzzer's thread can talk to it.
+// It lives as long as the process: connection threads are never joined.
 class RawResponseServer
 {
 public:
