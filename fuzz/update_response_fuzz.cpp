@@ -16,7 +16,6 @@ struct Job
 {
     QTemporaryDir home;
     RawResponseServer server;
-    std::unique_ptr<Updater> updater;
 };
 
 Job* job = nullptr;
@@ -34,10 +33,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qputenv("http_proxy", proxy);
     qputenv("https_proxy", proxy);
     qunsetenv("no_proxy");
-    job->updater = std::make_unique<Updater>(QStringLiteral("/update.bin"), QStringLiteral("/Velkar/kt/"),
-                                             QByteArray(32, '\0'),
-                                             [](const QString&, const QString&) { std::abort(); });
-    job->updater->setVersionCheckLimit(std::chrono::seconds(5));
     return 0;
 }
 
@@ -45,9 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     job->server.setResponse(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(job->server.port());
-    const QString answer = job->updater->httpGetText(base + QStringLiteral("/clientversion.php?g=kt&v=1.0.1.1"));
+    // A job of its own for every input, as every update process has: no
+    // connection kept alive by an earlier input takes part in this one.
+    Updater updater(QStringLiteral("/update.bin"), QStringLiteral("/Velkar/kt/"), QByteArray(32, '\0'),
+                    [](const QString&, const QString&) { std::abort(); });
+    updater.setVersionCheckLimit(std::chrono::seconds(5));
+    const QString answer = updater.httpGetText(base + QStringLiteral("/clientversion.php?g=kt&v=1.0.1.1"));
     FUZZ_CHECK(!answer.contains(QChar(0)), answer);
     // No answer can make the job hand over: the signature never matches the zero key.
-    job->updater->downloadUpdate(base + QStringLiteral("/kt.exe"));
+    updater.downloadUpdate(base + QStringLiteral("/kt.exe"));
     return 0;
 }
