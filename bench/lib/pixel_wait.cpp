@@ -4,7 +4,7 @@
 //
 //   kestrane-bench-pixel-wait [--rect X,Y,W,H] --expect RRGGBB:N [--expect ...]
 //                             [--timeout MS] [--poll MS] [--pid-file FILE]
-//                             [--log FILE] [-- COMMAND ARGS...]
+//                             [--log FILE] [--gone] [-- COMMAND ARGS...]
 //
 // The condition holds once, inside the rectangle (default: the whole root
 // window), every expected colour covers at least N pixels (exact match).
@@ -21,6 +21,9 @@
 // The screen is looked at again whenever the X server reports that something
 // was drawn (DAMAGE on the root window), so an idle screen costs nothing and
 // a painted frame is seen within one grab; a slow poll backs this up.
+//
+// With --gone it waits the other way: until the colours no longer cover
+// their counts (a window closed), and the screen showing them already is no error.
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -61,6 +64,7 @@ struct Options
     int pollMs = 50;
     std::string pidFile;
     std::string logFile;
+    bool gone = false;
     std::vector<char*> command;
 };
 
@@ -69,7 +73,7 @@ struct Options
     std::fprintf(stderr,
                  "kestrane-bench-pixel-wait: %s\n"
                  "usage: kestrane-bench-pixel-wait [--rect X,Y,W,H] --expect RRGGBB:N [...]\n"
-                 "       [--timeout MS] [--poll MS] [--pid-file FILE] [--log FILE]\n"
+                 "       [--timeout MS] [--poll MS] [--pid-file FILE] [--log FILE] [--gone]\n"
                  "       [-- COMMAND ARGS...]\n",
                  why);
     std::exit(1);
@@ -104,6 +108,8 @@ Options parse(int argc, char** argv)
             o.timeoutMs = std::atol(value().c_str());
         } else if (a == "--poll") {
             o.pollMs = std::atoi(value().c_str());
+        } else if (a == "--gone") {
+            o.gone = true;
         } else if (a == "--log") {
             o.logFile = value();
         } else if (a == "--pid-file") {
@@ -235,7 +241,8 @@ int main(int argc, char** argv)
     if (o.x + o.width > screen.width() || o.y + o.height > screen.height())
         usage("--rect leaves the screen");
 
-    if (screen.holds(o, o.x, o.y, o.width, o.height)) {
+    auto reached = [&] { return screen.holds(o, o.x, o.y, o.width, o.height) != o.gone; };
+    if (!o.gone && reached()) {
         std::fprintf(stderr, "kestrane-bench-pixel-wait: the screen already shows it\n");
         return 3;
     }
@@ -270,7 +277,7 @@ int main(int argc, char** argv)
     }
 
     const Clock::time_point deadline = start + std::chrono::milliseconds(o.timeoutMs);
-    while (!screen.holds(o, o.x, o.y, o.width, o.height)) {
+    while (!reached()) {
         if (Clock::now() >= deadline) {
             std::printf("timeout\n");
             return 2;
