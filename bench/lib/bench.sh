@@ -9,6 +9,10 @@
 #   bench_pixel_wait ARGS...      # the pixel-wait tool: milliseconds in $BENCH_MS, the
 #                                 # measured command's process group in $BENCH_PGID
 #   bench_end_group PGID          # ends a process group that a benchmark started
+#   bench_launcher_to_game        # starts the launcher in a fresh HOME, types the demo login
+#                                 # as a player does, waits for the game page; group in $BENCH_GAME_PGID
+#   bench_window_geometry ID      # "X Y W H" of a window
+#   bench_shot NAME               # with KESTRANE_BENCH_SHOTS=<folder>: saves the screen there
 #   bench_median VALUES...        # prints the median
 #   bench_figure NAME LAUNCHER PEER OP TARGET UNIT
 #                                 # prints one figure line, remembers a MISS
@@ -155,6 +159,7 @@ bench_pixel_wait() {
   fi
   BENCH_MS=$ms
   if [ "$status" -ne 0 ]; then
+    bench_shot "not-shown-$(date +%H%M%S)"
     echo "bench: the screen did not show it (pixel wait: $status $ms); the program said:" >&2
     tail -n 20 "$BENCH_TMP/measured.log" >&2
     return 1
@@ -174,6 +179,44 @@ bench_end_group() {
     kill -0 -- "-$group" 2>/dev/null || return 0
     sleep 0.05
   done
+}
+
+# The launcher's windows carry the product's name.
+bench_launcher_title='Kestrane极速登录器'
+
+bench_window_geometry() {
+  local X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# The login page's colours and the game page's, as bench/startup and the page
+# windows see them (counts for the launcher's own window sizes).
+bench_login_page=(--expect fffaf0:60000 --expect fdf6e8:60000)
+bench_game_page=(--expect 2c2745:8000 --expect 1d1a2f:100000)
+
+bench_launcher_to_game() {
+  local window="" i
+  bench_fresh_home
+  bench_pixel_wait --timeout 60000 "${bench_login_page[@]}" -- "$BENCH_KESTRANE" || return 1
+  BENCH_GAME_PGID=$BENCH_PGID
+  # The player types once the login window has the keyboard, as in the tests.
+  for ((i = 0; i < 400; i++)); do
+    window=$(xdotool search --onlyvisible --name "^$bench_launcher_title\$" 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] && break
+    sleep 0.05
+  done
+  [ -n "$window" ] || { echo "bench: the login window never took the keyboard" >&2; return 1; }
+  xdotool key --delay 0 k e s t r a n e Tab k t 1 2 3 4 5 6 Return
+  # After the login the page counts three seconds down to the last server.
+  "$BENCH_PIXEL_WAIT" --timeout 60000 "${bench_game_page[@]}" >/dev/null ||
+    { echo "bench: the game page did not show" >&2; tail -n 20 "$BENCH_TMP/measured.log" >&2; return 1; }
+}
+
+bench_shot() {
+  [ -n "${KESTRANE_BENCH_SHOTS:-}" ] || return 0
+  mkdir -p "$KESTRANE_BENCH_SHOTS"
+  import -window root "$KESTRANE_BENCH_SHOTS/$1.png"
 }
 
 bench_median() {
