@@ -198,19 +198,27 @@ bench_game_page=(--expect 2c2745:8000 --expect 1d1a2f:100000)
 bench_launcher_to_game() {
   local window="" i
   bench_fresh_home
+  : >"$BENCH_TMP/measured.log"
   bench_pixel_wait --timeout 60000 "${bench_login_page[@]}" -- "$BENCH_KESTRANE" || return 1
   BENCH_GAME_PGID=$BENCH_PGID
-  # The player types once the login window has the keyboard, as in the tests.
-  for ((i = 0; i < 400; i++)); do
+  # The player types once the page is ready (the launcher's trace says so)
+  # and the login window has the keyboard, as in the tests.
+  for ((i = 0; i < 1200; i++)); do
     window=$(xdotool search --onlyvisible --name "^$bench_launcher_title\$" 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] && break
+    [ -n "$window" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ] &&
+      grep -q "login page filled" "$BENCH_TMP/measured.log" && break
+    window=""
     sleep 0.05
   done
-  [ -n "$window" ] || { echo "bench: the login window never took the keyboard" >&2; return 1; }
+  [ -n "$window" ] || { echo "bench: the login window was never ready for typing" >&2; return 1; }
   xdotool key --delay 0 k e s t r a n e Tab k t 1 2 3 4 5 6 Return
   # After the login the page counts three seconds down to the last server.
-  "$BENCH_PIXEL_WAIT" --timeout 60000 "${bench_game_page[@]}" >/dev/null ||
-    { echo "bench: the game page did not show" >&2; tail -n 20 "$BENCH_TMP/measured.log" >&2; return 1; }
+  "$BENCH_PIXEL_WAIT" --timeout 60000 "${bench_game_page[@]}" >/dev/null || {
+    bench_shot no-game
+    echo "bench: the game page did not show" >&2
+    tail -n 20 "$BENCH_TMP/measured.log" >&2
+    return 1
+  }
 }
 
 bench_shot() {
