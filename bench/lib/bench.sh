@@ -8,15 +8,22 @@
 #   bench_fresh_home              # a new empty HOME (and XDG folders) for the next program
 #   bench_pixel_wait ARGS...      # the pixel-wait tool: milliseconds in $BENCH_MS, the
 #                                 # measured command's process group in $BENCH_PGID
+#   bench_wait_shown ARGS...      # waits until the colours show (already showing is fine)
 #   bench_end_group PGID          # ends a process group that a benchmark started
 #   bench_launcher_to_game        # starts the launcher in a fresh HOME, types the demo login
 #                                 # as a player does, waits for the game page; group in $BENCH_GAME_PGID
 #   bench_window_geometry ID      # "X Y W H" of a window
+#   bench_login_cookie            # the demo player's session cookie, logged in over HTTP
 #   bench_shot NAME               # with KESTRANE_BENCH_SHOTS=<folder>: saves the screen there
 #   bench_median VALUES...        # prints the median
 #   bench_figure NAME LAUNCHER PEER OP TARGET UNIT
 #                                 # prints one figure line, remembers a MISS
 #   bench_finish                  # exits 1 when a figure missed its target
+#
+# KESTRANE_BENCH_KEEP=1 keeps the run's temporary folder (the demo platform's
+# request log, the measured programs' output); KESTRANE_BENCH_SHOTS=<folder>
+# saves screenshots of what was measured; KESTRANE_BENCH_ENGINE_FLAGS adds
+# Chromium switches to every QtWebEngine program (for looking into a figure).
 #
 # The run contract: every bench/<name>/run takes the built tree from
 # KESTRANE_BUILD_DIR (configured with -DKESTRANE_BENCH=ON), runs its contenders
@@ -53,10 +60,13 @@ bench_init() {
   # chromium gets the same switches on its command line (bench_chromium_flags).
   # QtWebEngine and chromium both refuse their sandbox as root.
   if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
-  export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-first-run --disable-background-networking"
+  export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --no-first-run --disable-background-networking ${KESTRANE_BENCH_ENGINE_FLAGS:-}"
   export LIBGL_ALWAYS_SOFTWARE=1 QT_QPA_PLATFORM=xcb
   # The launcher's own trace lines say when its windows come up.
   export QT_LOGGING_RULES="${QT_LOGGING_RULES:-kestrane.*=true}"
+  # Trace lines with the time, to line them up with the demo platform's request log.
+  local pattern='%{time hh:mm:ss.zzz} %{category}: %{message}'
+  export QT_MESSAGE_PATTERN=${QT_MESSAGE_PATTERN:-$pattern}
 }
 
 # Chromium's switches matching QTWEBENGINE_CHROMIUM_FLAGS, plus a profile folder.
@@ -76,7 +86,11 @@ bench_cleanup() {
     kill "${BENCH_PIDS[p]}" 2>/dev/null || true
     wait "${BENCH_PIDS[p]}" 2>/dev/null || true
   done
-  [ -n "${BENCH_TMP:-}" ] && rm -rf "$BENCH_TMP"
+  if [ -n "${KESTRANE_BENCH_KEEP:-}" ]; then
+    echo "bench: kept $BENCH_TMP (request log platform.log, program output measured.log)" >&2
+  elif [ -n "${BENCH_TMP:-}" ]; then
+    rm -rf "$BENCH_TMP"
+  fi
 }
 
 # Waits (bounded) until a command succeeds; 0.05 s between tries.
@@ -121,7 +135,13 @@ bench_start_session() {
   mkdir -p -m 700 "$XDG_RUNTIME_DIR"
   echo -n kestrane-bench | gnome-keyring-daemon --unlock --components=secrets >/dev/null ||
     bench_fail "gnome-keyring did not start"
-  echo -n x | secret-tool store --label=probe kestrane-bench-probe 1 || bench_fail "the keyring does not answer"
+  # Right after its start the keyring can leave the first store hanging: bound
+  # each try and try again.
+  local try
+  for try in 1 2 3; do
+    echo -n x | timeout 10 secret-tool store --label=probe kestrane-bench-probe 1 && return 0
+  done
+  bench_fail "the keyring does not answer"
 }
 
 bench_start_platform() {
@@ -164,6 +184,14 @@ bench_pixel_wait() {
     tail -n 20 "$BENCH_TMP/measured.log" >&2
     return 1
   fi
+}
+
+# Waits (no command, nothing measured) until the screen shows the colours;
+# showing them already is fine.
+bench_wait_shown() {
+  local status=0
+  "$BENCH_PIXEL_WAIT" "$@" >/dev/null 2>&1 || status=$?
+  [ "$status" -eq 0 ] || [ "$status" -eq 3 ]
 }
 
 # Ends a process group: TERM, then KILL after a bounded wait.
@@ -213,12 +241,18 @@ bench_launcher_to_game() {
   [ -n "$window" ] || { echo "bench: the login window was never ready for typing" >&2; return 1; }
   xdotool key --delay 0 k e s t r a n e Tab k t 1 2 3 4 5 6 Return
   # After the login the page counts three seconds down to the last server.
-  "$BENCH_PIXEL_WAIT" --timeout 60000 "${bench_game_page[@]}" >/dev/null || {
+  bench_wait_shown --timeout 60000 "${bench_game_page[@]}" || {
     bench_shot no-game
     echo "bench: the game page did not show" >&2
     tail -n 20 "$BENCH_TMP/measured.log" >&2
     return 1
   }
+}
+
+# Logs the demo player in over HTTP; prints the session cookie "name=value".
+bench_login_cookie() {
+  curl -sf -c - -o /dev/null -d code=kestrane -d password=kt123456 -d rempwd=0 \
+    "$BENCH_PLATFORM/client/version/2/gamecode/kt/login/" | awk '$6 == "kt_session" { print $6 "=" $7 }'
 }
 
 bench_shot() {
