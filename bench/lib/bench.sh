@@ -135,8 +135,12 @@ bench_start_session() {
   mkdir -p -m 700 "$XDG_RUNTIME_DIR"
   echo -n kestrane-bench | gnome-keyring-daemon --unlock --components=secrets >/dev/null ||
     bench_fail "gnome-keyring did not start"
-  # Right after its start the keyring can leave the first store hanging: bound
-  # each try and try again.
+  # The daemon claims the secrets service's bus name a moment after --unlock
+  # returns; asked before that, D-Bus would start a second, locked keyring
+  # whose first store waits for a password prompt that never comes.
+  bench_wait_until 400 bash -c 'dbus-send --session --print-reply --dest=org.freedesktop.DBus \
+    /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets |
+    grep -q "boolean true"' || bench_fail "the keyring did not take its bus name"
   local try
   for try in 1 2 3; do
     echo -n x | timeout 10 secret-tool store --label=probe kestrane-bench-probe 1 && return 0
