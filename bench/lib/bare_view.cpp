@@ -24,6 +24,8 @@
 
 int main(int argc, char** argv)
 {
+    // As QtWebEngine asks of every program that uses it.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     QUrl first;
