@@ -157,7 +157,6 @@ public:
             auto version = xcb_damage_query_version_reply(
                 m_connection, xcb_damage_query_version(m_connection, 1, 1), nullptr);
             std::free(version);
-            m_damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
             m_damage = xcb_generate_id(m_connection);
             xcb_damage_create(m_connection, m_damage, m_root, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
             xcb_flush(m_connection);
@@ -225,7 +224,6 @@ private:
     xcb_window_t m_root = 0;
     int m_rootWidth = 0, m_rootHeight = 0;
     xcb_damage_damage_t m_damage = 0;
-    uint8_t m_damageEvent = 0;
 };
 
 } // namespace
