@@ -133,7 +133,7 @@ bench_start_session() {
   export XDG_DATA_HOME=$HOME/.local/share XDG_CONFIG_HOME=$HOME/.config XDG_CACHE_HOME=$HOME/.cache
   export XDG_RUNTIME_DIR=$BENCH_TMP/runtime
   mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-  echo -n kestrane-bench | gnome-keyring-daemon --unlock --components=secrets >/dev/null ||
+  echo -n kestrane-bench | timeout 20 gnome-keyring-daemon --unlock --components=secrets >/dev/null ||
     bench_fail "gnome-keyring did not start"
   # The daemon claims the secrets service's bus name a moment after --unlock
   # returns; asked before that, D-Bus would start a second, locked keyring
