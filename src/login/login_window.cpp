@@ -7,6 +7,7 @@
 #include "core/string_table.h"
 #include "login/credential_store.h"
 #include "login/login_input.h"
+#include "login/login_key_order.h"
 #include "login/login_logging.h"
 #include "login/login_page_form.h"
 #include "login/login_state.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWebEngineView>
 #include <QWindow>
 
 
@@ -39,9 +41,6 @@ constexpr QColor kVersionColour(252, 204, 119);
 constexpr int kVersionFontPixels = 10;
 // What may still be on its way when the player quits gets this long.
 constexpr int kQuitSettleMs = 3000;
-// A Tab or Enter call whose answer never comes holds the keys after it no
-// longer than this.
-constexpr int kKeyCallLimitMs = 2000;
 
 } // namespace
 
@@ -59,7 +58,8 @@ protected:
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-            return inDialog(watched) && m_dialog->filterKey(watched, static_cast<QKeyEvent*>(event));
+            return inDialog(watched) &&
+                   m_dialog->m_keyOrder->filterKey(watched, static_cast<QKeyEvent*>(event));
         case QEvent::MouseButtonPress:
             if (inDialog(watched))
                 m_dialog->pressSeen(static_cast<QMouseEvent*>(event), false);
@@ -131,8 +131,20 @@ LoginWindow::LoginWindow(LoginState& state, PlayerData& player, QWidget* parent)
     m_pWebForm->hidePage(); // shown when its document completes
 
     m_versionText = getFileVersionText(QCoreApplication::applicationFilePath());
-    m_keyCallLimit.setSingleShot(true);
-    connect(&m_keyCallLimit, &QTimer::timeout, this, &LoginWindow::keyCallAnswered);
+    m_keyOrder = new LoginKeyOrder(
+        [form = m_pWebForm.get()]() -> QWidget* {
+            QWebEngineView* view = form->getView();
+            return view ? view->focusProxy() : nullptr;
+        },
+        [form = m_pWebForm.get()](LoginKeyAction action, std::function<void()> answered) {
+            if (action == LoginKeyAction::ForwardEnter)
+                form->forwardEnterKey(std::move(answered));
+            else
+                form->forwardTabKey(std::move(answered));
+        },
+        this);
+    if (QWebEngineView* view = m_pWebForm->getView())
+        LoginKeyOrder::hideMarkerFrom(view->page());
     m_settleLimit.setSingleShot(true);
     connect(&m_settleLimit, &QTimer::timeout, this, [this] {
         if (m_ending)
@@ -263,60 +275,6 @@ void LoginWindow::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         pressSeen(event, true);
     QDialog::mousePressEvent(event);
-}
-
-bool LoginWindow::filterKey(QObject* receiver, QKeyEvent* event)
-{
-    if (event == m_deliveringKey)
-        return false;
-    if (m_keyCallPending || !m_heldKeys.empty()) {
-        m_heldKeys.push_back(
-            HeldKey{receiver, std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(event->clone()))});
-        return true;
-    }
-    return handleKey(event);
-}
-
-// True when the key is taken here; false lets it go on to the page.
-bool LoginWindow::handleKey(QKeyEvent* event)
-{
-    const LoginKeyAction action = loginKeyActionFor(event->key());
-    if (action == LoginKeyAction::PassOn)
-        return false;
-    const bool forward =
-        action == LoginKeyAction::ForwardEnter || action == LoginKeyAction::ForwardTab;
-    if (event->type() == QEvent::KeyPress && forward && m_pWebForm) {
-        m_keyCallPending = true;
-        m_keyCallLimit.start(kKeyCallLimitMs);
-        const auto answered = [dialog = QPointer<LoginWindow>(this)] {
-            if (dialog)
-                dialog->keyCallAnswered();
-        };
-        if (action == LoginKeyAction::ForwardEnter)
-            m_pWebForm->forwardEnterKey(answered);
-        else
-            m_pWebForm->forwardTabKey(answered);
-    }
-    return true; // neither the press nor the release reaches the page
-}
-
-// The page has taken the last Tab or Enter: the keys held meanwhile go on,
-// in order, until the next Tab or Enter among them waits for its own answer.
-void LoginWindow::keyCallAnswered()
-{
-    if (!m_keyCallPending)
-        return;
-    m_keyCallPending = false;
-    m_keyCallLimit.stop();
-    while (!m_keyCallPending && !m_heldKeys.empty()) {
-        HeldKey held = std::move(m_heldKeys.front());
-        m_heldKeys.pop_front();
-        if (!held.receiver || handleKey(held.event.get()))
-            continue;
-        m_deliveringKey = held.event.get();
-        QCoreApplication::sendEvent(held.receiver, held.event.get());
-        m_deliveringKey = nullptr;
-    }
 }
 
 void LoginWindow::pressSeen(QMouseEvent* event, bool onBackground)

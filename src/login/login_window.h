@@ -5,11 +5,11 @@
 #include <QString>
 #include <QTimer>
 
-#include <deque>
 #include <memory>
 
 class CredentialStore;
 class ImageButton;
+class LoginKeyOrder;
 class LoginPageForm;
 class QKeyEvent;
 class QLabel;
@@ -79,10 +79,7 @@ private:
     void showSecretStoreNotice();
     [[noreturn]] void quitProcess();
 
-    // The message filter's part: keys, and presses that may drag the window.
-    bool filterKey(QObject* receiver, QKeyEvent* event);
-    bool handleKey(QKeyEvent* event);
-    void keyCallAnswered();
+    // The message filter's part: presses that may drag the window.
     void pressSeen(QMouseEvent* event, bool onBackground);
 
     SkinnedWindowLook* m_look = nullptr;
@@ -96,17 +93,9 @@ private:
     QLabel* m_notice = nullptr;
     QString m_versionText;
 
-    // Tab and Enter reach the page as calls, which answer later; keys typed
-    // meanwhile wait here, in order, so none lands in the field being left.
-    struct HeldKey
-    {
-        QPointer<QObject> receiver;
-        std::unique_ptr<QKeyEvent> event;
-    };
-    std::deque<HeldKey> m_heldKeys;
-    bool m_keyCallPending = false;
-    QKeyEvent* m_deliveringKey = nullptr; // a held key on its way to the page
-    QTimer m_keyCallLimit;
+    // Tab and Enter reach the page as calls; typed keys and calls keep the
+    // player's order.
+    LoginKeyOrder* m_keyOrder = nullptr;
 
     QTimer m_settleLimit;
     bool m_ending = false;

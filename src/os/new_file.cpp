@@ -43,9 +43,9 @@ bool NewFile::write(QByteArrayView bytes)
     return true;
 }
 
-bool NewFile::keep()
+bool NewFile::keep(Flush flush)
 {
-    if (::fsync(m_fd) != 0)
+    if (flush == Flush::ToDisk && ::fsync(m_fd) != 0)
         m_error = errno;
     if (::close(m_fd) != 0 && m_error == 0)
         m_error = errno;

@@ -19,8 +19,10 @@ public:
     // path, a link included.
     bool create();
     bool write(QByteArrayView bytes);
-    // Flushes the bytes to the disk and closes the file, which then stays.
-    bool keep();
+    enum class Flush { ToDisk, No };
+    // Closes the file, which then stays; first flushes its bytes to the disk
+    // unless told not to (a file that need not survive a crash).
+    bool keep(Flush flush = Flush::ToDisk);
 
     qint64 size() const { return m_size; }
     // The system's error code of the first failure, 0 while none.

@@ -215,7 +215,10 @@ bool Updater::download(const QString& address)
             QStringLiteral("cut short after %1 of %2 bytes").arg(file.size()).arg(total)));
         return false;
     }
-    if (!file.keep()) {
+    // Not flushed: after a crash the next job deletes it and starts again, and
+    // the replacement flushes the installed copy. Waiting for the disk here
+    // would only slow every update (a quarter of a large download's time).
+    if (!file.keep(NewFile::Flush::No)) {
         writeUpdateLog(UpdateLogText::downloadFailed(writeFailureCause(file.error())));
         return false;
     }

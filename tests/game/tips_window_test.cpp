@@ -76,8 +76,19 @@ protected:
         ASSERT_TRUE(m_panel.waitForStarted(10000));
         QString panelId;
         ASSERT_TRUE(waitFor([&] {
-            return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
-                            QStringLiteral("^panel$")}, &panelId) && !panelId.trimmed().isEmpty();
+            return xdotool({QStringLiteral("search"), QStringLiteral("--classname"), QStringLiteral("^panel$")},
+                           &panelId) && !panelId.trimmed().isEmpty();
+        }, 15000));
+        // openbox announces itself before it handles map requests: one that
+        // comes in between is lost and leaves the panel unmapped, so the
+        // panel's map is asked for again until it is on screen.
+        ASSERT_TRUE(waitFor([&] {
+            QString visible;
+            if (xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
+                         QStringLiteral("^panel$")}, &visible) && !visible.trimmed().isEmpty())
+                return true;
+            xdotool({QStringLiteral("windowmap"), panelId.split(u'\n').first().trimmed()});
+            return false;
         }, 15000));
         const QString strut = QStringLiteral("0, 0, 0, %1, 0, 0, 0, 0, 0, 0, 0, %2").arg(kPanelHeight).arg(screen.width() - 1);
         ASSERT_EQ(QProcess::execute(QStringLiteral("xprop"),

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -59,7 +60,9 @@ TEST_F(LoginEndToEnd, AFirstLoginByKeyboardIsRememberedAndTheNextRunLogsInByItse
         ASSERT_TRUE(run.findWindow());
         ASSERT_TRUE(run.waitFor(kPageFilled, true)) << run.errorOutput().toStdString();
         typeLogin(run, QStringLiteral("kest rane"), QStringLiteral("kt123456"));
-        ASSERT_TRUE(run.waitFor(kPlayerDataLine, true)) << run.errorOutput().toStdString();
+        ASSERT_TRUE(run.waitFor(kPlayerDataLine, true))
+            << run.errorOutput().toStdString() << "\nthe platform's requests: "
+            << QJsonDocument(m_platform.records()).toJson().toStdString();
 
         // The blank never reached the page: the account went through whole.
         EXPECT_TRUE(run.errorOutput().contains(QStringLiteral("game address: ") + gameAddress + u'\n'));
