@@ -243,8 +243,7 @@ bench_launcher_to_game() {
     sleep 0.05
   done
   [ -n "$window" ] || { echo "bench: the login window was never ready for typing" >&2; return 1; }
-  # At a typist's pace: nothing here is timed, and a busy machine can drop keys
-  # typed at full speed before the page's field has them.
+  # At a typist's pace: nothing here is timed.
   xdotool key --delay 40 k e s t r a n e Tab k t 1 2 3 4 5 6 Return
   # After the login the page counts three seconds down to the last server.
   bench_wait_shown --timeout 60000 "${bench_game_page[@]}" || {

@@ -7,6 +7,8 @@
 #include <QWebEngineScriptCollection>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 // The marker is a key no keyboard sends with this scan code: F24 is passed

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -11,7 +10,6 @@ class CredentialStore;
 class ImageButton;
 class LoginKeyOrder;
 class LoginPageForm;
-class QKeyEvent;
 class QLabel;
 class SkinnedWindowLook;
 class WindowDrag;

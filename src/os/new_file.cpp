@@ -43,10 +43,8 @@ bool NewFile::write(QByteArrayView bytes)
     return true;
 }
 
-bool NewFile::keep(Flush flush)
+bool NewFile::keep()
 {
-    if (flush == Flush::ToDisk && ::fsync(m_fd) != 0)
-        m_error = errno;
     if (::close(m_fd) != 0 && m_error == 0)
         m_error = errno;
     m_fd = -1;

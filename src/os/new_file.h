@@ -19,10 +19,9 @@ public:
     // path, a link included.
     bool create();
     bool write(QByteArrayView bytes);
-    enum class Flush { ToDisk, No };
-    // Closes the file, which then stays; first flushes its bytes to the disk
-    // unless told not to (a file that need not survive a crash).
-    bool keep(Flush flush = Flush::ToDisk);
+    // Closes the file, which then stays. Its bytes are not flushed to the
+    // disk: a caller whose file must survive a crash makes it durable itself.
+    bool keep();
 
     qint64 size() const { return m_size; }
     // The system's error code of the first failure, 0 while none.

@@ -218,7 +218,7 @@ bool Updater::download(const QString& address)
     // Not flushed: after a crash the next job deletes it and starts again, and
     // the replacement flushes the installed copy. Waiting for the disk here
     // would only slow every update (a quarter of a large download's time).
-    if (!file.keep(NewFile::Flush::No)) {
+    if (!file.keep()) {
         writeUpdateLog(UpdateLogText::downloadFailed(writeFailureCause(file.error())));
         return false;
     }

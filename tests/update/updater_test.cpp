@@ -207,12 +207,14 @@ TEST_F(UpdaterTest, APlantedLinkOrFileAtTheDownloadPathIsNeverWrittenThrough)
         const auto plant = [&] {
             return c.asLink ? QFile::link(outside, download) : writeAll(download, "planted");
         };
-        if (c.plantedBeforeTheJob)
+        if (c.plantedBeforeTheJob) {
             ASSERT_TRUE(plant()) << c.what;
+        }
         const auto updater = makeUpdater();
         updater->setRunningVersion("1.0.1.1");
-        if (!c.plantedBeforeTheJob)
+        if (!c.plantedBeforeTheJob) {
             ASSERT_TRUE(plant()) << c.what;
+        }
         updater->downloadUpdate(url);
         EXPECT_FALSE(QFileInfo::exists(outside)) << c.what;
         EXPECT_EQ(handOver.has_value(), c.handedOver) << c.what;
