@@ -11,7 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const QTemporaryDir folder;
-    const MemoryZipArchive archive(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const MemoryZipArchive archive(
+        QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     if (!archive.isOpen())
         return 0;
     const QStringList names = archive.memberNames();
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QString path = folder.filePath(QStringLiteral("member"));
         if (archive.extract(name, path)) {
             // A member name never leads out of the folder it is extracted to.
-            FUZZ_CHECK(!name.contains(u'/') && !name.contains(u'\\') && name != u".." && name != u".",
+            FUZZ_CHECK(!name.contains(u'/') && !name.contains(u'\\') && name != u".." &&
+                           name != u".",
                        name);
             FUZZ_CHECK(QFileInfo(path).isFile(), name);
         } else {

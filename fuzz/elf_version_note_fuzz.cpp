@@ -13,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(note->descOffset >= 0 && note->descSize >= 0, QString());
         FUZZ_CHECK(note->descSize <= file.size() - note->descOffset,
                    QStringLiteral("note at %1, %2 bytes, file %3 bytes")
-                       .arg(note->descOffset).arg(note->descSize).arg(file.size()));
+                       .arg(note->descOffset)
+                       .arg(note->descSize)
+                       .arg(file.size()));
         // The caller reads the text through exactly this slice.
         (void)file.sliced(note->descOffset, note->descSize).indexOf('\0');
     }

@@ -40,9 +40,10 @@ RawResponseServer::RawResponseServer()
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || ::listen(m_listener, 16) != 0
-        || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (m_listener < 0 ||
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_listener, 16) != 0 ||
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         std::perror("loopback server");
         std::exit(1);
     }
@@ -87,8 +88,8 @@ void RawResponseServer::answer(int connection)
         response = m_response;
     }
     for (qsizetype sent = 0; sent < response.size();) {
-        const ssize_t n = ::send(connection, response.constData() + sent, size_t(response.size() - sent),
-                                 MSG_NOSIGNAL);
+        const ssize_t n = ::send(connection, response.constData() + sent,
+                                 size_t(response.size() - sent), MSG_NOSIGNAL);
         if (n <= 0)
             return;
         sent += n;

@@ -20,14 +20,14 @@ const QString kFallback = QStringLiteral("\x01missing");
 bool storable(const QString& text, bool isName)
 {
     for (const QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Surrogate
-            || (c.unicode() >= 0x80 && c.unicode() < 0xa0))
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Surrogate ||
+            (c.unicode() >= 0x80 && c.unicode() < 0xa0))
             return false;
     if (!isName)
         return true;
     const QString name = text.trimmed();
-    return !name.isEmpty() && !name.contains(u'[') && !name.contains(u']') && !name.contains(u'=')
-           && !name.startsWith(u';') && !name.startsWith(u'#');
+    return !name.isEmpty() && !name.contains(u'[') && !name.contains(u']') &&
+           !name.contains(u'=') && !name.startsWith(u';') && !name.startsWith(u'#');
 }
 
 bool sameName(const QString& a, const QString& b)
@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString otherKey = input.takeText();
 
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(fileBytes) != fileBytes.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(fileBytes) != fileBytes.size())
         return 0;
     file.close();
 
@@ -81,11 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    QStringLiteral("[%1] %2 = %3 came back as %4").arg(section, key, value, back));
         // Names are only ever the program's own; one with a control
         // character (a zero among them, which ends the name) is no probe.
-        if (storable(otherSection, true) && storable(otherKey, true)
-            && (!sameName(section, otherSection) || !sameName(key, otherKey))) {
+        if (storable(otherSection, true) && storable(otherKey, true) &&
+            (!sameName(section, otherSection) || !sameName(key, otherKey))) {
             const QString after = readProfileString(path, otherSection, otherKey, kFallback);
-            FUZZ_CHECK(after == before,
-                       QStringLiteral("[%1] %2 was %3 and became %4").arg(otherSection, otherKey, before, after));
+            FUZZ_CHECK(after == before, QStringLiteral("[%1] %2 was %3 and became %4")
+                                            .arg(otherSection, otherKey, before, after));
         }
     }
     QFile::remove(path);

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const long long expected = std::strtoll(text.c_str(), nullptr, 10);
     const qint64 read = leadingDecimal64(bytes.first(qsizetype(std::strlen(text.c_str()))));
     FUZZ_CHECK(read == (expected == LLONG_MIN ? -LLONG_MAX : expected),
-               QString::fromStdString(text) + QStringLiteral(" read as %1, expected %2")
-                                                  .arg(read).arg(expected));
+               QString::fromStdString(text) +
+                   QStringLiteral(" read as %1, expected %2").arg(read).arg(expected));
     return 0;
 }

@@ -42,10 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(job->server.port());
     // A job of its own for every input, as every update process has: no
     // connection kept alive by an earlier input takes part in this one.
-    Updater updater(QStringLiteral("/update.bin"), QStringLiteral("/Velkar/kt/"), QByteArray(32, '\0'),
-                    [](const QString&, const QString&) { std::abort(); });
+    Updater updater(QStringLiteral("/update.bin"), QStringLiteral("/Velkar/kt/"),
+                    QByteArray(32, '\0'), [](const QString&, const QString&) { std::abort(); });
     updater.setVersionCheckLimit(std::chrono::seconds(5));
-    const QString answer = updater.httpGetText(base + QStringLiteral("/clientversion.php?g=kt&v=1.0.1.1"));
+    const QString answer =
+        updater.httpGetText(base + QStringLiteral("/clientversion.php?g=kt&v=1.0.1.1"));
     FUZZ_CHECK(!answer.contains(QChar(0)), answer);
     // No answer can make the job hand over: the signature never matches the zero key.
     updater.downloadUpdate(base + QStringLiteral("/kt.exe"));

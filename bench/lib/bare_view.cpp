@@ -10,14 +10,14 @@
 // which measures a page change in a view that is already up.
 
 #include <QApplication>
-#include <QNetworkCookie>
-#include <QWebEngineCookieStore>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
 #include <QKeySequence>
+#include <QNetworkCookie>
 #include <QShortcut>
 #include <QStringList>
 #include <QUrl>
+#include <QWebEngineCookieStore>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 #include <cstdio>
@@ -47,7 +47,8 @@ int main(int argc, char** argv)
         }
     }
     if (!first.isValid() || size.isEmpty()) {
-        std::fprintf(stderr, "usage: kestrane-bench-bare-view URL [--size WxH] [--then URL] [--cookie NAME=VALUE]\n");
+        std::fprintf(stderr, "usage: kestrane-bench-bare-view URL [--size WxH] [--then URL] "
+                             "[--cookie NAME=VALUE]\n");
         return 1;
     }
 

@@ -94,8 +94,8 @@ Options parse(int argc, char** argv)
             ++i;
             break;
         } else if (a == "--rect") {
-            if (std::sscanf(value().c_str(), "%d,%d,%d,%d", &o.x, &o.y, &o.width, &o.height) != 4
-                || o.width <= 0 || o.height <= 0 || o.x < 0 || o.y < 0)
+            if (std::sscanf(value().c_str(), "%d,%d,%d,%d", &o.x, &o.y, &o.width, &o.height) != 4 ||
+                o.width <= 0 || o.height <= 0 || o.x < 0 || o.y < 0)
                 usage("--rect wants X,Y,W,H with a positive size");
         } else if (a == "--expect") {
             const std::string v = value();
@@ -191,8 +191,8 @@ public:
         for (int p = 0; p < count; ++p) {
             const uint32_t rgb = pixels[p] & 0xffffffu;
             for (size_t e = 0; e < o.expected.size(); ++e) {
-                if (rgb == o.expected[e].rgb && ++seen[e] == o.expected[e].minimum
-                    && ++satisfied == o.expected.size())
+                if (rgb == o.expected[e].rgb && ++seen[e] == o.expected[e].minimum &&
+                    ++satisfied == o.expected.size())
                     return true;
             }
         }

@@ -65,7 +65,8 @@ int main(int argc, char** argv)
     double timeoutSeconds = 600;
     const char* argv0 = nullptr;
     int i = 1;
-    for (; i < argc && std::string_view(argv[i]).starts_with("--") && std::string_view(argv[i]) != "--";
+    for (; i < argc && std::string_view(argv[i]).starts_with("--") &&
+           std::string_view(argv[i]) != "--";
          i += 2) {
         if (i + 1 >= argc)
             return usage();
@@ -97,7 +98,8 @@ int main(int argc, char** argv)
     Times times;
     times.spawn = nowMicros();
     pid_t pid = 0;
-    if (const int error = posix_spawn(&pid, program[0], nullptr, nullptr, childArgv.data(), environ)) {
+    if (const int error =
+            posix_spawn(&pid, program[0], nullptr, nullptr, childArgv.data(), environ)) {
         std::fprintf(stderr, "cannot start %s: %s\n", program[0], std::strerror(error));
         return 1;
     }
@@ -136,11 +138,14 @@ int main(int argc, char** argv)
                         continue;
                     if ((event->mask & IN_CREATE) && times.create == 0) {
                         times.create = seen;
-                        heldFile = open((dir + '/' + name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+                        heldFile =
+                            open((dir + '/' + name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
                     }
                     if ((event->mask & IN_CLOSE_WRITE) && times.close == 0) {
                         times.close = seen;
-                        struct stat info {};
+                        struct stat info
+                        {
+                        };
                         if (heldFile >= 0 && fstat(heldFile, &info) == 0)
                             times.size = info.st_size;
                     }

@@ -72,7 +72,8 @@ std::string serverLinks(const std::vector<int>& numbers, int lastServer)
         if (!server)
             continue;
         markup += "<li><a class=\"server\" href=\"" + htmlEscape(gameAddress(number)) +
-                  "\" data-server=\"" + serverIdOf(number) + "\">" + htmlEscape(serverTitle(*server));
+                  "\" data-server=\"" + serverIdOf(number) + "\">" +
+                  htmlEscape(serverTitle(*server));
         if (number == lastServer)
             markup += " <em>上次登录</em>";
         markup += "</a></li>\n";

@@ -32,12 +32,10 @@ template <typename Enum> struct NamedValue
 
 constexpr NamedValue<AnswerMode> kAnswerNames[] = {
     {AnswerMode::None, "none"}, {AnswerMode::Offer, "offer"}, {AnswerMode::Text, "text"}};
-constexpr NamedValue<VersionFault> kVersionFaultNames[] = {{VersionFault::None, "none"},
-                                                           {VersionFault::NotFound, "404"},
-                                                           {VersionFault::ServerError, "500"},
-                                                           {VersionFault::Slow, "slow"},
-                                                           {VersionFault::Truncated, "truncated"},
-                                                           {VersionFault::Trickle, "trickle"}};
+constexpr NamedValue<VersionFault> kVersionFaultNames[] = {
+    {VersionFault::None, "none"},           {VersionFault::NotFound, "404"},
+    {VersionFault::ServerError, "500"},     {VersionFault::Slow, "slow"},
+    {VersionFault::Truncated, "truncated"}, {VersionFault::Trickle, "trickle"}};
 constexpr NamedValue<DownloadFault> kDownloadFaultNames[] = {
     {DownloadFault::None, "none"},           {DownloadFault::NotFound, "404"},
     {DownloadFault::ServerError, "500"},     {DownloadFault::NoContentLength, "no_length"},
@@ -477,7 +475,8 @@ void UpdateService::download(const httplib::Request& request, httplib::Response&
             kHugeDownloadBytes, "application/octet-stream",
             [](std::size_t offset, std::size_t size, httplib::DataSink& sink) {
                 static const std::string zeros(64 * 1024, '\0');
-                return sink.write(zeros.data(), std::min({size, zeros.size(), kHugeDownloadBytes - offset}));
+                return sink.write(zeros.data(),
+                                  std::min({size, zeros.size(), kHugeDownloadBytes - offset}));
             });
         m_records.add(request, 200, kind, fields);
         return;
@@ -550,8 +549,8 @@ bool UpdateService::holdBack(const httplib::Request& request, int milliseconds) 
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     for (auto now = std::chrono::steady_clock::now(); now < end;
          now = std::chrono::steady_clock::now()) {
-        const auto step = std::min<std::chrono::steady_clock::duration>(
-            end - now, std::chrono::milliseconds(20));
+        const auto step =
+            std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(20));
         if (!m_shutdown.waitFor(std::chrono::duration_cast<std::chrono::milliseconds>(step) +
                                 std::chrono::milliseconds(1)))
             return false;

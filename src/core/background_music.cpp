@@ -14,10 +14,12 @@ void playBackgroundMusic(const QString& path)
     auto* player = new QMediaPlayer(QCoreApplication::instance());
     auto* output = new QAudioOutput(player);
     player->setAudioOutput(output);
-    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, [player](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
-            player->deleteLater();
-    });
+    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player,
+                     [player](QMediaPlayer::MediaStatus status) {
+                         if (status == QMediaPlayer::EndOfMedia ||
+                             status == QMediaPlayer::InvalidMedia)
+                             player->deleteLater();
+                     });
     QObject::connect(player, &QMediaPlayer::errorOccurred, player, &QObject::deleteLater);
     player->setSource(QUrl::fromLocalFile(path));
     player->play();

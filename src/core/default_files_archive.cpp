@@ -13,7 +13,10 @@ namespace {
 using Buffer = MemoryZipArchive::Buffer;
 
 // minizip file functions over a byte buffer, so the archive never touches disk.
-voidpf ZCALLBACK openBuffer(voidpf opaque, const void*, int) { return opaque; }
+voidpf ZCALLBACK openBuffer(voidpf opaque, const void*, int)
+{
+    return opaque;
+}
 
 uLong ZCALLBACK readBuffer(voidpf, voidpf stream, void* out, uLong size)
 {
@@ -25,7 +28,10 @@ uLong ZCALLBACK readBuffer(voidpf, voidpf stream, void* out, uLong size)
     return uLong(n);
 }
 
-uLong ZCALLBACK writeBuffer(voidpf, voidpf, const void*, uLong) { return 0; }
+uLong ZCALLBACK writeBuffer(voidpf, voidpf, const void*, uLong)
+{
+    return 0;
+}
 
 ZPOS64_T ZCALLBACK tellBuffer(voidpf, voidpf stream)
 {
@@ -37,10 +43,17 @@ long ZCALLBACK seekBuffer(voidpf, voidpf stream, ZPOS64_T offset, int origin)
     auto* buffer = static_cast<Buffer*>(stream);
     qint64 base = 0;
     switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_CUR: base = buffer->position; break;
-    case ZLIB_FILEFUNC_SEEK_END: base = buffer->bytes.size(); break;
-    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
-    default: return -1;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+        base = buffer->position;
+        break;
+    case ZLIB_FILEFUNC_SEEK_END:
+        base = buffer->bytes.size();
+        break;
+    case ZLIB_FILEFUNC_SEEK_SET:
+        base = 0;
+        break;
+    default:
+        return -1;
     }
     const qint64 target = base + qint64(offset);
     if (target < 0 || target > buffer->bytes.size())
@@ -49,14 +62,20 @@ long ZCALLBACK seekBuffer(voidpf, voidpf stream, ZPOS64_T offset, int origin)
     return 0;
 }
 
-int ZCALLBACK closeBuffer(voidpf, voidpf) { return 0; }
-int ZCALLBACK errorBuffer(voidpf, voidpf) { return 0; }
+int ZCALLBACK closeBuffer(voidpf, voidpf)
+{
+    return 0;
+}
+int ZCALLBACK errorBuffer(voidpf, voidpf)
+{
+    return 0;
+}
 
 // A member name must stay inside the folder it is extracted to.
 bool isPlainMemberName(const QString& name)
 {
-    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != u"."
-           && name != u"..";
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != u"." &&
+           name != u"..";
 }
 } // namespace
 
@@ -88,8 +107,8 @@ QStringList MemoryZipArchive::memberNames() const
         return names;
     for (int status = unzGoToFirstFile(m_zip); status == UNZ_OK; status = unzGoToNextFile(m_zip)) {
         char name[512] = {};
-        if (unzGetCurrentFileInfo64(m_zip, nullptr, name, sizeof name - 1, nullptr, 0, nullptr, 0)
-            == UNZ_OK)
+        if (unzGetCurrentFileInfo64(m_zip, nullptr, name, sizeof name - 1, nullptr, 0, nullptr,
+                                    0) == UNZ_OK)
             names << QString::fromUtf8(name);
     }
     return names;

@@ -14,11 +14,16 @@ constexpr qsizetype kMaxDecoded = 1000;
 int alphabetValue(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u >= 'A' && u <= 'Z') return u - 'A';
-    if (u >= 'a' && u <= 'z') return u - 'a' + 26;
-    if (u >= '0' && u <= '9') return u - '0' + 52;
-    if (u == '+') return 62;
-    if (u == '/') return 63;
+    if (u >= 'A' && u <= 'Z')
+        return u - 'A';
+    if (u >= 'a' && u <= 'z')
+        return u - 'a' + 26;
+    if (u >= '0' && u <= '9')
+        return u - '0' + 52;
+    if (u == '+')
+        return 62;
+    if (u == '/')
+        return 63;
     return -1;
 }
 } // namespace
@@ -50,7 +55,8 @@ Base64Text base64Encode(const QByteArray& bytes)
         const quint32 b2 = left > 2 ? in[i + 2] : 0;
         out.text += QLatin1Char(kAlphabet[b0 >> 2]);
         out.text += QLatin1Char(kAlphabet[((b0 & 0x03) << 4) | (b1 >> 4)]);
-        out.text += left > 1 ? QLatin1Char(kAlphabet[((b1 & 0x0f) << 2) | (b2 >> 6)]) : QLatin1Char('=');
+        out.text +=
+            left > 1 ? QLatin1Char(kAlphabet[((b1 & 0x0f) << 2) | (b2 >> 6)]) : QLatin1Char('=');
         out.text += left > 2 ? QLatin1Char(kAlphabet[b2 & 0x3f]) : QLatin1Char('=');
     }
     return out;

@@ -6,7 +6,11 @@
 // MD5 of the whole file as 32 lowercase hex digits; empty when it cannot be read.
 QString getFileMd5(const QString& path);
 
-enum Base64Status { Base64Complete = 0, Base64Truncated = 3 };
+enum Base64Status
+{
+    Base64Complete = 0,
+    Base64Truncated = 3
+};
 
 struct Base64Text
 {

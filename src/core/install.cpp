@@ -42,8 +42,8 @@ long leadingInteger(const QString& text)
 void seedDefaultFiles(const QString& folder)
 {
     const QString res = folder + QStringLiteral("/res");
-    if (leadingInteger(readSetting(QStringLiteral("Setting"), QStringLiteral("start"), QStringLiteral("-1")))
-        != kSeededMarker) {
+    if (leadingInteger(readSetting(QStringLiteral("Setting"), QStringLiteral("start"),
+                                   QStringLiteral("-1"))) != kSeededMarker) {
         QDir().mkpath(res);
         const MemoryZipArchive archive(defaultFilesArchiveBytes());
         for (const QString& member : archive.memberNames()) {
@@ -53,7 +53,8 @@ void seedDefaultFiles(const QString& folder)
             archive.extract(member, target);
         }
         QFile::remove(res + QStringLiteral("/data.zip"));
-        writeSetting(QStringLiteral("Setting"), QStringLiteral("start"), QString::number(kSeededMarker));
+        writeSetting(QStringLiteral("Setting"), QStringLiteral("start"),
+                     QString::number(kSeededMarker));
     }
     playBackgroundMusic(res + QStringLiteral("/velkarmusic.wav"));
 }

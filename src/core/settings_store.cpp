@@ -5,9 +5,9 @@
 
 #include <QFile>
 #include <QLoggingCategory>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QStandardPaths>
 
 // Values stay UTF-8 bytes; only the narrow-character form of the parser is used.
 #define SI_NO_CONVERSION
@@ -164,8 +164,8 @@ QString readProfileString(const QString& file, const QString& section, const QSt
 bool writeProfileString(const QString& file, const QString& section, const QString& key,
                         const QString& value)
 {
-    if (!fitsOnOneLine(section.trimmed()) || !fitsOnOneLine(key.trimmed())
-        || !fitsOnOneLine(value.trimmed())) {
+    if (!fitsOnOneLine(section.trimmed()) || !fitsOnOneLine(key.trimmed()) ||
+        !fitsOnOneLine(value.trimmed())) {
         qCWarning(lcSettings).noquote()
             << QStringLiteral("Value [%1] %2 not saved to %3: a settings entry holds no line "
                               "break or zero character.")
@@ -183,8 +183,7 @@ bool writeProfileString(const QString& file, const QString& section, const QStri
         return false;
     }
     if (ini.SetValue(section.trimmed().toUtf8().constData(), key.trimmed().toUtf8().constData(),
-                     value.trimmed().toUtf8().constData())
-        < 0)
+                     value.trimmed().toUtf8().constData()) < 0)
         return false;
     std::string text;
     if (ini.Save(text) < 0)

@@ -1,5 +1,5 @@
-#include "core/save_file.h"
 #include "core/shortcuts.h"
+#include "core/save_file.h"
 
 #include "core/settings_store.h"
 
@@ -36,8 +36,8 @@ QString escapeStringValue(QString value)
 }
 } // namespace
 
-QString desktopEntryText(const QString& displayName, const QString& target, const QString& arguments,
-                         const QString& iconPath)
+QString desktopEntryText(const QString& displayName, const QString& target,
+                         const QString& arguments, const QString& iconPath)
 {
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\n");
     text += QStringLiteral("Name=") + escapeStringValue(displayName) + u'\n';
@@ -82,8 +82,8 @@ bool createShortcut(const QString& folder, const QString& target, const QString&
 
 QString programIconPath()
 {
-    return getAppDataDir() + QStringLiteral("/icons/hicolor/128x128/apps/")
-           + QLatin1String(kProgramIconName) + QStringLiteral(".png");
+    return getAppDataDir() + QStringLiteral("/icons/hicolor/128x128/apps/") +
+           QLatin1String(kProgramIconName) + QStringLiteral(".png");
 }
 
 bool installProgramIcon()
@@ -129,7 +129,8 @@ bool isFolderEmpty(const QString& path)
     QDir dir(path);
     if (!dir.exists())
         return true;
-    return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty();
+    return dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+        .isEmpty();
 }
 
 QString desktopFolder()
@@ -144,6 +145,6 @@ QString programsFolder()
 
 QString startupFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/autostart");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/autostart");
 }

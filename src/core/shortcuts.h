@@ -11,8 +11,8 @@ inline constexpr char kShortcutSuffix[] = ".desktop";
 QString quoteDesktopExecArgument(const QString& argument);
 
 // The text of a desktop entry that starts `target` with `arguments`.
-QString desktopEntryText(const QString& displayName, const QString& target, const QString& arguments,
-                         const QString& iconPath);
+QString desktopEntryText(const QString& displayName, const QString& target,
+                         const QString& arguments, const QString& iconPath);
 
 // The program's icon (273) as the desktop's icon theme knows it: the Icon=
 // of the program entries.
@@ -46,5 +46,5 @@ bool isFolderEmpty(const QString& path);
 
 // Folders the shortcuts live in.
 QString desktopFolder();
-QString programsFolder();  // <app data>/applications
-QString startupFolder();   // $XDG_CONFIG_HOME/autostart
+QString programsFolder(); // <app data>/applications
+QString startupFolder();  // $XDG_CONFIG_HOME/autostart

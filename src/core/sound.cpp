@@ -10,6 +10,7 @@ bool setSpeakerMute(bool mute)
 
 void applySoundSetting()
 {
-    if (readSetting(QStringLiteral("Setting"), QStringLiteral("soundoff"), QStringLiteral("0")) == u"1")
+    if (readSetting(QStringLiteral("Setting"), QStringLiteral("soundoff"), QStringLiteral("0")) ==
+        u"1")
         setSpeakerMute(true);
 }

@@ -8,7 +8,8 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 // Statistics event codes, sent as app=client<code>.
-enum StatisticEvent : int {
+enum StatisticEvent : int
+{
     STAT_REFRESH = 200000,
     STAT_HIDE = 200001,
     STAT_MORE = 200003,

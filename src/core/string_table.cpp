@@ -53,12 +53,18 @@ constexpr AddressEntry kAddresses[] = {
 const char* defaultHost(HostKind kind)
 {
     switch (kind) {
-    case HostKind::MainWeb: return KESTRANE_DEFAULT_HOST_MAIN_WEB;
-    case HostKind::AccountPayment: return KESTRANE_DEFAULT_HOST_ACCOUNT;
-    case HostKind::Statistics: return KESTRANE_DEFAULT_HOST_STATISTICS;
-    case HostKind::InterfaceService: return KESTRANE_DEFAULT_HOST_INTERFACE;
-    case HostKind::ClientContent: return KESTRANE_DEFAULT_HOST_CLIENT_CONTENT;
-    case HostKind::GameWeb: return KESTRANE_DEFAULT_HOST_GAME_WEB;
+    case HostKind::MainWeb:
+        return KESTRANE_DEFAULT_HOST_MAIN_WEB;
+    case HostKind::AccountPayment:
+        return KESTRANE_DEFAULT_HOST_ACCOUNT;
+    case HostKind::Statistics:
+        return KESTRANE_DEFAULT_HOST_STATISTICS;
+    case HostKind::InterfaceService:
+        return KESTRANE_DEFAULT_HOST_INTERFACE;
+    case HostKind::ClientContent:
+        return KESTRANE_DEFAULT_HOST_CLIENT_CONTENT;
+    case HostKind::GameWeb:
+        return KESTRANE_DEFAULT_HOST_GAME_WEB;
     }
     return "";
 }
@@ -68,12 +74,18 @@ const char* defaultHost(HostKind kind)
 const char* hostEnvironmentVariable(HostKind kind)
 {
     switch (kind) {
-    case HostKind::MainWeb: return "KESTRANE_HOST_MAIN_WEB";
-    case HostKind::AccountPayment: return "KESTRANE_HOST_ACCOUNT";
-    case HostKind::Statistics: return "KESTRANE_HOST_STATISTICS";
-    case HostKind::InterfaceService: return "KESTRANE_HOST_INTERFACE";
-    case HostKind::ClientContent: return "KESTRANE_HOST_CLIENT_CONTENT";
-    case HostKind::GameWeb: return "KESTRANE_HOST_GAME_WEB";
+    case HostKind::MainWeb:
+        return "KESTRANE_HOST_MAIN_WEB";
+    case HostKind::AccountPayment:
+        return "KESTRANE_HOST_ACCOUNT";
+    case HostKind::Statistics:
+        return "KESTRANE_HOST_STATISTICS";
+    case HostKind::InterfaceService:
+        return "KESTRANE_HOST_INTERFACE";
+    case HostKind::ClientContent:
+        return "KESTRANE_HOST_CLIENT_CONTENT";
+    case HostKind::GameWeb:
+        return "KESTRANE_HOST_GAME_WEB";
     }
     return "";
 }
@@ -103,8 +115,8 @@ QString loadString(int id)
 
 QString versionCheckAddress(const QString& versionText)
 {
-    return QStringLiteral("%1/%2%3").arg(loadString(IDS_VERSION_SERVICE), loadString(IDS_VERSION_PAGE),
-                                         versionText);
+    return QStringLiteral("%1/%2%3").arg(loadString(IDS_VERSION_SERVICE),
+                                         loadString(IDS_VERSION_PAGE), versionText);
 }
 
 QString statisticsAddress(int eventCode, double r)

@@ -4,7 +4,8 @@
 
 // Numbers of the launcher's string table. Display names, file names and web
 // addresses are loaded by number each time they are needed.
-enum StringId : int {
+enum StringId : int
+{
     IDS_GAME_NAME = 102,
     IDS_COMPANY_NAME = 103,
     IDS_LAUNCHER_NAME = 104,
@@ -32,7 +33,15 @@ enum StringId : int {
 
 // The platform's host kinds. Each has a build-time default and a run-time
 // override by the environment variable hostEnvironmentVariable() names.
-enum class HostKind { MainWeb, AccountPayment, Statistics, InterfaceService, ClientContent, GameWeb };
+enum class HostKind
+{
+    MainWeb,
+    AccountPayment,
+    Statistics,
+    InterfaceService,
+    ClientContent,
+    GameWeb
+};
 
 // The entry's text, or an empty text for a number the table does not hold.
 QString loadString(int id);
@@ -42,6 +51,6 @@ QString hostAddress(HostKind kind);
 const char* hostEnvironmentVariable(HostKind kind);
 
 // Address composition: the only places the launcher builds addresses from parts.
-QString versionCheckAddress(const QString& versionText);                    // "%s/%s%s"
-QString statisticsAddress(int eventCode, double r);                         // "%sapp=client%d&from=%s&r=%.15f"
+QString versionCheckAddress(const QString& versionText); // "%s/%s%s"
+QString statisticsAddress(int eventCode, double r);      // "%sapp=client%d&from=%s&r=%.15f"
 QString rechargeAddress(const QString& serverPart, const QString& userId); // "%s%s/u/%s/"

@@ -5,7 +5,6 @@
 
 #include <QFile>
 
-
 QString updateLogPath()
 {
     return getUserDataDir() + QStringLiteral("res/update.log");
@@ -16,9 +15,9 @@ QByteArray formatUpdateLogLine(const QDateTime& localTime, const QString& text)
     const QDate d = localTime.date();
     const QTime t = localTime.time();
     const auto field = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char(' ')); };
-    const QString line = field(d.year()) + u'-' + field(d.month()) + u'-' + field(d.day()) + u' '
-                         + field(t.hour()) + u':' + field(t.minute()) + u':' + field(t.second())
-                         + QStringLiteral(" : \tUpdateModule\t") + text + QStringLiteral("\r\n");
+    const QString line = field(d.year()) + u'-' + field(d.month()) + u'-' + field(d.day()) + u' ' +
+                         field(t.hour()) + u':' + field(t.minute()) + u':' + field(t.second()) +
+                         QStringLiteral(" : \tUpdateModule\t") + text + QStringLiteral("\r\n");
     QByteArray bytes;
     bytes.reserve(line.size() * 2);
     for (const QChar c : line) {

@@ -9,7 +9,8 @@ bool isNumber(const QString& part)
 {
     if (part.isEmpty())
         return false;
-    return std::all_of(part.begin(), part.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    return std::all_of(part.begin(), part.end(),
+                       [](QChar c) { return c.isDigit() && c.unicode() < 128; });
 }
 } // namespace
 

@@ -27,9 +27,10 @@ bool isDesktopIni(const fs::path& name)
 // searchable to be emptied. Never called on a link, which chmod would follow.
 void makeWritable(const fs::path& path, fs::file_status status)
 {
-    const fs::perms wanted = fs::is_directory(status)
-                                 ? fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec
-                                 : fs::perms::owner_write;
+    const fs::perms wanted =
+        fs::is_directory(status)
+            ? fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec
+            : fs::perms::owner_write;
     if ((status.permissions() & wanted) == wanted)
         return;
     std::error_code ec;
@@ -39,7 +40,9 @@ void makeWritable(const fs::path& path, fs::file_status status)
 void traceFailedDeletion(const fs::path& name, int errorCode)
 {
     qCDebug(lcCacheClean).noquote()
-        << QStringLiteral("***********删除文件:%1失败，错误代码:%2******************").arg(toQString(name)).arg(errorCode);
+        << QStringLiteral("***********删除文件:%1失败，错误代码:%2******************")
+               .arg(toQString(name))
+               .arg(errorCode);
 }
 
 bool cleanFolderAt(const fs::path& folder)

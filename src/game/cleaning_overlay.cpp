@@ -16,7 +16,8 @@ constexpr int kSpinnerLift = 40;
 constexpr QSize kTextBox{200, 31};
 constexpr int kFontPixels = 14;
 constexpr QRgb kTextColour = 0xFFFFF5D3;
-constexpr std::array<int, 4> kFramePictures{IDP_SPINNER_1, IDP_SPINNER_2, IDP_SPINNER_3, IDP_SPINNER_4};
+constexpr std::array<int, 4> kFramePictures{IDP_SPINNER_1, IDP_SPINNER_2, IDP_SPINNER_3,
+                                            IDP_SPINNER_4};
 
 } // namespace
 
@@ -50,12 +51,14 @@ void CleaningOverlay::stop()
 
 QRect CleaningOverlay::frameRect() const
 {
-    return {(width() - kFrameSide) / 2, (height() - kFrameSide) / 2 - kSpinnerLift, kFrameSide, kFrameSide};
+    return {(width() - kFrameSide) / 2, (height() - kFrameSide) / 2 - kSpinnerLift, kFrameSide,
+            kFrameSide};
 }
 
 QRect CleaningOverlay::textRect() const
 {
-    return {(width() - kTextBox.width()) / 2, (height() - kTextBox.height()) / 2, kTextBox.width(), kTextBox.height()};
+    return {(width() - kTextBox.width()) / 2, (height() - kTextBox.height()) / 2, kTextBox.width(),
+            kTextBox.height()};
 }
 
 void CleaningOverlay::paintEvent(QPaintEvent*)
@@ -70,7 +73,8 @@ void CleaningOverlay::paintEvent(QPaintEvent*)
     painter.setFont(arialFont(kFontPixels));
     painter.setPen(QColor::fromRgba(kTextColour));
     const QRect box = textRect();
-    const QString text = painter.fontMetrics().elidedText(loadString(IDS_CACHE_CLEANING), Qt::ElideRight, box.width());
+    const QString text = painter.fontMetrics().elidedText(loadString(IDS_CACHE_CLEANING),
+                                                          Qt::ElideRight, box.width());
     painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 

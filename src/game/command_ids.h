@@ -5,9 +5,10 @@
 // every window that sends or handles one of them uses these names.
 
 // Commands of the game window: title-band buttons, tray menu, accelerator.
-enum GameCommand : int {
-    IDCMD_CANCEL = 2,              // Escape; only ever leaves full screen
-    IDC_BTN_CLOSE = 1001,          // quit confirmation
+enum GameCommand : int
+{
+    IDCMD_CANCEL = 2,     // Escape; only ever leaves full screen
+    IDC_BTN_CLOSE = 1001, // quit confirmation
     IDC_BTN_RESTORE = 1004,
     IDC_BTN_MINIMIZE = 1005,
     IDC_BTN_FULL_SCREEN = 1006,
@@ -24,7 +25,8 @@ enum GameCommand : int {
 };
 
 // Commands of the more-functions popup, answered by game-window routines.
-enum MorePopupCommand : int {
+enum MorePopupCommand : int
+{
     IDC_POPUP_OFFICIAL_SITE = 1014, // openOfficialSite
     IDC_POPUP_CLEAN_CACHE = 1017,   // startCacheClean
     IDC_POPUP_SCREENSHOT = 1023,    // openScreenshot
@@ -32,7 +34,8 @@ enum MorePopupCommand : int {
 };
 
 // Notices between the program's windows.
-enum WindowNotice : int {
+enum WindowNotice : int
+{
     // A page form is about to navigate; the host reads the address the form
     // kept (login window and server selection window).
     IDCMD_NAVIGATION_NOTICE = 10001,
@@ -47,16 +50,18 @@ enum WindowNotice : int {
 };
 
 // System-wide hotkeys of the game window.
-enum GameHotKey : int {
+enum GameHotKey : int
+{
     HOTKEY_BOSS_KEY = 2,
     HOTKEY_FULL_SCREEN = 3,
     HOTKEY_SCREENSHOT = 4,
 };
 
 // Numbered timers and their periods.
-enum GameTimer : int {
-    TIMER_TIPS = 11000,       // game window: replace the floating tips window
-    TIMER_FIT_WORK_AREA = 102, // game window: work-area layout after a taskbar restore
+enum GameTimer : int
+{
+    TIMER_TIPS = 11000,         // game window: replace the floating tips window
+    TIMER_FIT_WORK_AREA = 102,  // game window: work-area layout after a taskbar restore
     TIMER_OVERLAY_FRAME = 5000, // overlay mask: next animation frame
 };
 

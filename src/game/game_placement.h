@@ -3,9 +3,10 @@
 #include <optional>
 
 // The three layouts of the game window.
-enum class GameLayout {
-    Restored, // 1000 x 700 where the player left it, movable by the band
-    WorkArea, // the whole work area, band and buttons across its width
+enum class GameLayout
+{
+    Restored,   // 1000 x 700 where the player left it, movable by the band
+    WorkArea,   // the whole work area, band and buttons across its width
     FullScreen, // the game view over the whole screen, no band, no buttons
 };
 
@@ -14,7 +15,12 @@ enum class GameLayout {
 // hide, come to the front. An ignored event does nothing at all.
 struct PlacementStep
 {
-    enum class Visibility { Keep, Show, Hide };
+    enum class Visibility
+    {
+        Keep,
+        Show,
+        Hide
+    };
 
     bool ignored = false;
     bool hidePopup = false;
@@ -53,10 +59,10 @@ public:
     PlacementStep cancel(); // command 2: Escape, the end of a system close
     // Hotkey 3; ignored unless the game window is in the foreground.
     PlacementStep fullScreenHotKey(bool inForeground);
-    PlacementStep bossKey(bool visible); // hotkey 2
-    PlacementStep hideGame();            // command 1007
+    PlacementStep bossKey(bool visible);          // hotkey 2
+    PlacementStep hideGame();                     // command 1007
     PlacementStep toggleVisibility(bool visible); // tray command 32775
-    PlacementStep trayIconPressed();     // left button on the tray icon
+    PlacementStep trayIconPressed();              // left button on the tray icon
     // The window system restored the window (taskbar); the flags stay.
     PlacementStep systemRestore();
 

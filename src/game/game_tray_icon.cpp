@@ -18,12 +18,13 @@ GameTrayIcon::GameTrayIcon(const QList<QAction*>& menuActions, QObject* parent)
 {
     m_menu->setTitle(QString::fromUtf16(kMenuTitle));
     m_menu->addActions(menuActions);
-    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            emit iconPressed();
-        else if (reason == QSystemTrayIcon::Context)
-            emit menuRequested(QCursor::pos());
-    });
+    connect(m_icon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    emit iconPressed();
+                else if (reason == QSystemTrayIcon::Context)
+                    emit menuRequested(QCursor::pos());
+            });
 }
 
 GameTrayIcon::~GameTrayIcon() = default;

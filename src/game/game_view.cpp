@@ -25,18 +25,18 @@ constexpr const char* kHrefValue = "href";
 // so it answers in the page itself, synchronously, as the page expects.
 QString externalObjectSource()
 {
-    return QStringLiteral(
-               "(function () {\n"
-               "  var external = Object.freeze({\n"
-               "    %1: function () { return %3; },\n"
-               "    %2: function () { return %4; }\n"
-               "  });\n"
-               "  try {\n"
-               "    Object.defineProperty(window, 'external', { value: external, configurable: false, writable: false });\n"
-               "  } catch (e) {\n"
-               "    try { window.external = external; } catch (ignored) {}\n"
-               "  }\n"
-               "})();\n")
+    return QStringLiteral("(function () {\n"
+                          "  var external = Object.freeze({\n"
+                          "    %1: function () { return %3; },\n"
+                          "    %2: function () { return %4; }\n"
+                          "  });\n"
+                          "  try {\n"
+                          "    Object.defineProperty(window, 'external', { value: external, "
+                          "configurable: false, writable: false });\n"
+                          "  } catch (e) {\n"
+                          "    try { window.external = external; } catch (ignored) {}\n"
+                          "  }\n"
+                          "})();\n")
         .arg(PageContract::GamePage::kGetVersion, PageContract::GamePage::kIsUserLoginClient)
         .arg(GameView::kClientVersion)
         .arg(GameView::kIsUserLoginClient ? QStringLiteral("true") : QStringLiteral("false"));
@@ -56,7 +56,8 @@ QString clickTraceSource(const QString& token)
                "      var tag = node.tagName;\n"
                "      if (tag === 'a' || tag === 'A') {\n"
                "        var href = node.getAttribute ? node.getAttribute('href') : null;\n"
-               "        if (typeof send === 'function') send(%2, { %3: href === null ? '' : String(href) });\n"
+               "        if (typeof send === 'function') send(%2, { %3: href === null ? '' : "
+               "String(href) });\n"
                "        return;\n"
                "      }\n"
                "    }\n"
@@ -132,8 +133,10 @@ void GameView::installPageScripts(QWebEnginePage* page)
                 << QStringLiteral("单击事件:%1").arg(values.value(QString::fromLatin1(kHrefValue)));
         },
         QStringList{QString::fromLatin1(kHrefValue)}));
-    page->scripts().insert(documentScript(QStringLiteral("kestrane-game-external"), externalObjectSource(), true));
-    page->scripts().insert(documentScript(QStringLiteral("kestrane-game-click-trace"), clickTraceSource(token), false));
+    page->scripts().insert(
+        documentScript(QStringLiteral("kestrane-game-external"), externalObjectSource(), true));
+    page->scripts().insert(documentScript(QStringLiteral("kestrane-game-click-trace"),
+                                          clickTraceSource(token), false));
 }
 
 bool GameView::event(QEvent* event)
@@ -155,8 +158,8 @@ void GameView::watchForPresses(QObject* child)
 
 bool GameView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         emit leftPressed();
     // The press still reaches the page.
     return QWebEngineView::eventFilter(watched, event);

@@ -39,8 +39,8 @@
 #include <utility>
 
 GameWindow::GameWindow(Services services)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowMinimizeButtonHint),
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint),
       m_services(std::move(services)), m_hotKeyGrabs(std::make_unique<GrabbingHotKeyTarget>()),
       m_hotKeys(std::make_unique<HotKeyRegistry>(*m_hotKeyGrabs))
 {
@@ -69,7 +69,8 @@ GameWindow::GameWindow(Services services)
     m_tipsTimer.start();
 
     m_cacheCleaner = new CacheCleaner(this);
-    connect(m_cacheCleaner, &CacheCleaner::finished, this, [this] { onCommand(IDCMD_CLEANING_DONE); });
+    connect(m_cacheCleaner, &CacheCleaner::finished, this,
+            [this] { onCommand(IDCMD_CLEANING_DONE); });
 }
 
 GameWindow::~GameWindow()
@@ -114,7 +115,8 @@ bool GameWindow::onInitDialog(const LoginOutcome& login)
     m_hotKeys->registerHotKeys();
 
     m_gameView = new GameView(this);
-    m_gameView->setGeometry(0, kBandHeight, kRestoredSize.width(), kRestoredSize.height() - kBandHeight);
+    m_gameView->setGeometry(0, kBandHeight, kRestoredSize.width(),
+                            kRestoredSize.height() - kBandHeight);
     connect(m_gameView, &GameView::documentComplete, this, &GameWindow::onDocumentComplete);
     const QImage& band = m_bandPictures.fill;
     if (!band.isNull())
@@ -176,12 +178,18 @@ void GameWindow::onCommand(int id)
     qCDebug(lcGame) << "command:" << id;
     GamePlacement& placement = m_placement->placement();
     switch (id) {
-    case IDCMD_CANCEL: return carry(placement.cancel());
-    case IDC_BTN_RESTORE: return carry(placement.restore());
-    case IDC_BTN_MINIMIZE: return carry(placement.minimizeButton());
-    case IDC_BTN_FULL_SCREEN: return carry(placement.enterFullScreen(true));
-    case IDC_BTN_HIDE_GAME: return carry(placement.hideGame());
-    case ID_TRAY_TOGGLE_VISIBILITY: return carry(placement.toggleVisibility(isVisible()));
+    case IDCMD_CANCEL:
+        return carry(placement.cancel());
+    case IDC_BTN_RESTORE:
+        return carry(placement.restore());
+    case IDC_BTN_MINIMIZE:
+        return carry(placement.minimizeButton());
+    case IDC_BTN_FULL_SCREEN:
+        return carry(placement.enterFullScreen(true));
+    case IDC_BTN_HIDE_GAME:
+        return carry(placement.hideGame());
+    case ID_TRAY_TOGGLE_VISIBILITY:
+        return carry(placement.toggleVisibility(isVisible()));
     case IDC_BTN_MAXIMIZE:
         carry(placement.maximize());
         setFocus();
@@ -190,9 +198,12 @@ void GameWindow::onCommand(int id)
         hideMorePopup();
         quitConfirmation();
         return;
-    case IDC_BTN_SELECT_SERVER: return selectServer();
-    case IDC_BTN_MORE: return openMorePopup();
-    case IDC_BTN_CHARGE: return openRecharge();
+    case IDC_BTN_SELECT_SERVER:
+        return selectServer();
+    case IDC_BTN_MORE:
+        return openMorePopup();
+    case IDC_BTN_CHARGE:
+        return openRecharge();
     case IDC_BTN_REFRESH:
     case ID_ACCEL_REFRESH:
         hideMorePopup();
@@ -201,7 +212,8 @@ void GameWindow::onCommand(int id)
         if (id == ID_ACCEL_REFRESH)
             repaint();
         return;
-    case IDCMD_CLEANING_DONE: return onCleaningDone();
+    case IDCMD_CLEANING_DONE:
+        return onCleaningDone();
     case ID_TRAY_CLEAN_CACHE:
         hideMorePopup();
         return startCacheClean();
@@ -209,7 +221,8 @@ void GameWindow::onCommand(int id)
         sendStatistic(STAT_QUIT);
         quitConfirmation();
         return;
-    default: return;
+    default:
+        return;
     }
 }
 
@@ -218,17 +231,22 @@ void GameWindow::onHotKey(int id)
     qCDebug(lcGame) << "hotkey pressed:" << id;
     GamePlacement& placement = m_placement->placement();
     switch (id) {
-    case HOTKEY_BOSS_KEY: return carry(placement.bossKey(isVisible()));
-    case HOTKEY_FULL_SCREEN: return carry(placement.fullScreenHotKey(isInForeground()));
-    case HOTKEY_SCREENSHOT: return openScreenshot();
-    default: return;
+    case HOTKEY_BOSS_KEY:
+        return carry(placement.bossKey(isVisible()));
+    case HOTKEY_FULL_SCREEN:
+        return carry(placement.fullScreenHotKey(isInForeground()));
+    case HOTKEY_SCREENSHOT:
+        return openScreenshot();
+    default:
+        return;
     }
 }
 
 bool GameWindow::isInForeground() const
 {
     // This window, or the window of its own that was active last.
-    for (const QWidget* window = QApplication::activeWindow(); window; window = window->parentWidget()) {
+    for (const QWidget* window = QApplication::activeWindow(); window;
+         window = window->parentWidget()) {
         if (window == this)
             return true;
     }
@@ -295,14 +313,16 @@ void GameWindow::openRecharge()
 {
     hideMorePopup();
     sendStatistic(STAT_RECHARGE);
-    openInSystemBrowser(rechargeAddress(m_serverNumber, m_userId), QStringLiteral("Try OnBnClickedBtnCharge"));
+    openInSystemBrowser(rechargeAddress(m_serverNumber, m_userId),
+                        QStringLiteral("Try OnBnClickedBtnCharge"));
 }
 
 void GameWindow::openOfficialSite()
 {
     hideMorePopup();
     sendStatistic(STAT_OFFICIAL_SITE);
-    openInSystemBrowser(loadString(IDS_OFFICIAL_SITE), QStringLiteral("Try OnBnClickedBtnOpenOfficeNet"));
+    openInSystemBrowser(loadString(IDS_OFFICIAL_SITE),
+                        QStringLiteral("Try OnBnClickedBtnOpenOfficeNet"));
 }
 
 void GameWindow::openScreenshot()
@@ -380,7 +400,8 @@ void GameWindow::onDocumentComplete(const QString& url)
 
 void GameWindow::updateServerNumber(const QString& address)
 {
-    const std::optional<QString> number = serverNumberFromAddress(address, loadString(IDS_GAME_CODE));
+    const std::optional<QString> number =
+        serverNumberFromAddress(address, loadString(IDS_GAME_CODE));
     if (!number)
         return;
     m_serverNumber = *number;
@@ -434,9 +455,10 @@ void GameWindow::paintEvent(QPaintEvent*)
     if (m_placement->placement().fullScreenFlag())
         return;
     QPainter painter(this);
-    TitleBand::paint(painter, width(), m_bandPictures,
-                     TitleBand::layTexts(TitleBand::titleText(loadString(IDS_GAME_NAME), m_serverNumber),
-                                         m_userCode, m_balance));
+    TitleBand::paint(
+        painter, width(), m_bandPictures,
+        TitleBand::layTexts(TitleBand::titleText(loadString(IDS_GAME_NAME), m_serverNumber),
+                            m_userCode, m_balance));
 }
 
 void GameWindow::resizeEvent(QResizeEvent* event)
@@ -469,7 +491,8 @@ void GameWindow::mouseMoveEvent(QMouseEvent* event)
     hideMorePopup();
     const bool overUserCode = TitleBand::kUserCodeArea.contains(event->position().toPoint());
     if (overUserCode)
-        QToolTip::showText(event->globalPosition().toPoint(), m_userCode, this, TitleBand::kUserCodeArea);
+        QToolTip::showText(event->globalPosition().toPoint(), m_userCode, this,
+                           TitleBand::kUserCodeArea);
     else if (m_userCodeTipActive)
         QToolTip::hideText();
     m_userCodeTipActive = overUserCode;
@@ -491,7 +514,8 @@ void GameWindow::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
         m_placement->windowStateChanged(*static_cast<QWindowStateChangeEvent*>(event));
-    } else if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_placement->placement().fullScreenFlag()) {
+    } else if (event->type() == QEvent::ActivationChange && isActiveWindow() &&
+               m_placement->placement().fullScreenFlag()) {
         repaint();
     }
 }

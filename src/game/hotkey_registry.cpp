@@ -18,13 +18,12 @@ const std::array<HotKeyRegistry::Entry, 3>& HotKeyRegistry::entries()
     return kEntries;
 }
 
-HotKeyRegistry::HotKeyRegistry(HotKeyTarget& target) : m_target(target)
-{
-}
+HotKeyRegistry::HotKeyRegistry(HotKeyTarget& target) : m_target(target) {}
 
 QString HotKeyRegistry::readHotKeyText(const char* settingsKey)
 {
-    return readSetting(QStringLiteral("Setting"), QString::fromLatin1(settingsKey), QStringLiteral("0"));
+    return readSetting(QStringLiteral("Setting"), QString::fromLatin1(settingsKey),
+                       QStringLiteral("0"));
 }
 
 void HotKeyRegistry::snapshotHotKeys()

@@ -20,10 +20,26 @@ struct PopupButton
 
 // Their pictures carry the labels: no text and no tooltip.
 constexpr PopupButton kButtons[] = {
-    {IDC_POPUP_OFFICIAL_SITE, IDP_POPUP_HOME_PAGE, IDP_POPUP_HOME_PAGE_HOVER, IDP_POPUP_HOME_PAGE_HOVER, {1, 0, 80, 26}},
-    {IDC_POPUP_SCREENSHOT, IDP_POPUP_SCREENSHOT, IDP_POPUP_SCREENSHOT_HOVER, IDP_POPUP_SCREENSHOT_HOVER, {1, 26, 80, 23}},
-    {IDC_POPUP_CLEAN_CACHE, IDP_POPUP_CLEAN_CACHE, IDP_POPUP_CLEAN_CACHE_HOVER, IDP_POPUP_CLEAN_CACHE_HOVER, {1, 49, 80, 24}},
-    {IDC_POPUP_SETTINGS, IDP_POPUP_SETTINGS, IDP_POPUP_SETTINGS_HOVER, IDP_POPUP_SETTINGS_HOVER, {1, 73, 80, 22}},
+    {IDC_POPUP_OFFICIAL_SITE,
+     IDP_POPUP_HOME_PAGE,
+     IDP_POPUP_HOME_PAGE_HOVER,
+     IDP_POPUP_HOME_PAGE_HOVER,
+     {1, 0, 80, 26}},
+    {IDC_POPUP_SCREENSHOT,
+     IDP_POPUP_SCREENSHOT,
+     IDP_POPUP_SCREENSHOT_HOVER,
+     IDP_POPUP_SCREENSHOT_HOVER,
+     {1, 26, 80, 23}},
+    {IDC_POPUP_CLEAN_CACHE,
+     IDP_POPUP_CLEAN_CACHE,
+     IDP_POPUP_CLEAN_CACHE_HOVER,
+     IDP_POPUP_CLEAN_CACHE_HOVER,
+     {1, 49, 80, 24}},
+    {IDC_POPUP_SETTINGS,
+     IDP_POPUP_SETTINGS,
+     IDP_POPUP_SETTINGS_HOVER,
+     IDP_POPUP_SETTINGS_HOVER,
+     {1, 73, 80, 22}},
 };
 
 bool closesPopup(int key)
@@ -47,11 +63,16 @@ MorePopup::MorePopup(QWidget* gameWindow)
         button->setImages(spec.normal, spec.hover, spec.pressed);
         connect(button, &ImageButton::clicked, this, [this, command = spec.command] {
             switch (command) {
-            case IDC_POPUP_OFFICIAL_SITE: return emit officialSiteChosen();
-            case IDC_POPUP_SCREENSHOT: return emit screenshotChosen();
-            case IDC_POPUP_CLEAN_CACHE: return emit cleanCacheChosen();
-            case IDC_POPUP_SETTINGS: return emit settingsChosen();
-            default: return;
+            case IDC_POPUP_OFFICIAL_SITE:
+                return emit officialSiteChosen();
+            case IDC_POPUP_SCREENSHOT:
+                return emit screenshotChosen();
+            case IDC_POPUP_CLEAN_CACHE:
+                return emit cleanCacheChosen();
+            case IDC_POPUP_SETTINGS:
+                return emit settingsChosen();
+            default:
+                return;
             }
         });
     }
@@ -91,10 +112,12 @@ void MorePopup::keyPressEvent(QKeyEvent* event)
 bool MorePopup::event(QEvent* event)
 {
     if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
-        qCDebug(lcGame) << (event->type() == QEvent::Show ? "more popup shown" : "more popup hidden");
+        qCDebug(lcGame) << (event->type() == QEvent::Show ? "more popup shown"
+                                                          : "more popup hidden");
     // Its closing keys are its own: the game window's Escape shortcut must
     // not see them first.
-    if (event->type() == QEvent::ShortcutOverride && closesPopup(static_cast<QKeyEvent*>(event)->key())) {
+    if (event->type() == QEvent::ShortcutOverride &&
+        closesPopup(static_cast<QKeyEvent*>(event)->key())) {
         event->accept();
         return true;
     }

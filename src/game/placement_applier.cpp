@@ -15,7 +15,8 @@ namespace {
 constexpr int kRoundCorner = 16;
 }
 
-PlacementApplier::PlacementApplier(QWidget* window, SkinnedWindowLook* look, Toolbar* toolbar, int bandHeight)
+PlacementApplier::PlacementApplier(QWidget* window, SkinnedWindowLook* look, Toolbar* toolbar,
+                                   int bandHeight)
     : QObject(window), m_window(window), m_look(look), m_toolbar(toolbar), m_bandHeight(bandHeight)
 {
     m_fitTimer.setInterval(kFitWorkAreaTimerPeriodMs);
@@ -119,7 +120,8 @@ void PlacementApplier::placeView()
     if (m_appliedLayout == GameLayout::FullScreen)
         m_view->setGeometry(m_window->rect());
     else
-        m_view->setGeometry(0, m_bandHeight, m_window->width(), qMax(0, m_window->height() - m_bandHeight));
+        m_view->setGeometry(0, m_bandHeight, m_window->width(),
+                            qMax(0, m_window->height() - m_bandHeight));
 }
 
 void PlacementApplier::fitToWorkArea()
@@ -136,8 +138,8 @@ void PlacementApplier::fitToWorkArea()
 void PlacementApplier::windowMoved()
 {
     // Where the player leaves the restored window is where it comes back.
-    if (!m_ownStateChanges && m_appliedLayout == GameLayout::Restored
-        && m_window->windowState() == Qt::WindowNoState)
+    if (!m_ownStateChanges && m_appliedLayout == GameLayout::Restored &&
+        m_window->windowState() == Qt::WindowNoState)
         m_restoredGeometry.moveTopLeft(m_window->pos());
 }
 
@@ -147,6 +149,7 @@ void PlacementApplier::windowStateChanged(const QWindowStateChangeEvent& change)
         return;
     // Restored by the window system (the taskbar): back into the work area
     // a moment later when that is the layout.
-    if ((change.oldState() & Qt::WindowMinimized) && !(m_window->windowState() & Qt::WindowMinimized))
+    if ((change.oldState() & Qt::WindowMinimized) &&
+        !(m_window->windowState() & Qt::WindowMinimized))
         carry(m_placement.systemRestore());
 }

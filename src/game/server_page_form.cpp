@@ -8,9 +8,7 @@
 
 #include <memory>
 
-ServerPageForm::ServerPageForm(QWidget* hostWindow) : PageForm(PageFormKind::Server, hostWindow)
-{
-}
+ServerPageForm::ServerPageForm(QWidget* hostWindow) : PageForm(PageFormKind::Server, hostWindow) {}
 
 void ServerPageForm::onBeforeNavigate(const QString& url, bool* cancel)
 {

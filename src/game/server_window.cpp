@@ -27,9 +27,11 @@ ServerWindow::ServerWindow(QWidget* parent)
     m_pWebForm = std::make_unique<ServerPageForm>(this);
     m_pWebForm->addProblemPanel(QStringLiteral("无法打开服务器列表"),
                                 [] { return loadString(IDS_SERVER_LIST_PAGE); });
-    connect(m_pWebForm.get(), &ServerPageForm::navigationNotice, this, &ServerWindow::onNavigationNotice);
+    connect(m_pWebForm.get(), &ServerPageForm::navigationNotice, this,
+            &ServerWindow::onNavigationNotice);
     // The page's close button ends the window without a choice.
-    connect(m_pWebForm.get(), &ServerPageForm::closeClicked, this, [this] { done(QDialog::Accepted); });
+    connect(m_pWebForm.get(), &ServerPageForm::closeClicked, this,
+            [this] { done(QDialog::Accepted); });
     m_pWebForm->open(loadString(IDS_SERVER_LIST_PAGE));
 }
 

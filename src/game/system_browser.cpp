@@ -16,5 +16,6 @@ void openInSystemBrowser(const QString& address, const QString& step)
     }
     qCDebug(lcGame).noquote() << "opening in the web browser:" << address;
     if (!QDesktopServices::openUrl(url))
-        writeExceptionToUpdateLog(step, QStringLiteral("no web browser could open %1").arg(address));
+        writeExceptionToUpdateLog(step,
+                                  QStringLiteral("no web browser could open %1").arg(address));
 }

@@ -5,9 +5,7 @@
 
 #include <QPointer>
 
-TipsPageForm::TipsPageForm(QWidget* hostWindow) : PageForm(PageFormKind::Tips, hostWindow)
-{
-}
+TipsPageForm::TipsPageForm(QWidget* hostWindow) : PageForm(PageFormKind::Tips, hostWindow) {}
 
 void TipsPageForm::onDocumentComplete(const QString& url)
 {

@@ -25,7 +25,8 @@ void TipsReadiness::markReady()
 
 TipsWindow::TipsWindow(TipsReadiness& readiness)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_look(new SkinnedWindowLook(this)), m_drag(new WindowDrag(this)), m_closeButton(new ImageButton(this)), m_slide(new QVariantAnimation(this))
+      m_look(new SkinnedWindowLook(this)), m_drag(new WindowDrag(this)),
+      m_closeButton(new ImageButton(this)), m_slide(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("TipsWindow"));
     setWindowTitle(loadString(IDS_LAUNCHER_NAME));
@@ -116,8 +117,8 @@ void TipsWindow::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     // Activated with the pointer elsewhere (the keyboard, the window
     // system): not the player's click, so the game gets the focus back.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isMinimized()
-        && !rect().contains(mapFromGlobal(QCursor::pos())))
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isMinimized() &&
+        !rect().contains(mapFromGlobal(QCursor::pos())))
         emit focusHandBackWanted();
 }
 

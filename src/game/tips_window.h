@@ -46,7 +46,13 @@ public:
     static constexpr int kSlideMs = 300;
     static constexpr int kContentDelayMs = 300;
 
-    enum class State { Waiting, Sliding, Shown, Closed };
+    enum class State
+    {
+        Waiting,
+        Sliding,
+        Shown,
+        Closed
+    };
     Q_ENUM(State)
 
     explicit TipsWindow(TipsReadiness& readiness);

@@ -13,8 +13,9 @@ namespace TitleBand {
 
 Pictures Pictures::load()
 {
-    return {loadPngImage(IDP_TITLE_LEFT), loadPngImage(IDP_TITLE_NAME), loadPngImage(IDP_TITLE_JOIN),
-            loadPngImage(IDP_TITLE_FILL), loadPngImage(IDP_TITLE_RIGHT)};
+    return {loadPngImage(IDP_TITLE_LEFT), loadPngImage(IDP_TITLE_NAME),
+            loadPngImage(IDP_TITLE_JOIN), loadPngImage(IDP_TITLE_FILL),
+            loadPngImage(IDP_TITLE_RIGHT)};
 }
 
 std::array<Piece, 5> layPieces(const Pictures& pictures, int width)

@@ -62,6 +62,7 @@ std::array<Text, 4> layTexts(const QString& title, const QString& userCode, cons
 QString fittedText(const Text& text);
 
 // Draws the whole band, `width` pixels wide, at the painter's origin.
-void paint(QPainter& painter, int width, const Pictures& pictures, const std::array<Text, 4>& texts);
+void paint(QPainter& painter, int width, const Pictures& pictures,
+           const std::array<Text, 4>& texts);
 
 } // namespace TitleBand

@@ -3,7 +3,14 @@
 #include <QString>
 #include <QStringList>
 
-enum class RunMode { Normal, UninstallPrompt, Removal, Update, Replace };
+enum class RunMode
+{
+    Normal,
+    UninstallPrompt,
+    Removal,
+    Update,
+    Replace
+};
 
 struct CommandLineChoice
 {

@@ -106,11 +106,16 @@ int runReplaceMode(const QString& target, int& argc, char** argv)
 int runChosenMode(const CommandLineChoice& choice, int& argc, char** argv)
 {
     switch (choice.mode) {
-    case RunMode::Normal: return runNormalMode(argc, argv);
-    case RunMode::UninstallPrompt: return runUninstallPromptMode(argc, argv);
-    case RunMode::Removal: return runRemovalMode(choice.operand, argc, argv);
-    case RunMode::Update: return runGuardedMode([&] { return runUpdateMode(argc, argv); });
-    case RunMode::Replace: return runGuardedMode([&] { return runReplaceMode(choice.operand, argc, argv); });
+    case RunMode::Normal:
+        return runNormalMode(argc, argv);
+    case RunMode::UninstallPrompt:
+        return runUninstallPromptMode(argc, argv);
+    case RunMode::Removal:
+        return runRemovalMode(choice.operand, argc, argv);
+    case RunMode::Update:
+        return runGuardedMode([&] { return runUpdateMode(argc, argv); });
+    case RunMode::Replace:
+        return runGuardedMode([&] { return runReplaceMode(choice.operand, argc, argv); });
     }
     return 0;
 }

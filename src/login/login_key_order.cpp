@@ -39,14 +39,14 @@ void LoginKeyOrder::hideMarkerFrom(QWebEnginePage* page)
     // the event leaves it unhandled, so the marker still comes back.
     QWebEngineScript script;
     script.setName(QStringLiteral("kestrane-key-marker"));
-    script.setSourceCode(QStringLiteral(
-        "(function () {"
-        "  const hide = (event) => {"
-        "    if (event.key === 'F24') event.stopImmediatePropagation();"
-        "  };"
-        "  for (const type of ['keydown', 'keypress', 'keyup'])"
-        "    window.addEventListener(type, hide, true);"
-        "})();"));
+    script.setSourceCode(
+        QStringLiteral("(function () {"
+                       "  const hide = (event) => {"
+                       "    if (event.key === 'F24') event.stopImmediatePropagation();"
+                       "  };"
+                       "  for (const type of ['keydown', 'keypress', 'keyup'])"
+                       "    window.addEventListener(type, hide, true);"
+                       "})();"));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setRunsOnSubFrames(false);

@@ -63,10 +63,10 @@ private:
         std::unique_ptr<QKeyEvent> event;
     };
     std::deque<HeldKey> m_heldKeys;
-    QKeyEvent* m_ownEvent = nullptr;       // a held key or the marker on its way to the page
-    bool m_keysUnconfirmed = false;        // keys went to the page since the last marker came back
-    bool m_busy = false;                   // a marker or a call is on its way
+    QKeyEvent* m_ownEvent = nullptr; // a held key or the marker on its way to the page
+    bool m_keysUnconfirmed = false;  // keys went to the page since the last marker came back
+    bool m_busy = false;             // a marker or a call is on its way
     LoginKeyAction m_waitingCall = LoginKeyAction::PassOn; // the call waiting for the marker
-    quint64 m_callSerial = 0;              // tells a late answer from the current one
+    quint64 m_callSerial = 0; // tells a late answer from the current one
     QTimer m_limit;
 };

@@ -20,5 +20,6 @@ void reportLoginOutcome(const QString& gameUrl, const PlayerData& data)
     };
     qCDebug(lcLoginOutcome).noquote() << "game address:" << gameUrl;
     qCDebug(lcLoginOutcome).noquote()
-        << "player data:" << QString::fromUtf8(QJsonDocument(player).toJson(QJsonDocument::Compact));
+        << "player data:"
+        << QString::fromUtf8(QJsonDocument(player).toJson(QJsonDocument::Compact));
 }

@@ -93,8 +93,8 @@ void LoginPageForm::onDocumentComplete(const QString& url)
 // the caret goes to the password then.
 void LoginPageForm::focusFirstField(const ScriptObject& document)
 {
-    const QString id = m_state.account.isEmpty() ? QString(Contract::kCode)
-                                                 : QString(Contract::kPassword);
+    const QString id =
+        m_state.account.isEmpty() ? QString(Contract::kCode) : QString(Contract::kPassword);
     const ScriptObject active = document.property(QStringLiteral("activeElement"));
     getProperty(active, QStringLiteral("tagName"), [document, id](const ScriptResult& result) {
         const QString tag = result.value.toString();
@@ -163,7 +163,8 @@ void LoginPageForm::fillAccount(int round, const ScriptObject& window, const Scr
     });
 }
 
-void LoginPageForm::fillPassword(int round, const ScriptObject& window, const ScriptObject& document)
+void LoginPageForm::fillPassword(int round, const ScriptObject& window,
+                                 const ScriptObject& document)
 {
     findElement(document, Contract::kPassword, [this, round, window, document](bool found) {
         if (!isCurrent(round))
@@ -176,7 +177,7 @@ void LoginPageForm::fillPassword(int round, const ScriptObject& window, const Sc
 }
 
 void LoginPageForm::hookSubmitButton(int round, const ScriptObject& window,
-                                    const ScriptObject& document)
+                                     const ScriptObject& document)
 {
     attachClickHandler(
         document, Contract::kSubmitButton, m_submitHandler, [this, round, window](bool attached) {

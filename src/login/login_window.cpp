@@ -32,7 +32,6 @@
 #include <QWebEngineView>
 #include <QWindow>
 
-
 namespace {
 
 constexpr QSize kWindowSize(640, 414);
@@ -83,7 +82,8 @@ private:
 };
 
 LoginWindow::LoginWindow(LoginState& state, PlayerData& player, QWidget* parent)
-    : QDialog(parent), m_state(state), m_player(player), m_credentials(new CredentialStore(state, this))
+    : QDialog(parent), m_state(state), m_player(player),
+      m_credentials(new CredentialStore(state, this))
 {
     setObjectName(QStringLiteral("loginWindow"));
     setWindowTitle(loadString(IDS_LAUNCHER_NAME));

@@ -13,13 +13,19 @@ class PasswordVault : public QObject
 {
     Q_OBJECT
 public:
-    enum class Outcome { Done, NotFound, Unavailable };
+    enum class Outcome
+    {
+        Done,
+        NotFound,
+        Unavailable
+    };
 
     explicit PasswordVault(QObject* parent = nullptr);
 
     static QString serviceName();
 
     void read(const QString& account, std::function<void(Outcome, const QString& password)> done);
-    void write(const QString& account, const QString& password, std::function<void(Outcome)> done = {});
+    void write(const QString& account, const QString& password,
+               std::function<void(Outcome)> done = {});
     void remove(const QString& account, std::function<void(Outcome)> done = {});
 };

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// What the page after a successful login tells about the player. The texts are opaque here; the game window shows the
-// user code and the balance and builds the recharge address from the user id.
+// What the page after a successful login tells about the player. The texts are opaque here; the
+// game window shows the user code and the balance and builds the recharge address from the user id.
 // Until a page with the player data completes, they keep these start values.
 struct PlayerData
 {

@@ -37,7 +37,10 @@ private:
     bool m_bigEndian;
 };
 
-quint64 alignUp4(quint64 n) { return (n + 3) & ~quint64(3); }
+quint64 alignUp4(quint64 n)
+{
+    return (n + 3) & ~quint64(3);
+}
 
 // The version note lives in a small section of its own, next to a few other
 // notes. These bounds keep the work small for any file: a crafted one with
@@ -62,8 +65,8 @@ std::optional<ElfNoteLocation> scanNotes(const ElfReader& elf, quint64 offset, q
         if (next > end || next <= at)
             return std::nullopt;
         const QByteArrayView name = elf.data().sliced(qsizetype(nameAt), qsizetype(nameSize));
-        if (type == kVersionNoteType && nameSize == sizeof(kVersionNoteName)
-            && std::memcmp(name.data(), kVersionNoteName, sizeof(kVersionNoteName)) == 0)
+        if (type == kVersionNoteType && nameSize == sizeof(kVersionNoteName) &&
+            std::memcmp(name.data(), kVersionNoteName, sizeof(kVersionNoteName)) == 0)
             return ElfNoteLocation{qsizetype(descAt), qsizetype(descSize)};
         at = next;
     }

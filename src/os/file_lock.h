@@ -8,12 +8,17 @@
 class FileLock
 {
 public:
-    enum class Open {
-        ExistingOnly,        // no lock file, nothing to lock
+    enum class Open
+    {
+        ExistingOnly, // no lock file, nothing to lock
         CreateIfMissing,
         CreateNotThroughLink // a link planted at the path is refused
     };
-    enum class Mode { Shared, Exclusive };
+    enum class Mode
+    {
+        Shared,
+        Exclusive
+    };
 
     FileLock(const QString& path, Open open);
     ~FileLock();

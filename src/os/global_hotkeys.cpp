@@ -12,7 +12,8 @@
 #include <memory>
 
 namespace {
-constexpr std::uint16_t kRelevantModifiers = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
+constexpr std::uint16_t kRelevantModifiers =
+    XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
 // Caps Lock and Num Lock (Mod2 on every common keymap) must not stop a hotkey.
 constexpr std::uint16_t kNumLock = XCB_MOD_MASK_2;
 
@@ -31,7 +32,8 @@ std::uint16_t xModifiers(std::uint32_t modifiers)
 
 GlobalHotkeys::GlobalHotkeys(QObject* parent) : QObject(parent)
 {
-    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
+    if (auto* x11 =
+            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
         m_connection = x11->connection();
         if (const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data)
             m_root = screen->root;
@@ -68,9 +70,9 @@ bool GlobalHotkeys::registerHotKey(int id, std::uint32_t modifiers, std::uint32_
     const Grab grab{keycodes.get()[0], xModifiers(modifiers)};
     bool granted = true;
     for (const std::uint16_t lock : lockVariants()) {
-        const xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 1, m_root, grab.modifiers | lock,
-                                                              grab.keycode, XCB_GRAB_MODE_ASYNC,
-                                                              XCB_GRAB_MODE_ASYNC);
+        const xcb_void_cookie_t cookie =
+            xcb_grab_key_checked(m_connection, 1, m_root, grab.modifiers | lock, grab.keycode,
+                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookie)) {
             granted = false; // another program holds it (BadAccess)
             std::free(error);

@@ -17,7 +17,8 @@ bool appendLocked(const QString& path, const QByteArray& bytes)
     if (::flock(fd, LOCK_EX) == 0) {
         qsizetype written = 0;
         while (written < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+            const ssize_t n =
+                ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)

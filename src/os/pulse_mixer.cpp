@@ -18,12 +18,14 @@ public:
         if (!m_loop)
             return;
         m_context = pa_context_new(pa_mainloop_get_api(m_loop), "kestrane");
-        if (!m_context || pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        if (!m_context ||
+            pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
             return;
         m_ready = runUntil([this] {
-            const pa_context_state_t state = pa_context_get_state(m_context);
-            return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-        }) && pa_context_get_state(m_context) == PA_CONTEXT_READY;
+                      const pa_context_state_t state = pa_context_get_state(m_context);
+                      return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+                  }) &&
+                  pa_context_get_state(m_context) == PA_CONTEXT_READY;
     }
 
     ~PulseConnection()
@@ -43,16 +45,15 @@ public:
     pa_context* context() const { return m_context; }
 
     // Iterates the loop until `done` holds or the time runs out.
-    template <typename Done>
-    bool runUntil(Done done)
+    template <typename Done> bool runUntil(Done done)
     {
         const auto deadline = std::chrono::steady_clock::now() + kTimeout;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
             // Wake at least every 50 ms to check the time.
-            if (pa_mainloop_prepare(m_loop, 50 * 1000) < 0 || pa_mainloop_poll(m_loop) < 0
-                || pa_mainloop_dispatch(m_loop) < 0)
+            if (pa_mainloop_prepare(m_loop, 50 * 1000) < 0 || pa_mainloop_poll(m_loop) < 0 ||
+                pa_mainloop_dispatch(m_loop) < 0)
                 return false;
         }
         return true;
@@ -62,8 +63,8 @@ public:
     {
         if (!operation)
             return false;
-        const bool finished =
-            runUntil([operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; });
+        const bool finished = runUntil(
+            [operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; });
         pa_operation_unref(operation);
         return finished;
     }

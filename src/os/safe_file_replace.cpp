@@ -21,8 +21,8 @@ bool copyFileSafely(const QString& source, const QString& target, int* error)
     const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return fail(errno);
-    QByteArray temp = QFile::encodeName(QFileInfo(target).absolutePath() + QStringLiteral("/.")
-                                        + QFileInfo(target).fileName() + QStringLiteral(".XXXXXX"));
+    QByteArray temp = QFile::encodeName(QFileInfo(target).absolutePath() + QStringLiteral("/.") +
+                                        QFileInfo(target).fileName() + QStringLiteral(".XXXXXX"));
     const int out = ::mkostemp(temp.data(), O_CLOEXEC);
     if (out < 0) {
         const int code = errno;

@@ -20,7 +20,8 @@ constexpr std::uint32_t kDigitRowLast = 19;
 
 } // namespace
 
-int HotkeyCapture::keyFromEvent(int qtKey, Qt::KeyboardModifiers modifiers, std::uint32_t nativeScanCode)
+int HotkeyCapture::keyFromEvent(int qtKey, Qt::KeyboardModifiers modifiers,
+                                std::uint32_t nativeScanCode)
 {
     if (modifiers & Qt::KeypadModifier)
         return isLetterOrDigit(qtKey) ? Qt::Key_unknown : qtKey;
@@ -41,8 +42,9 @@ HotkeyCaptureOutcome HotkeyCapture::keyPressed(int key, Qt::KeyboardModifiers he
     // Alt+F4 closes windows elsewhere; here it does nothing at all.
     if (alt && !ctrl && key == Qt::Key_F4)
         return {true, {}};
-    const QString functionName =
-        isFunctionKey(key) ? m_codec.getKeyName(kF1Code + std::uint32_t(key - Qt::Key_F1)) : QString();
+    const QString functionName = isFunctionKey(key)
+                                     ? m_codec.getKeyName(kF1Code + std::uint32_t(key - Qt::Key_F1))
+                                     : QString();
     if (!ctrl && !shift && !alt) {
         // A bare letter would fire on every word typed elsewhere: only
         // function keys stand alone.

@@ -35,7 +35,8 @@ public:
     // the main block by the key, whatever Shift made of it (a shifted digit
     // arrives as its symbol; its X key code 10 to 19 still names the digit
     // row), keypad digits as keys of their own.
-    static int keyFromEvent(int qtKey, Qt::KeyboardModifiers modifiers, std::uint32_t nativeScanCode);
+    static int keyFromEvent(int qtKey, Qt::KeyboardModifiers modifiers,
+                            std::uint32_t nativeScanCode);
 
 private:
     const HotkeyTextCodec& m_codec;

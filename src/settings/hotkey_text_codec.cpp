@@ -56,12 +56,14 @@ QString HotkeyTextCodec::getKeyName(std::uint32_t code) const
     return found == m_codeToName.end() ? QString() : found->second;
 }
 
-void HotkeyTextCodec::parseHotKey(QString text, std::uint32_t& modifiers, std::uint32_t& keyCode) const
+void HotkeyTextCodec::parseHotKey(QString text, std::uint32_t& modifiers,
+                                  std::uint32_t& keyCode) const
 {
     modifiers = 0;
     keyCode = 0;
     QString rest = std::move(text);
-    for (qsizetype plus = rest.indexOf(u'+'); !rest.isEmpty() && plus >= 0; plus = rest.indexOf(u'+')) {
+    for (qsizetype plus = rest.indexOf(u'+'); !rest.isEmpty() && plus >= 0;
+         plus = rest.indexOf(u'+')) {
         const QString token = rest.left(plus);
         rest = rest.mid(plus + 1);
         if (token == u"Alt")

@@ -6,7 +6,12 @@
 #include <map>
 
 // Modifier flags of a hotkey, as the settings file's texts mean them.
-enum HotKeyModifier : std::uint32_t { MOD_ALT = 1, MOD_CONTROL = 2, MOD_SHIFT = 4 };
+enum HotKeyModifier : std::uint32_t
+{
+    MOD_ALT = 1,
+    MOD_CONTROL = 2,
+    MOD_SHIFT = 4
+};
 
 // The text form of hotkeys ("Ctrl+Shift+A", "F10"): 88 key names and their
 // virtual-key codes, one to one. Names are case-sensitive and never trimmed.

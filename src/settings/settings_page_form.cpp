@@ -12,10 +12,14 @@ namespace {
 SettingsValues::Key keyOf(CaptureTarget target)
 {
     switch (target) {
-    case CaptureTarget::Screenshot: return SettingsValues::Screenshot;
-    case CaptureTarget::BossKey: return SettingsValues::BossKey;
-    case CaptureTarget::FullScreen: return SettingsValues::FullScreen;
-    case CaptureTarget::None: break;
+    case CaptureTarget::Screenshot:
+        return SettingsValues::Screenshot;
+    case CaptureTarget::BossKey:
+        return SettingsValues::BossKey;
+    case CaptureTarget::FullScreen:
+        return SettingsValues::FullScreen;
+    case CaptureTarget::None:
+        break;
     }
     return SettingsValues::KeyCount;
 }
@@ -40,7 +44,8 @@ void SettingsPageForm::onDocumentComplete(const QString& url)
 
     QPointer<SettingsPageForm> self = this;
     const auto on = [&](QLatin1StringView id, std::function<void(SettingsPageForm&)> action) {
-        attachClickHandler(document, id, std::make_shared<JsFunction>([self, action](const PageValues&) {
+        attachClickHandler(document, id,
+                           std::make_shared<JsFunction>([self, action](const PageValues&) {
                                if (self)
                                    action(*self);
                            }));
@@ -51,13 +56,15 @@ void SettingsPageForm::onDocumentComplete(const QString& url)
     on(Ids::kAutoStart, [](SettingsPageForm& form) { form.toggle(SettingsValues::AutoStart); });
     on(Ids::kAutoLogin, [](SettingsPageForm& form) { form.toggle(SettingsValues::AutoLogin); });
     on(Ids::kSoundOff, [](SettingsPageForm& form) { form.toggle(SettingsValues::SoundOff); });
-    on(Ids::kScreenshotKey, [](SettingsPageForm& form) { form.chooseField(CaptureTarget::Screenshot); });
+    on(Ids::kScreenshotKey,
+       [](SettingsPageForm& form) { form.chooseField(CaptureTarget::Screenshot); });
     on(Ids::kBossKey, [](SettingsPageForm& form) { form.chooseField(CaptureTarget::BossKey); });
-    on(Ids::kFullScreenKey, [](SettingsPageForm& form) { form.chooseField(CaptureTarget::FullScreen); });
+    on(Ids::kFullScreenKey,
+       [](SettingsPageForm& form) { form.chooseField(CaptureTarget::FullScreen); });
 
     for (int key = 0; key < SettingsValues::KeyCount; ++key)
-        callSetControlValue(m_scriptWindow, PageContract::kSetControlValue, SettingsValues::names()[key],
-                            m_values.texts[key]);
+        callSetControlValue(m_scriptWindow, PageContract::kSetControlValue,
+                            SettingsValues::names()[key], m_values.texts[key]);
 }
 
 void SettingsPageForm::toggle(SettingsValues::Key key)
@@ -69,7 +76,8 @@ void SettingsPageForm::toggle(SettingsValues::Key key)
 void SettingsPageForm::chooseField(CaptureTarget target)
 {
     m_captureTarget = target;
-    qCDebug(lcSettings).noquote() << "hotkey field chosen:" << SettingsValues::names()[keyOf(target)];
+    qCDebug(lcSettings).noquote() << "hotkey field chosen:"
+                                  << SettingsValues::names()[keyOf(target)];
 }
 
 void SettingsPageForm::setCapturedHotkey(const QString& text)
@@ -79,5 +87,6 @@ void SettingsPageForm::setCapturedHotkey(const QString& text)
         return;
     m_values[key] = text;
     qCDebug(lcSettings).noquote() << "hotkey captured:" << text;
-    callSetControlValue(m_scriptWindow, PageContract::kSetControlValue, SettingsValues::names()[key], text);
+    callSetControlValue(m_scriptWindow, PageContract::kSetControlValue,
+                        SettingsValues::names()[key], text);
 }

@@ -44,7 +44,9 @@ void saveSettings(const SettingsValues& values)
     } else if (QFileInfo::exists(folder + u'/' + name)) {
         deleteAndNotify(folder + u'/' + name);
     }
-    const auto write = [&](SettingsValues::Key key) { writeSetting(kSection, SettingsValues::names()[key], values[key]); };
+    const auto write = [&](SettingsValues::Key key) {
+        writeSetting(kSection, SettingsValues::names()[key], values[key]);
+    };
     write(SettingsValues::AutoStart);
     write(SettingsValues::AutoLogin);
     setSpeakerMute(values[SettingsValues::SoundOff] == kOn);

@@ -8,7 +8,16 @@
 // file's "Setting" section: three switches ("0"/"1") and three hotkeys.
 struct SettingsValues
 {
-    enum Key { AutoStart, AutoLogin, SoundOff, Screenshot, BossKey, FullScreen, KeyCount };
+    enum Key
+    {
+        AutoStart,
+        AutoLogin,
+        SoundOff,
+        Screenshot,
+        BossKey,
+        FullScreen,
+        KeyCount
+    };
 
     // The settings file's key of each, in the order they are read and sent to the page.
     static const std::array<QString, KeyCount>& names();
@@ -24,7 +33,13 @@ struct SettingsValues
 
 // The hotkey field that takes the next composed hotkey text. It outlives any
 // one settings window: the next one starts with the field the last chose.
-enum class CaptureTarget { None, Screenshot, BossKey, FullScreen };
+enum class CaptureTarget
+{
+    None,
+    Screenshot,
+    BossKey,
+    FullScreen
+};
 
 // Writes the values in the order the platform expects: the autostart entry
 // created (never replacing an existing file) or moved to the trash, the two

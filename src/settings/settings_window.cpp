@@ -41,7 +41,8 @@ private:
 
 SettingsWindow::SettingsWindow(CaptureTarget& captureTarget, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint),
-      m_look(new SkinnedWindowLook(this)), m_drag(new WindowDrag(this)), m_closeButton(new ImageButton(this))
+      m_look(new SkinnedWindowLook(this)), m_drag(new WindowDrag(this)),
+      m_closeButton(new ImageButton(this))
 {
     setObjectName(QStringLiteral("SettingsWindow"));
     setWindowModality(Qt::WindowModal);
@@ -75,7 +76,8 @@ SettingsWindow::~SettingsWindow()
 
 bool SettingsWindow::filterKey(QKeyEvent* event)
 {
-    const int key = HotkeyCapture::keyFromEvent(event->key(), event->modifiers(), event->nativeScanCode());
+    const int key =
+        HotkeyCapture::keyFromEvent(event->key(), event->modifiers(), event->nativeScanCode());
     const HotkeyCaptureOutcome outcome = m_capture.keyPressed(key, event->modifiers());
     if (!outcome.text.isEmpty() && m_pWebForm)
         m_pWebForm->setCapturedHotkey(outcome.text);

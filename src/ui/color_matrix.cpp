@@ -32,8 +32,8 @@ QImage applyColorMatrix(const QImage& picture, const ColorMatrix& matrix)
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = line[x];
-            const float in[5] = {qRed(pixel) / 255.0f, qGreen(pixel) / 255.0f, qBlue(pixel) / 255.0f,
-                                 qAlpha(pixel) / 255.0f, 1.0f};
+            const float in[5] = {qRed(pixel) / 255.0f, qGreen(pixel) / 255.0f,
+                                 qBlue(pixel) / 255.0f, qAlpha(pixel) / 255.0f, 1.0f};
             float out[4] = {};
             for (int column = 0; column < 4; ++column)
                 for (int row = 0; row < 5; ++row)

@@ -5,7 +5,6 @@
 #include <QPixmap>
 #include <QString>
 
-
 // The push button of the skinned windows: its whole face is a picture drawn
 // over a copy of what the parent shows behind the button, in three looks
 // (normal, hover, pressed). The faces are composed once, when the button is
@@ -20,7 +19,12 @@ public:
     static constexpr int kToolTipAutomaticDelayMs = 2000;
     static constexpr int kToolTipShowTimeMs = 10 * kToolTipAutomaticDelayMs;
 
-    enum class Face { Normal, Hover, Pressed };
+    enum class Face
+    {
+        Normal,
+        Hover,
+        Pressed
+    };
 
     explicit ImageButton(QWidget* parent = nullptr);
     ~ImageButton() override;

@@ -12,8 +12,9 @@ int installQtTranslations(QCoreApplication& app)
     int installed = 0;
     for (const char* catalogue : {"qtbase", "qtwebengine"}) {
         auto* translator = new QTranslator(&app);
-        if (translator->load(chinese, QString::fromLatin1(catalogue), QStringLiteral("_"), folder)
-            && QCoreApplication::installTranslator(translator))
+        if (translator->load(chinese, QString::fromLatin1(catalogue), QStringLiteral("_"),
+                             folder) &&
+            QCoreApplication::installTranslator(translator))
             ++installed;
         else
             delete translator;

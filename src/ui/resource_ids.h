@@ -4,7 +4,8 @@
 // backgrounds are bitmaps (resources/bmp/<n>.bmp), buttons, title-band pieces
 // and animation frames are PNG pictures (resources/png/<n>.png), icons live
 // in resources/icon/<n>.png. docs/resources.md lists each with its size.
-enum ResourceId : int {
+enum ResourceId : int
+{
     // Window backgrounds (24-bit bitmaps, pure green is cut away).
     IDB_LOGIN_BACKGROUND = 129,
     IDB_SAVE_CONFIRMATION_BACKGROUND = 155,

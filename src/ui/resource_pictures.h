@@ -5,7 +5,8 @@
 #include <QString>
 
 // The kinds of picture the executable carries, each in its own resource folder.
-enum class PictureKind {
+enum class PictureKind
+{
     Png,    // buttons, pieces, frames: PNG with alpha, ":/png/<n>.png"
     Bitmap, // window backgrounds: 24-bit BMP, ":/bmp/<n>.bmp"
     Icon,   // program icons: PNG, ":/icon/<n>.png"

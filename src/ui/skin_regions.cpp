@@ -38,9 +38,9 @@ QRegion colourKeyRegion(const QImage& tile, const QSize& area)
     if (tile.isNull() || area.isEmpty())
         return QRegion(bounds);
     const QList<QRect> runs = keptRuns(tile);
-    if (runs.size() == tile.height() && std::all_of(runs.begin(), runs.end(), [&](const QRect& run) {
-            return run.width() == tile.width();
-        })) {
+    if (runs.size() == tile.height() &&
+        std::all_of(runs.begin(), runs.end(),
+                    [&](const QRect& run) { return run.width() == tile.width(); })) {
         return QRegion(bounds); // nothing of the tile is cut away
     }
     QRegion tileRegion;

@@ -59,8 +59,9 @@ QString signatureFailure(const QString& reason)
 
 QString versionAnswerIncomplete(qint64 received, qint64 announced, const QString& error)
 {
-    const QString size = announced >= 0 ? QStringLiteral("%1 of %2 bytes").arg(received).arg(announced)
-                                        : QStringLiteral("%1 bytes").arg(received);
+    const QString size = announced >= 0
+                             ? QStringLiteral("%1 of %2 bytes").arg(received).arg(announced)
+                             : QStringLiteral("%1 bytes").arg(received);
     return QStringLiteral("Version answer incomplete: %1 (%2)").arg(size, error);
 }
 
@@ -73,7 +74,8 @@ QString downloadLargerThanLimit(qint64 announced, qint64 limit)
 
 QString downloadNoSpace(qint64 announced, qint64 freeBytes)
 {
-    return QStringLiteral("Download refused: no space left on device (%1 bytes announced, %2 bytes free)")
+    return QStringLiteral(
+               "Download refused: no space left on device (%1 bytes announced, %2 bytes free)")
         .arg(announced)
         .arg(freeBytes);
 }

@@ -77,7 +77,7 @@ Updater::Updater(const QString& downloadFileName, const QString& installSubfolde
 }
 
 Updater::Updater(const QString& downloadFileName, const QString& installSubfolder,
-                   QByteArray publicKey, HandOver handOver)
+                 QByteArray publicKey, HandOver handOver)
     : m_publicKey(std::move(publicKey)), m_handOver(std::move(handOver)),
       m_installSubfolder(installSubfolder)
 {
@@ -187,7 +187,8 @@ bool Updater::download(const QString& address)
         writeUpdateLog(UpdateLogText::downloadLargerThanLimit(total, limit));
         return false;
     }
-    if (const qint64 free = freeBytesIn(m_cacheFolder); free >= 0 && total > free - kFreeSpaceMargin) {
+    if (const qint64 free = freeBytesIn(m_cacheFolder);
+        free >= 0 && total > free - kFreeSpaceMargin) {
         writeUpdateLog(UpdateLogText::downloadNoSpace(total, free));
         return false;
     }
@@ -230,8 +231,8 @@ bool Updater::download(const QString& address)
 bool Updater::isNewer()
 {
     const QString offered = getFileVersionText(m_downloadPath);
-    if (offered != QLatin1String(kNoVersionText)
-        && compareVersionTexts(offered, m_runningVersion) > 0)
+    if (offered != QLatin1String(kNoVersionText) &&
+        compareVersionTexts(offered, m_runningVersion) > 0)
         return true;
     writeUpdateLog(UpdateLogText::notNewer(offered, m_runningVersion));
     return false;

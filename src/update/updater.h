@@ -25,7 +25,7 @@ public:
     // are the string table's "/qytmp20.exe" and "/Velkar/kt/".
     Updater(const QString& downloadFileName, const QString& installSubfolder);
     Updater(const QString& downloadFileName, const QString& installSubfolder, QByteArray publicKey,
-             HandOver handOver);
+            HandOver handOver);
     ~Updater();
 
     // Asks "<base>/<page><version>"; downloads when the answer is an address.

@@ -12,7 +12,8 @@ class BrowserPage : public QWebEnginePage
     Q_OBJECT
 public:
     // Returns true to let the navigation go ahead.
-    using NavigationFilter = std::function<bool(const QUrl& url, NavigationType type, bool isMainFrame)>;
+    using NavigationFilter =
+        std::function<bool(const QUrl& url, NavigationType type, bool isMainFrame)>;
 
     BrowserPage(QWebEngineProfile* profile, NavigationFilter filter, QObject* parent = nullptr);
 

@@ -8,9 +8,9 @@
 #include "web/web_profile.h"
 
 #include <QApplication>
+#include <QUrl>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineSettings>
-#include <QUrl>
 #include <QWebEngineView>
 
 namespace {
@@ -26,16 +26,15 @@ BrowserSite::BrowserSite()
         qCWarning(lcWeb) << "no widget application: pages cannot be shown";
         return;
     }
-    m_page = new BrowserPage(sharedWebProfile(), [this](const QUrl& url, auto, bool) {
-        return acceptNavigation(url);
-    });
+    m_page = new BrowserPage(sharedWebProfile(),
+                             [this](const QUrl& url, auto, bool) { return acceptNavigation(url); });
     PageBridge::install(m_page);
     // The engine's own error pages (in English) are never shown: a page that
     // cannot be loaded is the form's to report.
     m_page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    m_loadingChanged = QObject::connect(
-        m_page, &QWebEnginePage::loadingChanged, m_page,
-        [this](const QWebEngineLoadingInfo& info) { loadingChanged(info); });
+    m_loadingChanged =
+        QObject::connect(m_page, &QWebEnginePage::loadingChanged, m_page,
+                         [this](const QWebEngineLoadingInfo& info) { loadingChanged(info); });
 }
 
 BrowserSite::~BrowserSite()
@@ -56,17 +55,11 @@ QWidget* BrowserSite::getHostWindow() const
     return nullptr;
 }
 
-void BrowserSite::onDocumentComplete(const QString&)
-{
-}
+void BrowserSite::onDocumentComplete(const QString&) {}
 
-void BrowserSite::onBeforeNavigate(const QString&, bool*)
-{
-}
+void BrowserSite::onBeforeNavigate(const QString&, bool*) {}
 
-void BrowserSite::onLoadFailed(const QString&)
-{
-}
+void BrowserSite::onLoadFailed(const QString&) {}
 
 bool BrowserSite::activateInPlace()
 {

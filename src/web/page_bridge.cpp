@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QJsonValue>
 #include <QRandomGenerator>
-#include <QUrl>
 #include <QTimer>
+#include <QUrl>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -36,29 +36,29 @@ QString bridgeScriptSource()
     QString source = QStringLiteral("(function () {\n"
                                     "var module = undefined, exports = undefined;\n");
     source += client;
-    source += QStringLiteral(
-        "\nvar queue = [], relay = null;\n"
-        "function send(id, values) {\n"
-        "  if (relay) relay.invoke(id, values); else queue.push([id, values]);\n"
-        "}\n"
-        "Object.defineProperty(window, '%1', { value: send });\n"
-        "if (typeof QWebChannel !== 'function' || typeof qt === 'undefined' || !qt.webChannelTransport)\n"
-        "  return;\n"
-        "new QWebChannel(qt.webChannelTransport, function (channel) {\n"
-        "  relay = channel.objects['%2'];\n"
-        "  queue.splice(0).forEach(function (call) { relay.invoke(call[0], call[1]); });\n"
-        "});\n"
-        "})();\n")
-                  .arg(QLatin1StringView(PageBridge::kSendFunction),
-                       QLatin1StringView(PageBridge::kRelayName));
+    source +=
+        QStringLiteral(
+            "\nvar queue = [], relay = null;\n"
+            "function send(id, values) {\n"
+            "  if (relay) relay.invoke(id, values); else queue.push([id, values]);\n"
+            "}\n"
+            "Object.defineProperty(window, '%1', { value: send });\n"
+            "if (typeof QWebChannel !== 'function' || typeof qt === 'undefined' || "
+            "!qt.webChannelTransport)\n"
+            "  return;\n"
+            "new QWebChannel(qt.webChannelTransport, function (channel) {\n"
+            "  relay = channel.objects['%2'];\n"
+            "  queue.splice(0).forEach(function (call) { relay.invoke(call[0], call[1]); });\n"
+            "});\n"
+            "})();\n")
+            .arg(QLatin1StringView(PageBridge::kSendFunction),
+                 QLatin1StringView(PageBridge::kRelayName));
     return source;
 }
 
 } // namespace
 
-PageCallbackRelay::PageCallbackRelay(PageBridge* bridge) : QObject(bridge), m_bridge(bridge)
-{
-}
+PageCallbackRelay::PageCallbackRelay(PageBridge* bridge) : QObject(bridge), m_bridge(bridge) {}
 
 void PageCallbackRelay::invoke(const QJsonValue& token, const QJsonObject& values)
 {
@@ -79,7 +79,8 @@ void PageCallbackRelay::invoke(const QJsonValue& token, const QJsonObject& value
 }
 
 PageBridge::PageBridge(QWebEnginePage* page)
-    : QObject(page), m_page(page), m_channel(new QWebChannel(this)), m_relay(new PageCallbackRelay(this))
+    : QObject(page), m_page(page), m_channel(new QWebChannel(this)),
+      m_relay(new PageCallbackRelay(this))
 {
     setObjectName(QStringLiteral("PageBridge"));
     m_channel->registerObject(QLatin1StringView(kRelayName), m_relay);
@@ -109,7 +110,8 @@ PageBridge* PageBridge::install(QWebEnginePage* page)
 
 PageBridge* PageBridge::of(const QWebEnginePage* page)
 {
-    return page ? page->findChild<PageBridge*>(QStringLiteral("PageBridge"), Qt::FindDirectChildrenOnly)
+    return page ? page->findChild<PageBridge*>(QStringLiteral("PageBridge"),
+                                               Qt::FindDirectChildrenOnly)
                 : nullptr;
 }
 
@@ -164,7 +166,8 @@ void PageBridge::dropHandlers()
 
 QString PageBridge::currentOrigin() const
 {
-    return m_page->url().adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
-                                  QUrl::RemoveUserInfo)
+    return m_page->url()
+        .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                  QUrl::RemoveUserInfo)
         .toString();
 }

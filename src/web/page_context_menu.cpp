@@ -7,14 +7,10 @@
 
 QList<QWebEnginePage::WebAction> unavailablePageActions()
 {
-    return {QWebEnginePage::ViewSource,
-            QWebEnginePage::InspectElement,
-            QWebEnginePage::SavePage,
-            QWebEnginePage::OpenLinkInNewWindow,
-            QWebEnginePage::OpenLinkInNewTab,
-            QWebEnginePage::OpenLinkInNewBackgroundTab,
-            QWebEnginePage::DownloadLinkToDisk,
-            QWebEnginePage::DownloadImageToDisk,
+    return {QWebEnginePage::ViewSource,         QWebEnginePage::InspectElement,
+            QWebEnginePage::SavePage,           QWebEnginePage::OpenLinkInNewWindow,
+            QWebEnginePage::OpenLinkInNewTab,   QWebEnginePage::OpenLinkInNewBackgroundTab,
+            QWebEnginePage::DownloadLinkToDisk, QWebEnginePage::DownloadImageToDisk,
             QWebEnginePage::DownloadMediaToDisk};
 }
 

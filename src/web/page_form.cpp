@@ -70,8 +70,7 @@ bool PageForm::showPage()
     return shown;
 }
 
-PageProblemPanel* PageForm::addProblemPanel(const QString& title,
-                                               std::function<QString()> address)
+PageProblemPanel* PageForm::addProblemPanel(const QString& title, std::function<QString()> address)
 {
     if (m_problemPanel || !m_hostWindow)
         return m_problemPanel;

@@ -12,7 +12,8 @@ class PageProblemPanel;
 class QWidget;
 
 // The five page forms, one per platform page shown through a browser site.
-enum class PageFormKind {
+enum class PageFormKind
+{
     Login,   // LoginPageForm, in the login window
     Server,  // ServerPageForm, in the server selection window
     Setting, // SettingsPageForm, in the settings window

@@ -43,8 +43,8 @@ ScriptObject ScriptObject::call(const QString& name, const QVariantList& argumen
         return {};
     QString argumentList = scriptArrayLiteral(arguments);
     argumentList = argumentList.mid(1, argumentList.size() - 2);
-    return ScriptObject(m_page, m_expression + u'[' + jsonStringLiteral(name) + QStringLiteral("](")
-                                    + argumentList + u')');
+    return ScriptObject(m_page, m_expression + u'[' + jsonStringLiteral(name) +
+                                    QStringLiteral("](") + argumentList + u')');
 }
 
 namespace {
@@ -55,25 +55,34 @@ namespace {
 // Bodies answer with an object { status, isObject, value }.
 QString callScript(const ScriptObject& target, const QString& body)
 {
-    return QStringLiteral("(function () {\n"
-                          "\"use strict\";\n"
-                          "var target;\n"
-                          "try { target = %1; } catch (e) { return { status: \"absent\" }; }\n"
-                          "if (target === null || target === undefined) return { status: \"absent\" };\n"
-                          "function answer(result) {\n"
-                          "  var kind = typeof result;\n"
-                          "  var isObject = result !== null && (kind === \"object\" || kind === \"function\");\n"
-                          "  var plain = kind === \"string\" || kind === \"number\" || kind === \"boolean\";\n"
-                          "  return { status: \"ok\", isObject: isObject, value: plain ? result : null };\n"
-                          "}\n"
-                          "%2\n"
-                          "})()")
+    return QStringLiteral(
+               "(function () {\n"
+               "\"use strict\";\n"
+               "var target;\n"
+               "try { target = %1; } catch (e) { return { status: \"absent\" }; }\n"
+               "if (target === null || target === undefined) return { status: \"absent\" };\n"
+               "function answer(result) {\n"
+               "  var kind = typeof result;\n"
+               "  var isObject = result !== null && (kind === \"object\" || kind === "
+               "\"function\");\n"
+               "  var plain = kind === \"string\" || kind === \"number\" || kind === \"boolean\";\n"
+               "  return { status: \"ok\", isObject: isObject, value: plain ? result : null };\n"
+               "}\n"
+               "%2\n"
+               "})()")
         .arg(target.expression(), body);
 }
 
 struct Answer
 {
-    enum class Kind { Ok, Absent, Missing, Threw, Unavailable } kind = Kind::Unavailable;
+    enum class Kind
+    {
+        Ok,
+        Absent,
+        Missing,
+        Threw,
+        Unavailable
+    } kind = Kind::Unavailable;
     bool isObject = false;
     QVariant value;
 };
@@ -152,16 +161,18 @@ ScriptResult resultOf(const Answer& answer, const ScriptObject& resultObject)
 void invokeMethod(const ScriptObject& object, const QString& name, const QVariantList& arguments,
                   ScriptCallback done)
 {
-    const QString body = QStringLiteral("var name = %1;\n"
-                                        "if (!(name in Object(target)) || typeof target[name] !== \"function\")\n"
-                                        "  return { status: \"missing\" };\n"
-                                        "var result;\n"
-                                        "try { result = target[name].apply(target, %2); }\n"
-                                        "catch (e) { return { status: \"threw\" }; }\n"
-                                        "return answer(result);")
-                             .arg(jsonStringLiteral(name), scriptArrayLiteral(arguments));
+    const QString body =
+        QStringLiteral("var name = %1;\n"
+                       "if (!(name in Object(target)) || typeof target[name] !== \"function\")\n"
+                       "  return { status: \"missing\" };\n"
+                       "var result;\n"
+                       "try { result = target[name].apply(target, %2); }\n"
+                       "catch (e) { return { status: \"threw\" }; }\n"
+                       "return answer(result);")
+            .arg(jsonStringLiteral(name), scriptArrayLiteral(arguments));
     run(object, callScript(object, body),
-        [resultObject = object.call(name, arguments), done = std::move(done)](const Answer& answer) {
+        [resultObject = object.call(name, arguments),
+         done = std::move(done)](const Answer& answer) {
             if (done)
                 done(resultOf(answer, resultObject));
         });
@@ -169,12 +180,14 @@ void invokeMethod(const ScriptObject& object, const QString& name, const QVarian
 
 void getProperty(const ScriptObject& object, const QString& name, ScriptCallback done)
 {
-    const QString body = QStringLiteral("var name = %1;\n"
-                                        "if (!(name in Object(target))) return { status: \"missing\" };\n"
-                                        "var result;\n"
-                                        "try { result = target[name]; } catch (e) { return { status: \"threw\" }; }\n"
-                                        "return answer(result);")
-                             .arg(jsonStringLiteral(name));
+    const QString body =
+        QStringLiteral(
+            "var name = %1;\n"
+            "if (!(name in Object(target))) return { status: \"missing\" };\n"
+            "var result;\n"
+            "try { result = target[name]; } catch (e) { return { status: \"threw\" }; }\n"
+            "return answer(result);")
+            .arg(jsonStringLiteral(name));
     run(object, callScript(object, body),
         [resultObject = object.property(name), done = std::move(done)](const Answer& answer) {
             if (done)
@@ -200,19 +213,20 @@ void attachOnClick(const ScriptObject& element, const std::shared_ptr<JsFunction
     // The handler reads the values the launcher function needs in the same
     // turn as the click, before the page can navigate away, and sends them.
     const QString body =
-        QStringLiteral("var send = window[%1];\n"
-                       "if (typeof send !== \"function\") return { status: \"unavailable\" };\n"
-                       "var ids = %2, token = %3, doc = target.ownerDocument || document;\n"
-                       "target[%4] = function () {\n"
-                       "  var values = {};\n"
-                       "  for (var i = 0; i < ids.length; ++i) {\n"
-                       "    var field = doc.getElementById(ids[i]);\n"
-                       "    var value = field ? field.value : undefined;\n"
-                       "    values[ids[i]] = value === undefined || value === null ? \"\" : String(value);\n"
-                       "  }\n"
-                       "  send(token, values);\n"
-                       "};\n"
-                       "return { status: \"ok\" };")
+        QStringLiteral(
+            "var send = window[%1];\n"
+            "if (typeof send !== \"function\") return { status: \"unavailable\" };\n"
+            "var ids = %2, token = %3, doc = target.ownerDocument || document;\n"
+            "target[%4] = function () {\n"
+            "  var values = {};\n"
+            "  for (var i = 0; i < ids.length; ++i) {\n"
+            "    var field = doc.getElementById(ids[i]);\n"
+            "    var value = field ? field.value : undefined;\n"
+            "    values[ids[i]] = value === undefined || value === null ? \"\" : String(value);\n"
+            "  }\n"
+            "  send(token, values);\n"
+            "};\n"
+            "return { status: \"ok\" };")
             .arg(jsonStringLiteral(QString::fromLatin1(PageBridge::kSendFunction)),
                  scriptArrayLiteral(value->valueIds()), jsonStringLiteral(token),
                  jsonStringLiteral(PageContract::kOnClick));
@@ -225,7 +239,8 @@ void putOnClick(const ScriptObject& element, std::shared_ptr<JsFunction> value, 
 {
     attachOnClick(element, value, [done = std::move(done)](const Answer& answer) {
         // An element that is not there takes no handler and reports success.
-        const ScriptStatus status = answer.kind == Answer::Kind::Absent ? ScriptStatus::Ok : statusOf(answer);
+        const ScriptStatus status =
+            answer.kind == Answer::Kind::Absent ? ScriptStatus::Ok : statusOf(answer);
         if (done)
             done(ScriptResult{status, {}, {}});
     });
@@ -235,25 +250,28 @@ void getElementValue(const ScriptObject& document, const QString& id,
                      std::function<void(const QString& value)> done)
 {
     const ScriptObject element = document.call(PageContract::kGetElementById, {id});
-    getProperty(element, PageContract::kValue, [done = std::move(done)](const ScriptResult& result) {
-        if (!done)
-            return;
-        const bool text = result.ok() && !result.value.isNull() && result.value.isValid();
-        done(text ? result.value.toString() : QString());
-    });
+    getProperty(
+        element, PageContract::kValue, [done = std::move(done)](const ScriptResult& result) {
+            if (!done)
+                return;
+            const bool text = result.ok() && !result.value.isNull() && result.value.isValid();
+            done(text ? result.value.toString() : QString());
+        });
 }
 
 void callSetControlValue(const ScriptObject& window, const QString& function, const QString& id,
                          const QString& value, std::function<void(bool called)> done)
 {
-    invokeMethod(window, function, {id, value}, [done = std::move(done)](const ScriptResult& result) {
-        if (done)
-            done(result.ok());
-    });
+    invokeMethod(window, function, {id, value},
+                 [done = std::move(done)](const ScriptResult& result) {
+                     if (done)
+                         done(result.ok());
+                 });
 }
 
 void attachClickHandler(const ScriptObject& document, const QString& id,
-                        std::shared_ptr<JsFunction> handler, std::function<void(bool attached)> done)
+                        std::shared_ptr<JsFunction> handler,
+                        std::function<void(bool attached)> done)
 {
     const ScriptObject element = document.call(PageContract::kGetElementById, {id});
     attachOnClick(element, handler, [done = std::move(done)](const Answer& answer) {

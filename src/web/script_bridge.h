@@ -43,7 +43,8 @@ private:
 };
 
 // How a call into a page went.
-enum class ScriptStatus {
+enum class ScriptStatus
+{
     Ok,          // done; the result is in value or object
     Missing,     // the object, or a property or function of that name, is not there
     Threw,       // the page's function ran and threw

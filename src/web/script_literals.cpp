@@ -19,9 +19,10 @@ QString jsonStringLiteral(const QString& text)
         default:
             break;
         }
-        const bool plain = u >= 0x20 && u < 0x7f && u != u'<' && u != u'>' && u != u'&' && u != u'\'';
-        const bool ordinary = u >= 0xa0 && !c.isSurrogate() && u != 0x2028 && u != 0x2029
-                              && u != 0xfeff;
+        const bool plain =
+            u >= 0x20 && u < 0x7f && u != u'<' && u != u'>' && u != u'&' && u != u'\'';
+        const bool ordinary =
+            u >= 0xa0 && !c.isSurrogate() && u != 0x2028 && u != 0x2029 && u != 0xfeff;
         if (plain || ordinary)
             literal += c;
         else

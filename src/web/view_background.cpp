@@ -9,7 +9,8 @@
 QColor windowColourUnder(const QWidget& host, const QRect& area)
 {
     const QBrush brush = host.palette().brush(host.backgroundRole());
-    const QImage texture = brush.textureImage().isNull() ? brush.texture().toImage() : brush.textureImage();
+    const QImage texture =
+        brush.textureImage().isNull() ? brush.texture().toImage() : brush.textureImage();
     if (texture.isNull() || texture.width() == 0 || texture.height() == 0)
         return brush.color();
     // A texture brush is tiled from the widget's origin.

@@ -37,7 +37,8 @@ QString inUseLockPath()
 class ProfileInUse : public QObject
 {
 public:
-    explicit ProfileInUse(QObject* parent) : QObject(parent), m_lock(createdLockPath(), FileLock::Open::CreateIfMissing)
+    explicit ProfileInUse(QObject* parent)
+        : QObject(parent), m_lock(createdLockPath(), FileLock::Open::CreateIfMissing)
     {
         m_lock.tryLock(FileLock::Mode::Shared);
     }
@@ -106,7 +107,8 @@ QWebEngineProfile* sharedWebProfile()
 bool removeWebProfileData(int waitMs)
 {
     // Without the application's names the folders would be the organisation's or the user's own.
-    if (QCoreApplication::organizationName().isEmpty() || QCoreApplication::applicationName().isEmpty())
+    if (QCoreApplication::organizationName().isEmpty() ||
+        QCoreApplication::applicationName().isEmpty())
         return false;
     waitUntilUnused(waitMs);
     const bool cache = removeFolder(launcherCacheFolder());

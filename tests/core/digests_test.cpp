@@ -12,8 +12,7 @@
 #include <thread>
 
 namespace {
-template <typename T>
-void Put(QByteArray& bytes, qsizetype at, T value)
+template <typename T> void Put(QByteArray& bytes, qsizetype at, T value)
 {
     qToLittleEndian(value, bytes.data() + at);
 }
@@ -28,8 +27,8 @@ QByteArray craftedNoteFlood()
     const qsizetype floodAt = sizeof(Elf64_Ehdr);
     const qsizetype floodSize = kEmptyNotes * 12;
     const qsizetype noteAt = floodAt + floodSize;
-    const QByteArray note = QByteArray("\x07\0\0\0\x08\0\0\0\x01\0\0\0", 12)
-                            + QByteArray("Velkar\0\0", 8) + QByteArray("9.9.9.9\0", 8);
+    const QByteArray note = QByteArray("\x07\0\0\0\x08\0\0\0\x01\0\0\0", 12) +
+                            QByteArray("Velkar\0\0", 8) + QByteArray("9.9.9.9\0", 8);
     const qsizetype tableAt = noteAt + note.size();
     QByteArray file(tableAt + qsizetype(kSections) * sizeof(Elf64_Shdr), '\0');
     std::memcpy(file.data(), ELFMAG, SELFMAG);
@@ -49,7 +48,8 @@ QByteArray craftedNoteFlood()
         const bool last = i == kSections - 1;
         Put<quint32>(file, sh + offsetof(Elf64_Shdr, sh_type), SHT_NOTE);
         Put<quint64>(file, sh + offsetof(Elf64_Shdr, sh_offset), quint64(last ? noteAt : floodAt));
-        Put<quint64>(file, sh + offsetof(Elf64_Shdr, sh_size), quint64(last ? note.size() : floodSize));
+        Put<quint64>(file, sh + offsetof(Elf64_Shdr, sh_size),
+                     quint64(last ? note.size() : floodSize));
         Put<quint64>(file, sh + offsetof(Elf64_Shdr, sh_addralign), 4);
     }
     return file;
@@ -103,8 +103,14 @@ TEST(Digests, ACraftedNoteFloodIsReadAtOnce)
 TEST(Base64, EncodesAndDecodesStandardAlphabet)
 {
     const std::pair<QByteArray, const char*> cases[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-        {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {QByteArray("\xff\xfe\x00", 3), "//4A"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {QByteArray("\xff\xfe\x00", 3), "//4A"},
     };
     for (const auto& [bytes, text] : cases) {
         EXPECT_EQ(base64Encode(bytes).text.toStdString(), text);

@@ -13,14 +13,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QFileInfo>
+#include <QImage>
 
 #include <cerrno>
 
 namespace {
-QString resFolder() { return getUserDataDir() + "res"; }
-QString userFolder() { return QDir::cleanPath(getUserDataDir()); }
+QString resFolder()
+{
+    return getUserDataDir() + "res";
+}
+QString userFolder()
+{
+    return QDir::cleanPath(getUserDataDir());
+}
 
 // A copy of the built launcher whose version note says `version`.
 QString launcherWithVersion(const QString& path, const QByteArray& version)
@@ -29,7 +35,8 @@ QString launcherWithVersion(const QString& path, const QByteArray& version)
     const auto note = findElfVersionNote(bytes);
     if (!note || version.size() >= note->descSize)
         return {};
-    bytes.replace(note->descOffset, note->descSize, version + QByteArray(note->descSize - version.size(), '\0'));
+    bytes.replace(note->descOffset, note->descSize,
+                  version + QByteArray(note->descSize - version.size(), '\0'));
     writeAll(path, bytes);
     QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
     return path;
@@ -39,10 +46,16 @@ QString launcherWithVersion(const QString& path, const QByteArray& version)
 TEST(Versions, ComparedAsDottedNumbers)
 {
     const std::tuple<const char*, const char*, int> cases[] = {
-        {"1.0.1.9", "1.0.1.10", -1}, {"1.0.1.10", "1.0.1.9", 1}, {"1.0.1.1", "1.0.1.1", 0},
-        {"1.0.1", "1.0.1.1", -1},    {"", "1.0.1.1", -1},        {"1.0.01.1", "1.0.1.1", 0},
-        {"2.0", "10.0", -1},         {"1.0.1.1", "None VerSion Supprot", -1},
-        {"None VerSion Supprot", "1.0.1.1", 1}, {"1.0.beta", "1.0.alpha", 1},
+        {"1.0.1.9", "1.0.1.10", -1},
+        {"1.0.1.10", "1.0.1.9", 1},
+        {"1.0.1.1", "1.0.1.1", 0},
+        {"1.0.1", "1.0.1.1", -1},
+        {"", "1.0.1.1", -1},
+        {"1.0.01.1", "1.0.1.1", 0},
+        {"2.0", "10.0", -1},
+        {"1.0.1.1", "None VerSion Supprot", -1},
+        {"None VerSion Supprot", "1.0.1.1", 1},
+        {"1.0.beta", "1.0.alpha", 1},
     };
     for (const auto& [a, b, sign] : cases) {
         const int c = compareVersionTexts(a, b);
@@ -58,13 +71,15 @@ TEST(DefaultFiles, ArchiveCarriesTheThreeMembers)
 {
     const MemoryZipArchive archive(defaultFilesArchiveBytes());
     ASSERT_TRUE(archive.isOpen());
-    EXPECT_EQ(archive.memberNames(), (QStringList{"uninstall.ico", "systemset.ini", "velkarmusic.wav"}));
+    EXPECT_EQ(archive.memberNames(),
+              (QStringList{"uninstall.ico", "systemset.ini", "velkarmusic.wav"}));
     EXPECT_FALSE(MemoryZipArchive(QByteArray("not a zip")).isOpen());
 
     TempHome home;
     ASSERT_TRUE(archive.extract("systemset.ini", home.path() + "/systemset.ini"));
     EXPECT_EQ(readAll(home.path() + "/systemset.ini"),
-              "[Info]\r\ncode=\r\npwd=\r\nrem=1\r\n[Setting]\r\nsoundoff=0\r\nautostart=0\r\nautologin=0\r\n"
+              "[Info]\r\ncode=\r\npwd=\r\nrem=1\r\n[Setting]\r\nsoundoff=0\r\nautostart="
+              "0\r\nautologin=0\r\n"
               "screenshots=Ctrl+Shift+A\r\nscreentoggle=F10\r\nfullscreen=F11\r\n");
     EXPECT_FALSE(archive.extract("../escape", home.path() + "/x"));
 }
@@ -73,8 +88,12 @@ TEST(DefaultFiles, FirstRunUnpacksEverythingAndMarksTheRun)
 {
     TempHome home;
     seedDefaultFiles(userFolder());
-    for (const auto& [key, value] : {std::pair{"soundoff", "0"}, {"autostart", "0"}, {"autologin", "0"},
-                                     {"screenshots", "Ctrl+Shift+A"}, {"screentoggle", "F10"}, {"fullscreen", "F11"}})
+    for (const auto& [key, value] : {std::pair{"soundoff", "0"},
+                                     {"autostart", "0"},
+                                     {"autologin", "0"},
+                                     {"screenshots", "Ctrl+Shift+A"},
+                                     {"screentoggle", "F10"},
+                                     {"fullscreen", "F11"}})
         EXPECT_EQ(readSetting("Setting", key, "?"), value) << key;
     EXPECT_EQ(readSetting("Info", "rem", "?"), "1");
     EXPECT_EQ(readSetting("Setting", "start", "-1"), "1001");
@@ -120,13 +139,16 @@ TEST(Upkeep, CopiesOnlyOverAnOlderOrMissingInstalledCopy)
 
     const std::tuple<const char*, bool> cases[] = {
         {nullptr, true}, // missing
-        {"1.0.1.9", true}, {"1.0.1.10", false}, {"1.0.2.0", false},
+        {"1.0.1.9", true},
+        {"1.0.1.10", false},
+        {"1.0.2.0", false},
     };
     for (const auto& [installedVersion, copied] : cases) {
         QFile::remove(installed);
         if (installedVersion)
             launcherWithVersion(installed, installedVersion);
-        EXPECT_EQ(upkeepInstalledCopy(running, installed), copied) << (installedVersion ? installedVersion : "missing");
+        EXPECT_EQ(upkeepInstalledCopy(running, installed), copied)
+            << (installedVersion ? installedVersion : "missing");
         EXPECT_EQ(getFileVersionText(installed), copied ? "1.0.1.10" : installedVersion);
         EXPECT_TRUE(QFileInfo(installed).isExecutable());
     }
@@ -153,7 +175,8 @@ TEST(Install, PrepareInstallBuildsTheUserFolderAndShortcuts)
 {
     TempHome home;
     prepareInstall();
-    const QString installed = userFolder() + "/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString installed =
+        userFolder() + "/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     EXPECT_TRUE(QFileInfo(installed).isExecutable());
     EXPECT_EQ(readAll(installed), readAll(QCoreApplication::applicationFilePath()));
     EXPECT_EQ(readSetting("Setting", "start", "-1"), "1001");
@@ -161,8 +184,10 @@ TEST(Install, PrepareInstallBuildsTheUserFolderAndShortcuts)
     EXPECT_TRUE(QFile::exists(home.desktop() + "/Kestrane.desktop"));
     EXPECT_TRUE(QFile::exists(menu + "/Kestrane.desktop"));
     const QByteArray uninstall = readAll(menu + QString::fromUtf8("/卸载-Kestrane.desktop"));
-    EXPECT_TRUE(uninstall.contains("Exec=\"" + QFile::encodeName(installed) + "\" -u\n")) << uninstall.constData();
-    EXPECT_TRUE(uninstall.contains("Icon=" + QFile::encodeName(userFolder()) + "/res/uninstall.ico\n"));
+    EXPECT_TRUE(uninstall.contains("Exec=\"" + QFile::encodeName(installed) + "\" -u\n"))
+        << uninstall.constData();
+    EXPECT_TRUE(
+        uninstall.contains("Icon=" + QFile::encodeName(userFolder()) + "/res/uninstall.ico\n"));
     // The program entries show the program's icon, installed into the user's icon theme.
     for (const QString& entry : {home.desktop() + "/Kestrane.desktop", menu + "/Kestrane.desktop"})
         EXPECT_TRUE(readAll(entry).contains("\nIcon=velkar-kestrane\n")) << entry.toStdString();

@@ -11,14 +11,21 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-
 namespace {
 // Collects the warnings written while it lives.
 class WarningCatcher
 {
 public:
-    WarningCatcher() { s_lines = &m_lines; m_old = qInstallMessageHandler(&WarningCatcher::handle); }
-    ~WarningCatcher() { qInstallMessageHandler(m_old); s_lines = nullptr; }
+    WarningCatcher()
+    {
+        s_lines = &m_lines;
+        m_old = qInstallMessageHandler(&WarningCatcher::handle);
+    }
+    ~WarningCatcher()
+    {
+        qInstallMessageHandler(m_old);
+        s_lines = nullptr;
+    }
     QString all() const { return m_lines.join('\n'); }
 
 private:
@@ -32,15 +39,17 @@ private:
     QtMessageHandler m_old = nullptr;
 };
 
-const QByteArray kDefaultFile = "[Info]\r\ncode=\r\npwd=\r\nrem=1\r\n[Setting]\r\nsoundoff=0\r\nautostart=0\r\n"
-                                "autologin=0\r\nscreenshots=Ctrl+Shift+A\r\nscreentoggle=F10\r\nfullscreen=F11\r\n";
-}
+const QByteArray kDefaultFile =
+    "[Info]\r\ncode=\r\npwd=\r\nrem=1\r\n[Setting]\r\nsoundoff=0\r\nautostart=0\r\n"
+    "autologin=0\r\nscreenshots=Ctrl+Shift+A\r\nscreentoggle=F10\r\nfullscreen=F11\r\n";
+} // namespace
 
 TEST(SettingsStore, FolderAndFileFollowTheDataHome)
 {
     TempHome home;
     EXPECT_EQ(getUserDataDir(), home.dataHome() + "/Velkar/kt/");
-    EXPECT_EQ(QDir::cleanPath(settingsFilePath()), home.dataHome() + "/Velkar/kt/res/systemset.ini");
+    EXPECT_EQ(QDir::cleanPath(settingsFilePath()),
+              home.dataHome() + "/Velkar/kt/res/systemset.ini");
 }
 
 TEST(SettingsStore, ReadsTheDefaultFileAndFallsBackPerKey)
@@ -101,13 +110,15 @@ TEST(SettingsStore, WriteIsAtomicAndNeverCreatesTheFolder)
         EXPECT_FALSE(writeSetting("Info", "code", QString(20000, 'x')));
     }
     EXPECT_EQ(readAll(path), kDefaultFile);
-    EXPECT_EQ(QDir(getUserDataDir() + "res").entryList(QDir::Files | QDir::Hidden), QStringList{"systemset.ini"});
+    EXPECT_EQ(QDir(getUserDataDir() + "res").entryList(QDir::Files | QDir::Hidden),
+              QStringList{"systemset.ini"});
 }
 
 TEST(SettingsStore, LongValuesAreSeenUpTo259Characters)
 {
     TempHome home;
-    ASSERT_TRUE(writeAll(getUserDataDir() + "res/systemset.ini", "[Info]\r\ncode=" + QByteArray(300, 'Q') + "\r\n"));
+    ASSERT_TRUE(writeAll(getUserDataDir() + "res/systemset.ini",
+                         "[Info]\r\ncode=" + QByteArray(300, 'Q') + "\r\n"));
     EXPECT_EQ(readSetting("Info", "code", "").size(), 259);
 }
 
@@ -123,7 +134,8 @@ TEST(SettingsStore, AFullDiskLeavesASmallFileByteForByte)
         EXPECT_FALSE(writeSetting("Setting", "start", "1001"));
     }
     EXPECT_EQ(readAll(path), kDefaultFile);
-    EXPECT_EQ(QDir(getUserDataDir() + "res").entryList(QDir::Files | QDir::Hidden), QStringList{"systemset.ini"});
+    EXPECT_EQ(QDir(getUserDataDir() + "res").entryList(QDir::Files | QDir::Hidden),
+              QStringList{"systemset.ini"});
 }
 
 // The same on a real file system that has no room left at all.
@@ -132,7 +144,8 @@ TEST(SettingsStore, AFullFileSystemLeavesTheFileByteForByte)
     TempHome home;
     const PrivateTmpfs disk(getUserDataDir() + "res", 256 * 1024);
     if (!disk.isMounted())
-        GTEST_SKIP() << disk.whyNot().toStdString() << "; the file size limit test above covers this";
+        GTEST_SKIP() << disk.whyNot().toStdString()
+                     << "; the file size limit test above covers this";
     const QString path = getUserDataDir() + "res/systemset.ini";
     ASSERT_TRUE(writeAll(path, kDefaultFile));
     ASSERT_TRUE(disk.fill());
@@ -148,8 +161,10 @@ TEST(SettingsStore, AFullFileSystemLeavesTheFileByteForByte)
 TEST(SettingsStore, AFileThatCannotBeReadWholeIsNeverWrittenOver)
 {
     const QByteArray files[] = {
-        QByteArray("[Info]\r\ncode=abc\r\nrem=1") + '\0' + "\r\n[Setting]\r\nautologin=1\r\nfullscreen=F11\r\n",
-        QByteArray("[Info]\r\ncode=abc\r\nrem=\xB2\xE2\r\n[Setting]\r\nautologin=1\r\nfullscreen=F11\r\n"),
+        QByteArray("[Info]\r\ncode=abc\r\nrem=1") + '\0' +
+            "\r\n[Setting]\r\nautologin=1\r\nfullscreen=F11\r\n",
+        QByteArray(
+            "[Info]\r\ncode=abc\r\nrem=\xB2\xE2\r\n[Setting]\r\nautologin=1\r\nfullscreen=F11\r\n"),
     };
     for (const QByteArray& bytes : files) {
         TempHome home;
@@ -168,7 +183,8 @@ TEST(SettingsStore, AUtf16FileWithByteOrderMarkIsReadAndWrittenBackAsUtf16)
 {
     TempHome home;
     const QString path = getUserDataDir() + "res/systemset.ini";
-    const QString text = "[Info]\r\ncode=测试玩家\r\nrem=1\r\n[Setting]\r\nautologin=0\r\nfullscreen=F11\r\n";
+    const QString text =
+        "[Info]\r\ncode=测试玩家\r\nrem=1\r\n[Setting]\r\nautologin=0\r\nfullscreen=F11\r\n";
     QStringEncoder toUtf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
     ASSERT_TRUE(writeAll(path, toUtf16.encode(text)));
     EXPECT_EQ(readSetting("Info", "code", ""), "测试玩家");
@@ -179,7 +195,8 @@ TEST(SettingsStore, AUtf16FileWithByteOrderMarkIsReadAndWrittenBackAsUtf16)
     QStringDecoder fromUtf16(QStringConverter::Utf16LE);
     const QString written = fromUtf16.decode(bytes.mid(2));
     EXPECT_FALSE(fromUtf16.hasError());
-    for (const char* line : {"code=测试玩家\r\n", "rem=1\r\n", "autologin=1\r\n", "fullscreen=F11\r\n"})
+    for (const char* line :
+         {"code=测试玩家\r\n", "rem=1\r\n", "autologin=1\r\n", "fullscreen=F11\r\n"})
         EXPECT_TRUE(written.contains(QString::fromUtf8(line))) << written.toStdString();
 }
 

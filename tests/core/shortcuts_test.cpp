@@ -82,7 +82,8 @@ TEST(Shortcuts, AnExistingFileIsNeverReplaced)
     ASSERT_TRUE(writeAll(path, "mine"));
     EXPECT_FALSE(createShortcut(home.desktop(), "/x/kestrane", "1", "Kestrane.desktop", false));
     EXPECT_EQ(readAll(path), "mine");
-    EXPECT_FALSE(createShortcut(home.path() + "/no-such-folder", "/x/kestrane", "1", "K.desktop", false));
+    EXPECT_FALSE(
+        createShortcut(home.path() + "/no-such-folder", "/x/kestrane", "1", "K.desktop", false));
 }
 
 TEST(Shortcuts, UninstallEntryNamesTheIconBesideTheTarget)

@@ -23,20 +23,22 @@ class StatisticsHost
 public:
     StatisticsHost()
     {
-        m_server.Get("/stat.htm", [this](const httplib::Request& request, httplib::Response& response) {
-            std::string query;
-            // Keep the parameters in the order they were sent.
-            const std::string& target = request.target;
-            if (const auto mark = target.find('?'); mark != std::string::npos)
-                query = target.substr(mark + 1);
-            std::lock_guard lock(m_mutex);
-            m_requests.push_back({request.path, query, request.get_header_value("User-Agent")});
-            response.set_content("ok", "text/plain");
-        });
+        m_server.Get(
+            "/stat.htm", [this](const httplib::Request& request, httplib::Response& response) {
+                std::string query;
+                // Keep the parameters in the order they were sent.
+                const std::string& target = request.target;
+                if (const auto mark = target.find('?'); mark != std::string::npos)
+                    query = target.substr(mark + 1);
+                std::lock_guard lock(m_mutex);
+                m_requests.push_back({request.path, query, request.get_header_value("User-Agent")});
+                response.set_content("ok", "text/plain");
+            });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         // The socket listens from bind on: requests wait in its backlog until the loop runs.
-        qputenv("KESTRANE_HOST_STATISTICS", QByteArray("http://127.0.0.1:") + QByteArray::number(m_port));
+        qputenv("KESTRANE_HOST_STATISTICS",
+                QByteArray("http://127.0.0.1:") + QByteArray::number(m_port));
     }
     ~StatisticsHost()
     {
@@ -100,9 +102,10 @@ TEST(Statistics, OneGetPerEventWithTheExactQueryInOrder)
         EXPECT_EQ(requests[i].path, "/stat.htm");
         EXPECT_EQ(requests[i].userAgent, "kestrane");
         const QString query = QString::fromStdString(requests[i].query);
-        EXPECT_TRUE(QRegularExpression(QString("^app=client%1&from=kt&r=[01]\\.[0-9]{15}$").arg(codes[i]))
-                        .match(query)
-                        .hasMatch())
+        EXPECT_TRUE(
+            QRegularExpression(QString("^app=client%1&from=kt&r=[01]\\.[0-9]{15}$").arg(codes[i]))
+                .match(query)
+                .hasMatch())
             << requests[i].query;
         // r is the draw seeded with the second the event was sent in.
         const double r = rValue(requests[i].query).toDouble();

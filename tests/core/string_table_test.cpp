@@ -9,7 +9,8 @@ namespace {
 class ScopedEnv
 {
 public:
-    ScopedEnv(const char* name, const QByteArray& value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    ScopedEnv(const char* name, const QByteArray& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
     {
         qputenv(name, value);
     }
@@ -31,7 +32,8 @@ private:
 TEST(StringTable, AddressesJoinTheHostAndTheFixedPath)
 {
     ScopedEnv main("KESTRANE_HOST_MAIN_WEB", "http://main.example:81");
-    ScopedEnv account("KESTRANE_HOST_ACCOUNT", "http://pay.example/"); // a trailing slash is dropped
+    ScopedEnv account("KESTRANE_HOST_ACCOUNT",
+                      "http://pay.example/"); // a trailing slash is dropped
     ScopedEnv stats("KESTRANE_HOST_STATISTICS", "http://stat.example");
     ScopedEnv iface("KESTRANE_HOST_INTERFACE", "http://api.example");
     ScopedEnv content("KESTRANE_HOST_CLIENT_CONTENT", "http://cdn.example");
@@ -51,16 +53,19 @@ TEST(StringTable, AddressesJoinTheHostAndTheFixedPath)
     for (const auto& [id, address] : cases)
         EXPECT_EQ(loadString(id).toStdString(), address) << "string " << id;
 
-    EXPECT_EQ(versionCheckAddress("1.0.1.1").toStdString(), "http://api.example/clientversion.php?g=kt&v=1.0.1.1");
+    EXPECT_EQ(versionCheckAddress("1.0.1.1").toStdString(),
+              "http://api.example/clientversion.php?g=kt&v=1.0.1.1");
     EXPECT_EQ(statisticsAddress(200000, 0.5).toStdString(),
               "http://stat.example/stat.htm?app=client200000&from=kt&r=0.500000000000000");
-    EXPECT_EQ(rechargeAddress("kt12", "9001").toStdString(), "http://pay.example/pay/g/kt/s/kt12/u/9001/");
+    EXPECT_EQ(rechargeAddress("kt12", "9001").toStdString(),
+              "http://pay.example/pay/g/kt/s/kt12/u/9001/");
 }
 
 TEST(StringTable, DefaultsPointAtTheDemoPlatformAndTextsAreFixed)
 {
     qunsetenv("KESTRANE_HOST_MAIN_WEB");
-    EXPECT_EQ(loadString(IDS_LOGIN_PAGE).toStdString(), "http://127.0.0.1:18790/client/version/2/gamecode/kt/");
+    EXPECT_EQ(loadString(IDS_LOGIN_PAGE).toStdString(),
+              "http://127.0.0.1:18790/client/version/2/gamecode/kt/");
     EXPECT_EQ(loadString(IDS_GAME_NAME), "Kestrane");
     EXPECT_EQ(loadString(IDS_LAUNCHER_NAME), QString::fromUtf8("Kestrane极速登录器"));
     EXPECT_EQ(loadString(IDS_CACHE_CLEANING), QString::fromUtf8("缓存清理中，请稍后……"));

@@ -22,8 +22,9 @@ QByteArray utf16(const QString& text)
 TEST(UpdateLog, LinePadsOneDigitFieldsWithABlank)
 {
     const QDateTime at(QDate(2026, 3, 7), QTime(4, 5, 9));
-    EXPECT_EQ(formatUpdateLogLine(at, QString::fromUtf8("Begin Update：-d")),
-              utf16(QString::fromUtf8("2026- 3- 7  4: 5: 9 : \tUpdateModule\tBegin Update：-d\r\n")));
+    EXPECT_EQ(
+        formatUpdateLogLine(at, QString::fromUtf8("Begin Update：-d")),
+        utf16(QString::fromUtf8("2026- 3- 7  4: 5: 9 : \tUpdateModule\tBegin Update：-d\r\n")));
     const QDateTime late(QDate(2026, 12, 31), QTime(23, 59, 58));
     EXPECT_EQ(formatUpdateLogLine(late, "x"), utf16("2026-12-31 23:59:58 : \tUpdateModule\tx\r\n"));
     // Tabs and line breaks in the text are written as they stand.
@@ -42,10 +43,12 @@ TEST(UpdateLog, AppendsUtf16WithoutBomAndNeverCreatesFolders)
     const QByteArray bytes = readAll(updateLogPath());
     ASSERT_GT(bytes.size(), 4);
     EXPECT_NE(bytes.left(2), QByteArray("\xff\xfe", 2)); // no byte-order mark
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
     const QStringList lines = text.split("\r\n");
     ASSERT_EQ(lines.size(), 3); // two lines and the empty rest after the last CR LF
-    EXPECT_TRUE(lines[0].endsWith(" : \tUpdateModule\t=====================")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(" : \tUpdateModule\t====================="))
+        << lines[0].toStdString();
     EXPECT_TRUE(lines[1].endsWith(QString::fromUtf8("\tBegin Update：-d")));
     EXPECT_TRUE(lines[2].isEmpty());
 }
@@ -56,7 +59,8 @@ TEST(UpdateLog, ExceptionLinesCutTheMessage)
     QDir().mkpath(getUserDataDir() + "res");
     writeExceptionToUpdateLog("Try Commond -d", QString(300, 'm'));
     const QByteArray bytes = readAll(updateLogPath());
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
     EXPECT_TRUE(text.contains("\tTry Commond -d Exception\r\n"));
     EXPECT_TRUE(text.contains("\t" + QString(255, 'm') + "\r\n"));
     EXPECT_FALSE(text.contains(QString(256, 'm')));

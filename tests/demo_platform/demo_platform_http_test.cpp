@@ -816,8 +816,9 @@ TEST_F(DemoPlatformHttp, OversizedInputIsRefused)
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), platform.port());
     ASSERT_TRUE(socket.waitForConnected(5000));
-    socket.write("POST /client/version/2/gamecode/kt/login/ HTTP/1.1\r\nHost: x\r\n"
-                 "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 20016\r\n\r\n");
+    socket.write(
+        "POST /client/version/2/gamecode/kt/login/ HTTP/1.1\r\nHost: x\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 20016\r\n\r\n");
     const QByteArray bigLogin = readAnswer(socket);
     EXPECT_TRUE(bigLogin.startsWith("HTTP/1.1 413")) << bigLogin.left(60).constData();
 

@@ -196,8 +196,9 @@ TEST_F(DemoPlatformPages, ServerChoiceByClickIsTheGameAddress)
     ASSERT_TRUE(logIn(page, QStringLiteral("kestrane"), QStringLiteral("kt123456")));
     ASSERT_TRUE(page.click(QStringLiteral("#stayHere")));
     // The click reaches the page's renderer asynchronously.
-    EXPECT_TRUE(PageDriver::waitFor(
-        [&] { return page.js(QStringLiteral("document.getElementById('lastServer').hidden")).toBool(); }));
+    EXPECT_TRUE(PageDriver::waitFor([&] {
+        return page.js(QStringLiteral("document.getElementById('lastServer').hidden")).toBool();
+    }));
     ASSERT_TRUE(page.click(QStringLiteral("#myServers a[data-server='kt7']")));
     ASSERT_TRUE(PageDriver::waitFor([&] { return !page.page().cancelled.isEmpty(); }));
     EXPECT_EQ(page.page().cancelled.first(),

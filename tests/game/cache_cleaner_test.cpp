@@ -30,7 +30,8 @@ void writeFile(const QString& path, const QByteArray& content = "x")
 
 void makeReadOnly(const QString& path)
 {
-    fs::permissions(path.toStdString(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    fs::permissions(path.toStdString(),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
 }
 
@@ -90,8 +91,10 @@ TEST(CacheCleaner, EmptiesTheFolderButKeepsDesktopIniWithItsFoldersAndTheFolderI
 
     ASSERT_TRUE(CacheCleaner::cleanFolder(cache));
 
-    EXPECT_EQ(treeOf(cache), (QStringList{QStringLiteral("DESKTOP.ini"), QStringLiteral("DESKTOP.ini/kept-with-the-folder"),
-                                          QStringLiteral("a"), QStringLiteral("a/b"), QStringLiteral("a/b/Desktop.INI")}));
+    EXPECT_EQ(treeOf(cache),
+              (QStringList{QStringLiteral("DESKTOP.ini"),
+                           QStringLiteral("DESKTOP.ini/kept-with-the-folder"), QStringLiteral("a"),
+                           QStringLiteral("a/b"), QStringLiteral("a/b/Desktop.INI")}));
 }
 
 TEST(CacheCleaner, RemovesLinksAsLinksAndNeverTouchesWhatTheyPointTo)
@@ -103,20 +106,24 @@ TEST(CacheCleaner, RemovesLinksAsLinksAndNeverTouchesWhatTheyPointTo)
     writeFile(outside + QStringLiteral("/read-only"));
     makeReadOnly(outside + QStringLiteral("/read-only"));
     QDir().mkpath(cache);
-    fs::create_directory_symlink(outside.toStdString(), (cache + QStringLiteral("/to-folder")).toStdString());
+    fs::create_directory_symlink(outside.toStdString(),
+                                 (cache + QStringLiteral("/to-folder")).toStdString());
     fs::create_symlink((outside + QStringLiteral("/read-only")).toStdString(),
                        (cache + QStringLiteral("/to-file")).toStdString());
-    fs::create_symlink((outside + QStringLiteral("/missing")).toStdString(), (cache + QStringLiteral("/dangling")).toStdString());
+    fs::create_symlink((outside + QStringLiteral("/missing")).toStdString(),
+                       (cache + QStringLiteral("/dangling")).toStdString());
 
     ASSERT_TRUE(CacheCleaner::cleanFolder(cache));
 
     EXPECT_EQ(treeOf(cache), QStringList{});
-    EXPECT_EQ(treeOf(outside), (QStringList{QStringLiteral("read-only"), QStringLiteral("save.dat")}));
+    EXPECT_EQ(treeOf(outside),
+              (QStringList{QStringLiteral("read-only"), QStringLiteral("save.dat")}));
     QFile save(outside + QStringLiteral("/save.dat"));
     ASSERT_TRUE(save.open(QIODevice::ReadOnly));
     EXPECT_EQ(save.readAll(), "progress");
     // Not made writable through the link.
-    EXPECT_EQ(fs::status((outside + QStringLiteral("/read-only")).toStdString()).permissions() & fs::perms::owner_write,
+    EXPECT_EQ(fs::status((outside + QStringLiteral("/read-only")).toStdString()).permissions() &
+                  fs::perms::owner_write,
               fs::perms::none);
 }
 
@@ -144,9 +151,12 @@ TEST(CacheCleaner, AFileThatCannotBeDeletedStaysWithOneTraceLine)
     }
 
     EXPECT_EQ(treeOf(cache), (QStringList{QStringLiteral("sub"), QStringLiteral("sub/pinned")}));
-    EXPECT_EQ(trace.filter(QStringLiteral("删除文件")),
-              QStringList{QStringLiteral("***********删除文件:pinned失败，错误代码:%1******************").arg(EPERM)});
-    EXPECT_TRUE(trace.contains(QStringLiteral("开始清理%1文件夹").arg(cache + QStringLiteral("/sub"))));
+    EXPECT_EQ(
+        trace.filter(QStringLiteral("删除文件")),
+        QStringList{QStringLiteral("***********删除文件:pinned失败，错误代码:%1******************")
+                        .arg(EPERM)});
+    EXPECT_TRUE(
+        trace.contains(QStringLiteral("开始清理%1文件夹").arg(cache + QStringLiteral("/sub"))));
 }
 
 TEST(CacheCleaner, RunsOneWorkerAtATimeAndTellsWhenItIsDone)

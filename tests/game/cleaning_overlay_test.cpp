@@ -30,7 +30,8 @@ TEST(CleaningOverlay, CoversTheGivenRectangleWithTheSpinnerAboveTheCentreAndTheT
 
     overlay.showOver(QRect(40, 30, 1001, 701));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay));
-    EXPECT_TRUE(waitFor([&] { return overlay.geometry() == QRect(40, 30, 1001, 701); }, 5000)) << overlay.geometry();
+    EXPECT_TRUE(waitFor([&] { return overlay.geometry() == QRect(40, 30, 1001, 701); }, 5000))
+        << overlay.geometry();
     // Halves truncated: (1001 - 23) / 2 = 489, (701 - 23) / 2 - 40 = 299.
     EXPECT_EQ(overlay.frameRect(), QRect(489, 299, 23, 23));
     EXPECT_EQ(overlay.textRect(), QRect(400, 335, 200, 31));

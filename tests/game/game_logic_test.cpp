@@ -34,14 +34,15 @@ TEST(ServerNumber, ReadFromTheGameAddressTheWayTheTitleNeedsIt)
     const ServerNumberCase cases[] = {
         {"http://h/play_gamecode/kt/clientsid/kt12/", "12"},
         {"http://h/webgame/kt/?client=pc&clientsid=kt12/", "12"},
-        {"http://h/x?clientsid=kt0/", std::nullopt},         // 0 is not greater than 0
+        {"http://h/x?clientsid=kt0/", std::nullopt},                // 0 is not greater than 0
         {"http://h/play_gamecode/kt/clientsid/kt12", std::nullopt}, // no "/" after it
-        {"http://h/x?clientsid=kt7abc/", "7abc"},             // the whole text, not the number
-        {"http://h/x?clientsid=ktkt3kt/", "3"},               // every game code removed
-        {"http://h/x?clientsid= +5/", " +5"},                 // as wcstol reads: blanks, sign
+        {"http://h/x?clientsid=kt7abc/", "7abc"}, // the whole text, not the number
+        {"http://h/x?clientsid=ktkt3kt/", "3"},   // every game code removed
+        {"http://h/x?clientsid= +5/", " +5"},     // as wcstol reads: blanks, sign
         {"http://h/x?clientsid=-5/", std::nullopt},
-        {"http://h/x?clientsid=abc12/", std::nullopt},        // no leading digits
-        {"http://h/x?clientsid=99999999999999999999/", "99999999999999999999"}, // saturates, still > 0
+        {"http://h/x?clientsid=abc12/", std::nullopt}, // no leading digits
+        {"http://h/x?clientsid=99999999999999999999/",
+         "99999999999999999999"}, // saturates, still > 0
         {"http://h/x?clientsid=/", std::nullopt},
         {"clientsid", std::nullopt},
         // Without "clientsid" the rest starts at position 9: "12/" here.
@@ -49,7 +50,8 @@ TEST(ServerNumber, ReadFromTheGameAddressTheWayTheTitleNeedsIt)
         {"", std::nullopt},
     };
     for (const ServerNumberCase& c : cases) {
-        const std::optional<QString> got = serverNumberFromAddress(QString::fromUtf8(c.address), QStringLiteral("kt"));
+        const std::optional<QString> got =
+            serverNumberFromAddress(QString::fromUtf8(c.address), QStringLiteral("kt"));
         if (c.number)
             EXPECT_EQ(got, std::optional<QString>(QString::fromUtf8(*c.number))) << c.address;
         else
@@ -75,7 +77,8 @@ TEST(Toolbar, ButtonsSitAtTheirPlacesForEachWidth)
         EXPECT_EQ(toolbarButtonRect(spec, 1000), QRect(x1000, y, width, height)) << command;
         EXPECT_EQ(toolbarButtonRect(spec, 1280), QRect(x1280, y, width, height)) << command;
     }
-    const std::array<int, kToolbarButtonCount> showOrder{1001, 1010, 1004, 1005, 1009, 1015, 1007, 1006, 1014, 1020};
+    const std::array<int, kToolbarButtonCount> showOrder{1001, 1010, 1004, 1005, 1009,
+                                                         1015, 1007, 1006, 1014, 1020};
     EXPECT_EQ(toolbarShowOrder(), showOrder);
 }
 
@@ -138,8 +141,10 @@ TEST(TitleBand, PiecesAreLaidLeftToRightForEachWidth)
         EXPECT_EQ(pieces[3].rect, QRect(338, 0, width - 49 - 115 - 180, 31));
         EXPECT_EQ(pieces[4].rect, QRect(width - 49, 0, 49, 31));
     }
-    EXPECT_EQ(TitleBand::titleText(QStringLiteral("Kestrane"), QStringLiteral("12")), QStringLiteral("Kestrane - 12服"));
-    EXPECT_EQ(TitleBand::titleText(QStringLiteral("Kestrane"), QString()), QStringLiteral("Kestrane - 服"));
+    EXPECT_EQ(TitleBand::titleText(QStringLiteral("Kestrane"), QStringLiteral("12")),
+              QStringLiteral("Kestrane - 12服"));
+    EXPECT_EQ(TitleBand::titleText(QStringLiteral("Kestrane"), QString()),
+              QStringLiteral("Kestrane - 服"));
 }
 
 // The placement rules, row by row of the window's state tables.
@@ -339,9 +344,12 @@ public:
 void writeHotKeys(const char* screenshots, const char* bossKey, const char* fullScreen)
 {
     QDir().mkpath(getUserDataDir() + QStringLiteral("res"));
-    ASSERT_TRUE(writeSetting(QStringLiteral("Setting"), QStringLiteral("screenshots"), QString::fromUtf8(screenshots)));
-    ASSERT_TRUE(writeSetting(QStringLiteral("Setting"), QStringLiteral("screentoggle"), QString::fromUtf8(bossKey)));
-    ASSERT_TRUE(writeSetting(QStringLiteral("Setting"), QStringLiteral("fullscreen"), QString::fromUtf8(fullScreen)));
+    ASSERT_TRUE(writeSetting(QStringLiteral("Setting"), QStringLiteral("screenshots"),
+                             QString::fromUtf8(screenshots)));
+    ASSERT_TRUE(writeSetting(QStringLiteral("Setting"), QStringLiteral("screentoggle"),
+                             QString::fromUtf8(bossKey)));
+    ASSERT_TRUE(writeSetting(QStringLiteral("Setting"), QStringLiteral("fullscreen"),
+                             QString::fromUtf8(fullScreen)));
 }
 
 std::pair<std::uint32_t, std::uint32_t> parsed(const char* text)
@@ -361,8 +369,9 @@ TEST(HotKeys, StartUpRegistersAllThreeInTheirOrder)
     const auto f10 = parsed("F10");
     const auto f11 = parsed("F11");
     const std::vector<RecordingTarget::Call> expected = {
-        {false, 4, 0, 0}, {true, 4, a.first, a.second},     {false, 2, 0, 0},
-        {true, 2, f10.first, f10.second}, {false, 3, 0, 0}, {true, 3, f11.first, f11.second},
+        {false, 4, 0, 0}, {true, 4, a.first, a.second},
+        {false, 2, 0, 0}, {true, 2, f10.first, f10.second},
+        {false, 3, 0, 0}, {true, 3, f11.first, f11.second},
     };
     EXPECT_EQ(target.calls, expected);
     EXPECT_EQ(a.first, std::uint32_t(MOD_CONTROL | MOD_SHIFT));
@@ -386,7 +395,8 @@ TEST(HotKeys, AfterTheSettingsOnlyChangedTextsAreRegisteredAgain)
     writeHotKeys("Ctrl+Shift+a", "F10", "F11");
     registry.registerHotKeys();
     const auto key = parsed("Ctrl+Shift+a");
-    const std::vector<RecordingTarget::Call> expected = {{false, 4, 0, 0}, {true, 4, key.first, key.second}};
+    const std::vector<RecordingTarget::Call> expected = {{false, 4, 0, 0},
+                                                         {true, 4, key.first, key.second}};
     EXPECT_EQ(target.calls, expected);
     // The snapshots are what the settings file held when the window opened.
     EXPECT_EQ(registry.snapshots()[0], QStringLiteral("Ctrl+Shift+A"));

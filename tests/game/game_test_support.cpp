@@ -10,7 +10,8 @@ bool g_capturing = false;
 
 LogCapture::LogCapture()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("kestrane.game.debug=true\nkestrane.game.trace.debug=true"));
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("kestrane.game.debug=true\nkestrane.game.trace.debug=true"));
     std::lock_guard lock(g_mutex);
     g_lines.clear();
     g_capturing = true;

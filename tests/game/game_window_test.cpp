@@ -18,8 +18,8 @@
 #include "game/game_window.h"
 #include "game/more_popup.h"
 #include "game/title_band.h"
-#include "settings/settings_window.h"
 #include "game/toolbar_layout.h"
+#include "settings/settings_window.h"
 #include "ui/image_button.h"
 #include "ui/resource_ids.h"
 #include "ui/resource_pictures.h"
@@ -28,13 +28,13 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolTip>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -52,7 +52,8 @@ QString gamePage(const QString& server)
     return QStringLiteral(
                "<!doctype html><html><head><title>game %1</title></head>"
                "<body style=\"margin:0;background:#203040\">"
-               "<p><a id=\"link\" href=\"/trace/target\"><img id=\"pic\" width=\"20\" height=\"20\" "
+               "<p><a id=\"link\" href=\"/trace/target\"><img id=\"pic\" width=\"20\" "
+               "height=\"20\" "
                "src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\"></a>"
                " <span id=\"plain\">plain</span> <abbr id=\"abbr\">abbr</abbr></p>"
                "<svg width=\"60\" height=\"20\"><a id=\"svglink\" href=\"/svg/target\">"
@@ -61,7 +62,8 @@ QString gamePage(const QString& server)
                "<script>"
                "document.addEventListener('click', function (e) { e.preventDefault(); });"
                "document.getElementById('field').addEventListener('keydown', function (e) {"
-               "  if (e.key === 'Enter') document.body.dataset.enters = String(+(document.body.dataset.enters || 0) + 1);"
+               "  if (e.key === 'Enter') document.body.dataset.enters = "
+               "String(+(document.body.dataset.enters || 0) + 1);"
                "});"
                "</script></body></html>")
         .arg(server);
@@ -83,16 +85,21 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_server.isRunning());
-        m_server.page(QStringLiteral("/play_gamecode/kt/clientsid/kt12/"), gamePage(QStringLiteral("12")));
-        m_server.page(QStringLiteral("/play_gamecode/kt/clientsid/kt7/"), gamePage(QStringLiteral("7")));
+        m_server.page(QStringLiteral("/play_gamecode/kt/clientsid/kt12/"),
+                      gamePage(QStringLiteral("12")));
+        m_server.page(QStringLiteral("/play_gamecode/kt/clientsid/kt7/"),
+                      gamePage(QStringLiteral("7")));
         const QByteArray host = m_server.url(QString()).toUtf8();
-        for (const char* name : {"KESTRANE_HOST_MAIN_WEB", "KESTRANE_HOST_ACCOUNT", "KESTRANE_HOST_STATISTICS",
-                                 "KESTRANE_HOST_GAME_WEB"})
+        for (const char* name : {"KESTRANE_HOST_MAIN_WEB", "KESTRANE_HOST_ACCOUNT",
+                                 "KESTRANE_HOST_STATISTICS", "KESTRANE_HOST_GAME_WEB"})
             qputenv(name, host);
         QDir().mkpath(getUserDataDir() + QStringLiteral("res"));
-        writeSetting(QStringLiteral("Setting"), QStringLiteral("screenshots"), QStringLiteral("Ctrl+Shift+A"));
-        writeSetting(QStringLiteral("Setting"), QStringLiteral("screentoggle"), QStringLiteral("F10"));
-        writeSetting(QStringLiteral("Setting"), QStringLiteral("fullscreen"), QStringLiteral("F11"));
+        writeSetting(QStringLiteral("Setting"), QStringLiteral("screenshots"),
+                     QStringLiteral("Ctrl+Shift+A"));
+        writeSetting(QStringLiteral("Setting"), QStringLiteral("screentoggle"),
+                     QStringLiteral("F10"));
+        writeSetting(QStringLiteral("Setting"), QStringLiteral("fullscreen"),
+                     QStringLiteral("F11"));
         m_recorderOut = m_home.path() + QStringLiteral("/update-starts.txt");
         qputenv("KESTRANE_RECORDER_OUT", m_recorderOut.toUtf8());
         m_pings = std::make_unique<QSignalSpy>(&m_statistics, &StatisticsReporter::finished);
@@ -109,12 +116,15 @@ protected:
     GameWindow* start(const QString& gameUrl)
     {
         GameWindow::Services services;
-        services.startUpdateProcess = [] { startUpdateProcessFrom(QStringLiteral(START_RECORDER)); };
+        services.startUpdateProcess = [] {
+            startUpdateProcessFrom(QStringLiteral(START_RECORDER));
+        };
         m_window = std::make_unique<GameWindow>(services);
         m_runEnded = std::make_unique<QSignalSpy>(m_window.get(), &GameWindow::runEnded);
-        m_window->onInitDialog(
-            LoginOutcome{gameUrl, QStringLiteral("player-7"), QStringLiteral("345"), QStringLiteral("128.50")});
-        m_completed = std::make_unique<QSignalSpy>(m_window->gameView(), &GameView::documentComplete);
+        m_window->onInitDialog(LoginOutcome{gameUrl, QStringLiteral("player-7"),
+                                            QStringLiteral("345"), QStringLiteral("128.50")});
+        m_completed =
+            std::make_unique<QSignalSpy>(m_window->gameView(), &GameView::documentComplete);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         if (!gameUrl.isEmpty()) {
             EXPECT_TRUE(waitFor([&] { return m_completed->count() > 0; }));
@@ -137,7 +147,10 @@ protected:
         return codes;
     }
 
-    bool waitForPings(int count) { return waitFor([&] { return m_pings->count() >= count; }); }
+    bool waitForPings(int count)
+    {
+        return waitFor([&] { return m_pings->count() >= count; });
+    }
 
     QRect workArea() const
     {
@@ -147,13 +160,15 @@ protected:
     void expectButtonsAt(int width)
     {
         for (const ToolbarButtonSpec& spec : toolbarButtons())
-            EXPECT_EQ(m_window->button(spec.command)->geometry(), toolbarButtonRect(spec, width)) << spec.command;
+            EXPECT_EQ(m_window->button(spec.command)->geometry(), toolbarButtonRect(spec, width))
+                << spec.command;
     }
 
     void expectWorkAreaLayout()
     {
         const QRect work = workArea();
-        EXPECT_TRUE(waitFor([&] { return m_window->geometry() == work; }, 5000)) << m_window->geometry();
+        EXPECT_TRUE(waitFor([&] { return m_window->geometry() == work; }, 5000))
+            << m_window->geometry();
         EXPECT_EQ(m_window->gameView()->geometry(), QRect(0, 31, work.width(), work.height() - 31));
         EXPECT_TRUE(m_window->placement().maximizedFlag());
         EXPECT_FALSE(m_window->button(IDC_BTN_MAXIMIZE)->isVisible());
@@ -163,7 +178,8 @@ protected:
 
     void expectRestoredLayout(const QPoint& topLeft)
     {
-        EXPECT_TRUE(waitFor([&] { return m_window->geometry() == QRect(topLeft, QSize(1000, 700)); }, 5000))
+        EXPECT_TRUE(
+            waitFor([&] { return m_window->geometry() == QRect(topLeft, QSize(1000, 700)); }, 5000))
             << m_window->geometry();
         EXPECT_EQ(m_window->gameView()->geometry(), QRect(0, 31, 1000, 669));
         EXPECT_FALSE(m_window->placement().maximizedFlag());
@@ -183,8 +199,8 @@ protected:
 
     bool clickAt(const QPoint& screenPoint, const QString& button = QStringLiteral("1"))
     {
-        return xdotool({QStringLiteral("mousemove"), QString::number(screenPoint.x()), QString::number(screenPoint.y()),
-                        QStringLiteral("click"), button});
+        return xdotool({QStringLiteral("mousemove"), QString::number(screenPoint.x()),
+                        QString::number(screenPoint.y()), QStringLiteral("click"), button});
     }
 
     TempHome m_home;
@@ -208,16 +224,19 @@ TEST_F(GameWindowTest, StartUpShowsTheGameInTheWorkAreaWithThePlayersTitle)
     EXPECT_EQ(window->userCode(), QStringLiteral("player-7"));
     EXPECT_EQ(window->balance(), QStringLiteral("128.50"));
     EXPECT_TRUE(window->trayIcon()->isAdded());
-    EXPECT_EQ(window->button(IDC_BTN_FULL_SCREEN)->toolTipText(), QStringLiteral("全屏/取消全屏（快捷键F11）"));
+    EXPECT_EQ(window->button(IDC_BTN_FULL_SCREEN)->toolTipText(),
+              QStringLiteral("全屏/取消全屏（快捷键F11）"));
     EXPECT_TRUE(window->button(IDC_BTN_FULL_SCREEN)->isToolTipActive());
     // Every hotkey of the settings file was registered.
     for (const char* id : {"4", "2", "3"})
-        EXPECT_TRUE(log.lines().contains(QStringLiteral("hotkey %1 registered").arg(QLatin1StringView(id))));
+        EXPECT_TRUE(log.lines().contains(
+            QStringLiteral("hotkey %1 registered").arg(QLatin1StringView(id))));
 
     // The game page sees the launcher through window.external, synchronously.
     QWebEnginePage* page = window->gameView()->page();
     EXPECT_EQ(runScript(page, QStringLiteral("window.external.GetVersion()")).toInt(), 1);
-    EXPECT_EQ(runScript(page, QStringLiteral("window.external.IsUserLoginClient()")), QVariant(true));
+    EXPECT_EQ(runScript(page, QStringLiteral("window.external.IsUserLoginClient()")),
+              QVariant(true));
     // The view shares the launcher's one profile with the login.
     EXPECT_EQ(page->profile(), sharedWebProfile());
     EXPECT_EQ(page->profile()->storageName(), QStringLiteral("kestrane"));
@@ -248,12 +267,14 @@ TEST_F(GameWindowTest, RestoreMaximizeAndDoubleClickMoveBetweenTheTwoLayouts)
 
     // A double click on the band (away from the buttons and texts).
     const QPoint band = onScreen(QPoint(600, 28));
-    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(band.x()), QString::number(band.y()),
-                         QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(band.x()),
+                         QString::number(band.y()), QStringLiteral("click"),
+                         QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
     expectRestoredLayout(centredTopLeft());
     const QPoint bandAgain = onScreen(QPoint(600, 28));
-    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(bandAgain.x()), QString::number(bandAgain.y()),
-                         QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(bandAgain.x()),
+                         QString::number(bandAgain.y()), QStringLiteral("click"),
+                         QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}));
     expectWorkAreaLayout();
 }
 
@@ -262,11 +283,12 @@ TEST_F(GameWindowTest, TheBandDragsTheWindowOnlyInTheRestoredLayout)
     GameWindow* window = start(gameUrl(QStringLiteral("12")));
     const auto drag = [&](const QPoint& from, const QPoint& by) {
         const QPoint to = from + by;
-        return xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-                        QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
-                        QString::number(from.x() + by.x() / 2), QString::number(from.y() + by.y() / 2),
-                        QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y()),
-                        QStringLiteral("mouseup"), QStringLiteral("1")});
+        return xdotool({QStringLiteral("mousemove"), QString::number(from.x()),
+                        QString::number(from.y()), QStringLiteral("mousedown"), QStringLiteral("1"),
+                        QStringLiteral("mousemove"), QString::number(from.x() + by.x() / 2),
+                        QString::number(from.y() + by.y() / 2), QStringLiteral("mousemove"),
+                        QString::number(to.x()), QString::number(to.y()), QStringLiteral("mouseup"),
+                        QStringLiteral("1")});
     };
     // Work-area layout: the window stays.
     ReleaseCounter released;
@@ -297,7 +319,8 @@ TEST_F(GameWindowTest, FullScreenByKeyAndButtonAndEscapeOnlyLeavesIt)
     window->onCommand(IDC_BTN_RESTORE);
     expectRestoredLayout(centredTopLeft());
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-    ASSERT_TRUE(waitFor([&] { return log.lines().count(QStringLiteral("command: 2")) == 2; }, 5000));
+    ASSERT_TRUE(
+        waitFor([&] { return log.lines().count(QStringLiteral("command: 2")) == 2; }, 5000));
     expectRestoredLayout(centredTopLeft());
 
     // F11 from the restored layout, with the window in the foreground.
@@ -308,7 +331,8 @@ TEST_F(GameWindowTest, FullScreenByKeyAndButtonAndEscapeOnlyLeavesIt)
     EXPECT_EQ(window->gameView()->geometry(), QRect(QPoint(0, 0), screen.size()));
     for (const ToolbarButtonSpec& spec : toolbarButtons())
         EXPECT_FALSE(window->button(spec.command)->isVisible()) << spec.command;
-    EXPECT_TRUE(window->mask().isEmpty() || window->mask().contains(QPoint(0, 0))); // plain rectangle
+    EXPECT_TRUE(window->mask().isEmpty() ||
+                window->mask().contains(QPoint(0, 0))); // plain rectangle
     EXPECT_EQ(pingCodes().value(0, STAT_FULL_SCREEN), STAT_FULL_SCREEN);
 
     // Escape leaves it, into the work area whatever the layout was before.
@@ -317,7 +341,8 @@ TEST_F(GameWindowTest, FullScreenByKeyAndButtonAndEscapeOnlyLeavesIt)
     ASSERT_TRUE(waitFor([&] { return !window->placement().fullScreenFlag(); }, 5000));
     expectWorkAreaLayout();
     for (const ToolbarButtonSpec& spec : toolbarButtons())
-        EXPECT_EQ(window->button(spec.command)->isVisible(), spec.command != IDC_BTN_MAXIMIZE) << spec.command;
+        EXPECT_EQ(window->button(spec.command)->isVisible(), spec.command != IDC_BTN_MAXIMIZE)
+            << spec.command;
 
     // The button, then F11 again to leave.
     window->onCommand(IDC_BTN_FULL_SCREEN);
@@ -439,19 +464,30 @@ TEST_F(GameWindowTest, EnterReachesThePageAndNeverClosesTheWindow)
     activate();
     const QPoint field = onScreen(window->gameView()->geometry().topLeft() + QPoint(60, 60));
     QWebEnginePage* page = window->gameView()->page();
-    const QVariant fieldBox = runScript(page, QStringLiteral(
-        "(function(){var r=document.getElementById('field').getBoundingClientRect();return [r.left+10,r.top+5];})()"));
+    const QVariant fieldBox = runScript(
+        page,
+        QStringLiteral(
+            "(function(){var r=document.getElementById('field').getBoundingClientRect();return "
+            "[r.left+10,r.top+5];})()"));
     const QVariantList box = fieldBox.toList();
     ASSERT_EQ(box.size(), 2);
     const QPoint inField = window->gameView()->mapToGlobal(QPoint(box[0].toInt(), box[1].toInt()));
     Q_UNUSED(field);
     ASSERT_TRUE(clickAt(inField));
-    ASSERT_TRUE(waitFor([&] {
-        return runScript(page, QStringLiteral("document.activeElement && document.activeElement.id")).toString()
-               == QStringLiteral("field");
-    }, 10000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return runScript(page,
+                             QStringLiteral("document.activeElement && document.activeElement.id"))
+                       .toString() == QStringLiteral("field");
+        },
+        10000));
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-    EXPECT_TRUE(waitFor([&] { return runScript(page, QStringLiteral("document.body.dataset.enters")).toString() == u"1"; }, 10000));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return runScript(page, QStringLiteral("document.body.dataset.enters")).toString() ==
+                   u"1";
+        },
+        10000));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(m_runEnded->count(), 0);
 }
@@ -462,7 +498,8 @@ TEST_F(GameWindowTest, ClickTraceNamesTheNearestLink)
     GameWindow* window = start(gameUrl(QStringLiteral("12")));
     QWebEnginePage* page = window->gameView()->page();
     const auto click = [&](const char* id) {
-        runScript(page, QStringLiteral("document.getElementById('%1').dispatchEvent(new MouseEvent('click', {bubbles: true}))")
+        runScript(page, QStringLiteral("document.getElementById('%1').dispatchEvent(new "
+                                       "MouseEvent('click', {bubbles: true}))")
                             .arg(QLatin1StringView(id)));
     };
     click("pic");     // an image inside a link: the link's address
@@ -470,7 +507,8 @@ TEST_F(GameWindowTest, ClickTraceNamesTheNearestLink)
     click("abbr");    // a tag that starts with "a" is not a link
     click("svgtext"); // an SVG link's tag is "a" in lower case
     click("link");
-    const QStringList expected{QStringLiteral("单击事件:/trace/target"), QStringLiteral("单击事件:/svg/target"),
+    const QStringList expected{QStringLiteral("单击事件:/trace/target"),
+                               QStringLiteral("单击事件:/svg/target"),
                                QStringLiteral("单击事件:/trace/target")};
     // The last click's line comes last: every earlier one has arrived by then.
     EXPECT_TRUE(waitFor([&] { return log.lines("kestrane.game.trace").size() >= 3; }, 10000));
@@ -492,7 +530,8 @@ TEST_F(GameWindowTest, TheTitleBandIsDrawnFromItsPiecesAndTexts)
 {
     GameWindow* window = start(gameUrl(QStringLiteral("12")));
     const int width = window->width();
-    const QImage band = window->grab(QRect(0, 0, width, 31)).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage band =
+        window->grab(QRect(0, 0, width, 31)).toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(band.size(), QSize(width, 31));
     // A picture pixel over the window's own background, as the band shows it.
     const auto expectPiece = [&](int pictureId, const QPoint& inPicture, const QPoint& inBand) {
@@ -504,7 +543,8 @@ TEST_F(GameWindowTest, TheTitleBandIsDrawnFromItsPiecesAndTexts)
     };
     expectPiece(IDP_TITLE_LEFT, QPoint(10, 2), QPoint(10, 2));
     expectPiece(IDP_TITLE_NAME, QPoint(5, 2), QPoint(115 + 5, 2));
-    expectPiece(IDP_TITLE_NAME, QPoint(5, 2), QPoint(115 + 66 + 5, 2));   // repeated from its own left edge
+    expectPiece(IDP_TITLE_NAME, QPoint(5, 2),
+                QPoint(115 + 66 + 5, 2)); // repeated from its own left edge
     expectPiece(IDP_TITLE_JOIN, QPoint(3, 2), QPoint(295 + 3, 2));
     expectPiece(IDP_TITLE_FILL, QPoint(10, 2), QPoint(338 + 10, 2));
     expectPiece(IDP_TITLE_FILL, QPoint(10, 2), QPoint(338 + 108 + 10, 2)); // tiled
@@ -517,7 +557,8 @@ TEST_F(GameWindowTest, TheTitleBandIsDrawnFromItsPiecesAndTexts)
             for (int x = rect.left(); x <= rect.right(); ++x) {
                 const QColor c = band.pixelColor(x, y);
                 const QColor want = QColor::fromRgb(colour);
-                if (qAbs(c.red() - want.red()) < 24 && qAbs(c.green() - want.green()) < 24 && qAbs(c.blue() - want.blue()) < 24)
+                if (qAbs(c.red() - want.red()) < 24 && qAbs(c.green() - want.green()) < 24 &&
+                    qAbs(c.blue() - want.blue()) < 24)
                     ++count;
             }
         return count;
@@ -564,7 +605,8 @@ TEST_F(GameWindowTest, TheUserCodeTooltipShowsOnlyOverTheUserCode)
     activate();
     QTest::mouseMove(window, QPoint(330, 12));
     EXPECT_TRUE(waitFor([&] { return window->isUserCodeTipActive(); }, 5000));
-    EXPECT_TRUE(waitFor([&] { return QToolTip::isVisible() && QToolTip::text() == u"player-7"; }, 5000));
+    EXPECT_TRUE(
+        waitFor([&] { return QToolTip::isVisible() && QToolTip::text() == u"player-7"; }, 5000));
     // Moving over the band elsewhere hides it.
     QTest::mouseMove(window, QPoint(600, 20));
     EXPECT_TRUE(waitFor([&] { return !window->isUserCodeTipActive(); }, 5000));
@@ -598,7 +640,8 @@ TEST_F(GameWindowTest, AServerChangeShowsInTheTitleOnlyOnceTheNewPageCompletes)
             if (top->inherits("ServerWindow") && top->isVisible()) {
                 auto* view = top->findChild<QWebEngineView*>();
                 if (view && view->isVisible()) {
-                    view->page()->runJavaScript(QStringLiteral("document.getElementById('s7').click()"));
+                    view->page()->runJavaScript(
+                        QStringLiteral("document.getElementById('s7').click()"));
                     chooser.stop();
                 }
             }
@@ -617,7 +660,8 @@ TEST_F(GameWindowTest, AServerChangeShowsInTheTitleOnlyOnceTheNewPageCompletes)
     EXPECT_TRUE(window->pendingGameUrl().isEmpty());
     ASSERT_TRUE(waitFor([&] { return !paints.regions.isEmpty(); }, 5000));
     for (const QRegion& region : paints.regions)
-        EXPECT_TRUE(QRegion(TitleBand::kTitleTextArea).contains(region.boundingRect())) << region.boundingRect();
+        EXPECT_TRUE(QRegion(TitleBand::kTitleTextArea).contains(region.boundingRect()))
+            << region.boundingRect();
     window->removeEventFilter(&paints);
 
     // A reload completes again: nothing is pending, nothing changes.
@@ -701,7 +745,8 @@ TEST_F(GameWindowTest, RechargeOpensTheAddressInTheSystemBrowser)
     window->onCommand(IDC_BTN_CHARGE);
     EXPECT_TRUE(waitFor([&] { return !recorderRuns(m_recorderOut).isEmpty(); }, 10000));
     EXPECT_EQ(recorderRuns(m_recorderOut),
-              QStringLiteral("xdg-open\t%1\n").arg(m_server.url(QStringLiteral("/pay/g/kt/s/12/u/345/"))));
+              QStringLiteral("xdg-open\t%1\n")
+                  .arg(m_server.url(QStringLiteral("/pay/g/kt/s/12/u/345/"))));
     ASSERT_TRUE(waitForPings(1));
     EXPECT_EQ(pingCodes(), QList<int>{STAT_RECHARGE});
 }
@@ -717,8 +762,8 @@ TEST_F(GameWindowTest, ARechargeWithoutAnyBrowserIsLogged)
     window->onCommand(IDC_BTN_CHARGE);
     QFile log(updateLogPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(log.readAll().constData()),
-                                            log.size() / 2);
+    const QString text = QString::fromUtf16(
+        reinterpret_cast<const char16_t*>(log.readAll().constData()), log.size() / 2);
     const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << text.toStdString();
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\tTry OnBnClickedBtnCharge Exception")));
@@ -735,9 +780,11 @@ TEST_F(GameWindowTest, TheTrayMenuOpensLeftOfThePointerWithItsThreeItems)
         texts << action->text();
         commands << action->data().toInt();
     }
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("隐藏/显示(F10)"), QStringLiteral("清理缓存"), QStringLiteral("退出")}));
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("隐藏/显示(F10)"), QStringLiteral("清理缓存"),
+                                  QStringLiteral("退出")}));
     EXPECT_EQ(commands, (QList<int>{32775, 32776, 32777}));
-    EXPECT_EQ(menu->actions(), window->commands().trayActions()); // the window's own command actions
+    EXPECT_EQ(menu->actions(),
+              window->commands().trayActions()); // the window's own command actions
     window->onTrayMenuRequested(QPoint(700, 500));
     ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }, 5000));
     EXPECT_EQ(menu->pos(), QPoint(570, 500));
@@ -782,8 +829,8 @@ TEST_F(GameWindowTest, QuitFromTheTrayAnsweredYesStartsOneUpdateProcess)
     QFile log(updateLogPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_LT(log.size(), 1000);
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(log.readAll().constData()),
-                                            log.size() / 2);
+    const QString text = QString::fromUtf16(
+        reinterpret_cast<const char16_t*>(log.readAll().constData()), log.size() / 2);
     const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\t=====================")));
@@ -845,8 +892,8 @@ TEST_F(GameWindowTest, TheMorePopupDropsUnderTheMoreButtonAndClosesByKeysClicksA
     // Under the button: its centre minus 53, three pixels above its bottom.
     openByClick();
     const QRect button(more->mapToGlobal(QPoint(0, 0)), more->size());
-    EXPECT_EQ(popup->frameGeometry(),
-              QRect(button.left() + button.width() / 2 - 53, button.top() + button.height() - 3, 82, 96));
+    EXPECT_EQ(popup->frameGeometry(), QRect(button.left() + button.width() / 2 - 53,
+                                            button.top() + button.height() - 3, 82, 96));
     EXPECT_EQ(popup->button(IDC_POPUP_OFFICIAL_SITE)->geometry(), QRect(1, 0, 80, 26));
     EXPECT_EQ(popup->button(IDC_POPUP_SCREENSHOT)->geometry(), QRect(1, 26, 80, 23));
     EXPECT_EQ(popup->button(IDC_POPUP_CLEAN_CACHE)->geometry(), QRect(1, 49, 80, 24));
@@ -854,7 +901,8 @@ TEST_F(GameWindowTest, TheMorePopupDropsUnderTheMoreButtonAndClosesByKeysClicksA
 
     // Escape, Ctrl and Alt close it and do nothing else; the more button
     // stays drawn pressed until the game window next hides the popup.
-    for (const QString& key : {QStringLiteral("Escape"), QStringLiteral("Control_L"), QStringLiteral("Alt_L")}) {
+    for (const QString& key :
+         {QStringLiteral("Escape"), QStringLiteral("Control_L"), QStringLiteral("Alt_L")}) {
         if (!popup->isVisible())
             openByClick();
         ASSERT_TRUE(xdotool({QStringLiteral("key"), key}));
@@ -872,11 +920,13 @@ TEST_F(GameWindowTest, TheMorePopupDropsUnderTheMoreButtonAndClosesByKeysClicksA
         openByClick();
         ImageButton* item = popup->button(command);
         ASSERT_TRUE(clickAt(item->mapToGlobal(item->rect().center())));
-        EXPECT_TRUE(waitFor([&] { return !popup->isVisible() && !more->isHeldPressed(); }, 5000)) << command;
+        EXPECT_TRUE(waitFor([&] { return !popup->isVisible() && !more->isHeldPressed(); }, 5000))
+            << command;
     };
     choose(IDC_POPUP_OFFICIAL_SITE);
     EXPECT_TRUE(waitFor([&] { return !recorderRuns(m_recorderOut).isEmpty(); }, 10000));
-    EXPECT_EQ(recorderRuns(m_recorderOut), QStringLiteral("xdg-open\t%1\n").arg(m_server.url(QStringLiteral("/"))));
+    EXPECT_EQ(recorderRuns(m_recorderOut),
+              QStringLiteral("xdg-open\t%1\n").arg(m_server.url(QStringLiteral("/"))));
     // The screenshot freezes the screen until the player presses Esc.
     QTimer player;
     QObject::connect(&player, &QTimer::timeout, [&] {
@@ -889,8 +939,9 @@ TEST_F(GameWindowTest, TheMorePopupDropsUnderTheMoreButtonAndClosesByKeysClicksA
     player.stop();
     choose(IDC_POPUP_CLEAN_CACHE);
     ASSERT_TRUE(waitForPings(10));
-    EXPECT_EQ(pingCodes(), (QList<int>{STAT_MORE, STAT_MORE, STAT_MORE, STAT_MORE, STAT_MORE, STAT_OFFICIAL_SITE,
-                                       STAT_MORE, STAT_SCREENSHOT, STAT_MORE, STAT_CLEAN_CACHE}));
+    EXPECT_EQ(pingCodes(),
+              (QList<int>{STAT_MORE, STAT_MORE, STAT_MORE, STAT_MORE, STAT_MORE, STAT_OFFICIAL_SITE,
+                          STAT_MORE, STAT_SCREENSHOT, STAT_MORE, STAT_CLEAN_CACHE}));
 }
 
 TEST_F(GameWindowTest, ScreenshotAndSettingsEntryPointsPingAndReleaseTheMoreButton)
@@ -980,7 +1031,8 @@ TEST_F(GameWindowTest, CleaningTheCacheCoversTheWindowInEveryLayoutUntilTheFolde
     expectRestoredLayout(centredTopLeft());
     clean(fromTray, "restored");
     window->onCommand(IDC_BTN_FULL_SCREEN);
-    ASSERT_TRUE(waitFor([&] { return window->geometry() == QGuiApplication::primaryScreen()->geometry(); }, 5000));
+    ASSERT_TRUE(waitFor(
+        [&] { return window->geometry() == QGuiApplication::primaryScreen()->geometry(); }, 5000));
     clean(fromTray, "full screen");
     activate();
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
@@ -993,19 +1045,23 @@ TEST_F(GameWindowTest, CleaningTheCacheCoversTheWindowInEveryLayoutUntilTheFolde
     ASSERT_TRUE(clickAt(more->mapToGlobal(more->rect().center())));
     ASSERT_TRUE(waitFor([&] { return window->morePopup()->isVisible(); }, 10000));
     ImageButton* cleanButton = window->morePopup()->button(IDC_POPUP_CLEAN_CACHE);
-    clean([&] {
-        ASSERT_TRUE(clickAt(cleanButton->mapToGlobal(cleanButton->rect().center())));
-        ASSERT_TRUE(waitFor([&] { return overlay->isVisible(); }, 10000));
-    }, "popup");
+    clean(
+        [&] {
+            ASSERT_TRUE(clickAt(cleanButton->mapToGlobal(cleanButton->rect().center())));
+            ASSERT_TRUE(waitFor([&] { return overlay->isVisible(); }, 10000));
+        },
+        "popup");
     EXPECT_FALSE(window->morePopup()->isVisible());
 
     // A second request while the worker runs is counted but starts no second
     // worker: one cleaning-done, the overlay hidden once.
     LogCapture log;
-    clean([&] {
-        window->onCommand(ID_TRAY_CLEAN_CACHE);
-        window->onCommand(ID_TRAY_CLEAN_CACHE);
-    }, "twice");
+    clean(
+        [&] {
+            window->onCommand(ID_TRAY_CLEAN_CACHE);
+            window->onCommand(ID_TRAY_CLEAN_CACHE);
+        },
+        "twice");
     ++requests;
     clean(fromTray, "after the second request");
     EXPECT_EQ(log.lines().count(QStringLiteral("command: %1").arg(IDCMD_CLEANING_DONE)), 2);

@@ -25,8 +25,8 @@ namespace {
 
 const QString kWithContent = QStringLiteral(
     "<!doctype html><html><body style=\"margin:0\"><div id=\"content\">tip</div></body></html>");
-const QString kWithoutContent =
-    QStringLiteral("<!doctype html><html><body style=\"margin:0\"><div id=\"other\">tip</div></body></html>");
+const QString kWithoutContent = QStringLiteral(
+    "<!doctype html><html><body style=\"margin:0\"><div id=\"other\">tip</div></body></html>");
 
 constexpr int kPanelHeight = 40;
 
@@ -60,52 +60,74 @@ protected:
     {
         m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         ASSERT_TRUE(m_windowManager.waitForStarted(10000));
-        ASSERT_TRUE(waitFor([] {
-            QProcess check;
-            check.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-            check.waitForFinished(5000);
-            return check.readAllStandardOutput().contains("window id");
-        }, 15000));
+        ASSERT_TRUE(waitFor(
+            [] {
+                QProcess check;
+                check.start(QStringLiteral("xprop"),
+                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+                check.waitForFinished(5000);
+                return check.readAllStandardOutput().contains("window id");
+            },
+            15000));
         // A panel of another program: a small X client along the bottom edge
         // that reserves its strip.
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        m_panel.start(QStringLiteral("xmessage"),
-                      {QStringLiteral("-name"), QStringLiteral("panel"), QStringLiteral("-geometry"),
-                       QStringLiteral("%1x%2+0+%3").arg(screen.width()).arg(kPanelHeight).arg(screen.height() - kPanelHeight),
-                       QStringLiteral("panel")});
+        m_panel.start(QStringLiteral("xmessage"), {QStringLiteral("-name"), QStringLiteral("panel"),
+                                                   QStringLiteral("-geometry"),
+                                                   QStringLiteral("%1x%2+0+%3")
+                                                       .arg(screen.width())
+                                                       .arg(kPanelHeight)
+                                                       .arg(screen.height() - kPanelHeight),
+                                                   QStringLiteral("panel")});
         ASSERT_TRUE(m_panel.waitForStarted(10000));
         QString panelId;
-        ASSERT_TRUE(waitFor([&] {
-            return xdotool({QStringLiteral("search"), QStringLiteral("--classname"), QStringLiteral("^panel$")},
-                           &panelId) && !panelId.trimmed().isEmpty();
-        }, 15000));
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return xdotool({QStringLiteral("search"), QStringLiteral("--classname"),
+                                QStringLiteral("^panel$")},
+                               &panelId) &&
+                       !panelId.trimmed().isEmpty();
+            },
+            15000));
         // openbox announces itself before it handles map requests: one that
         // comes in between is lost and leaves the panel unmapped, so the
         // panel's map is asked for again until it is on screen.
-        ASSERT_TRUE(waitFor([&] {
-            QString visible;
-            if (xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
-                         QStringLiteral("^panel$")}, &visible) && !visible.trimmed().isEmpty())
-                return true;
-            xdotool({QStringLiteral("windowmap"), panelId.split(u'\n').first().trimmed()});
-            return false;
-        }, 15000));
-        const QString strut = QStringLiteral("0, 0, 0, %1, 0, 0, 0, 0, 0, 0, 0, %2").arg(kPanelHeight).arg(screen.width() - 1);
+        ASSERT_TRUE(waitFor(
+            [&] {
+                QString visible;
+                if (xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                             QStringLiteral("--classname"), QStringLiteral("^panel$")},
+                            &visible) &&
+                    !visible.trimmed().isEmpty())
+                    return true;
+                xdotool({QStringLiteral("windowmap"), panelId.split(u'\n').first().trimmed()});
+                return false;
+            },
+            15000));
+        const QString strut = QStringLiteral("0, 0, 0, %1, 0, 0, 0, 0, 0, 0, 0, %2")
+                                  .arg(kPanelHeight)
+                                  .arg(screen.width() - 1);
         ASSERT_EQ(QProcess::execute(QStringLiteral("xprop"),
-                                    {QStringLiteral("-id"), panelId.split(u'\n').first().trimmed(), QStringLiteral("-f"),
-                                     QStringLiteral("_NET_WM_STRUT_PARTIAL"), QStringLiteral("32c"), QStringLiteral("-set"),
+                                    {QStringLiteral("-id"), panelId.split(u'\n').first().trimmed(),
+                                     QStringLiteral("-f"), QStringLiteral("_NET_WM_STRUT_PARTIAL"),
+                                     QStringLiteral("32c"), QStringLiteral("-set"),
                                      QStringLiteral("_NET_WM_STRUT_PARTIAL"), strut}),
                   0);
-        ASSERT_TRUE(waitFor([&] {
-            return QGuiApplication::primaryScreen()->availableGeometry().bottom() == screen.bottom() - kPanelHeight;
-        }, 15000)) << QGuiApplication::primaryScreen()->availableGeometry();
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return QGuiApplication::primaryScreen()->availableGeometry().bottom() ==
+                       screen.bottom() - kPanelHeight;
+            },
+            15000))
+            << QGuiApplication::primaryScreen()->availableGeometry();
     }
 
     // Waits until the window's page has loaded and its form has looked at it.
     void waitForPageLooked(TipsWindow& tips)
     {
         QWebEnginePage* page = tips.form()->getView()->page();
-        ASSERT_TRUE(waitFor([&] { return m_server.wasRequested(m_tipsPath) && !page->isLoading(); }));
+        ASSERT_TRUE(
+            waitFor([&] { return m_server.wasRequested(m_tipsPath) && !page->isLoading(); }));
         // Calls into a page run in order: this one answers after the form's.
         runScript(page, QStringLiteral("1"));
     }
@@ -143,13 +165,16 @@ TEST_F(TipsWindowTest, ItSlidesInAboveThePanelOnceTheContentIsThereAndLeavesTheK
     m_server.page(m_tipsPath, kWithContent);
     TipsWindow tips(m_readiness);
     QStringList happened;
-    QObject::connect(tips.form()->getView()->page(), &QWebEnginePage::loadFinished, [&] { happened << "loaded"; });
+    QObject::connect(tips.form()->getView()->page(), &QWebEnginePage::loadFinished,
+                     [&] { happened << "loaded"; });
     QObject::connect(&tips, &TipsWindow::stateChanged, [&](TipsWindow::State state) {
-        happened << QString::fromLatin1(QMetaEnum::fromType<TipsWindow::State>().valueToKey(int(state)));
+        happened << QString::fromLatin1(
+            QMetaEnum::fromType<TipsWindow::State>().valueToKey(int(state)));
         if (state == TipsWindow::State::Sliding) {
             // The page and the close button wait until it has slid in.
             EXPECT_FALSE(tips.closeButton()->isVisible());
-            EXPECT_TRUE(tips.form()->getView()->geometry().isEmpty() || !tips.form()->getView()->isVisible());
+            EXPECT_TRUE(tips.form()->getView()->geometry().isEmpty() ||
+                        !tips.form()->getView()->isVisible());
         }
     });
     EXPECT_FALSE(tips.isVisible());
@@ -157,7 +182,8 @@ TEST_F(TipsWindowTest, ItSlidesInAboveThePanelOnceTheContentIsThereAndLeavesTheK
     EXPECT_EQ(happened, (QStringList{"loaded", "Sliding", "Shown"}));
 
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(waitFor([&] { return tips.frameGeometry().bottomRight() == work.bottomRight(); }, 5000))
+    EXPECT_TRUE(
+        waitFor([&] { return tips.frameGeometry().bottomRight() == work.bottomRight(); }, 5000))
         << tips.frameGeometry() << " in " << work;
     EXPECT_EQ(tips.size(), QSize(278, 262));
     EXPECT_EQ(tips.form()->getView()->geometry(), QRect(6, 31, 267, 226));
@@ -176,9 +202,11 @@ TEST_F(TipsWindowTest, ItSlidesInAboveThePanelOnceTheContentIsThereAndLeavesTheK
 
     // The close button hides it.
     const QPoint close = tips.closeButton()->mapToGlobal(QPoint(11, 11));
-    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(close.x()), QString::number(close.y()),
-                         QStringLiteral("click"), QStringLiteral("1")}));
-    EXPECT_TRUE(waitFor([&] { return !tips.isVisible() && tips.state() == TipsWindow::State::Closed; }, 10000));
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("mousemove"), QString::number(close.x()),
+                 QString::number(close.y()), QStringLiteral("click"), QStringLiteral("1")}));
+    EXPECT_TRUE(waitFor(
+        [&] { return !tips.isVisible() && tips.state() == TipsWindow::State::Closed; }, 10000));
     EXPECT_EQ(handBack.count(), 1);
 }
 

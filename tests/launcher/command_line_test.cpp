@@ -13,11 +13,16 @@ struct Case
 const char* modeName(RunMode mode)
 {
     switch (mode) {
-    case RunMode::Normal: return "normal";
-    case RunMode::UninstallPrompt: return "uninstall prompt";
-    case RunMode::Removal: return "removal";
-    case RunMode::Update: return "update";
-    case RunMode::Replace: return "replace";
+    case RunMode::Normal:
+        return "normal";
+    case RunMode::UninstallPrompt:
+        return "uninstall prompt";
+    case RunMode::Removal:
+        return "removal";
+    case RunMode::Update:
+        return "update";
+    case RunMode::Replace:
+        return "replace";
     }
     return "?";
 }
@@ -33,7 +38,7 @@ TEST(CommandLine, ChoosesModeByTheFixedOrderOfTests)
         {"-d /home/p/.local/share/Velkar/kt/kestrane", RunMode::Replace,
          "/home/p/.local/share/Velkar/kt/kestrane"},
         {"-d /home/p q/My Games/kestrane", RunMode::Replace, "/home/p q/My Games/kestrane"},
-        {"-d ", RunMode::Replace, ""},            // empty operand: the copy fails later
+        {"-d ", RunMode::Replace, ""},             // empty operand: the copy fails later
         {"-dx/tmp/a", RunMode::Replace, "/tmp/a"}, // the operand always starts at index 3
         {"-u /home/p/.local/share/Velkar/kt/kestrane", RunMode::Removal,
          "/home/p/.local/share/Velkar/kt/kestrane"},

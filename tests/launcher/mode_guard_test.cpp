@@ -18,7 +18,8 @@ TEST(ModeGuard, AnExceptionIsLoggedAndTheModeEndsNormally)
     EXPECT_EQ(runGuardedMode([]() -> int { throw std::runtime_error("connection reset"); }), 0);
     EXPECT_EQ(runGuardedMode([] { return 0; }), 0);
     const QByteArray bytes = readAll(updateLogPath());
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
     const QStringList lines = text.split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].endsWith("\tTry Commond -d Exception"));

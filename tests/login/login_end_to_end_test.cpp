@@ -65,7 +65,8 @@ TEST_F(LoginEndToEnd, AFirstLoginByKeyboardIsRememberedAndTheNextRunLogsInByItse
             << QJsonDocument(m_platform.records()).toJson().toStdString();
 
         // The blank never reached the page: the account went through whole.
-        EXPECT_TRUE(run.errorOutput().contains(QStringLiteral("game address: ") + gameAddress + u'\n'));
+        EXPECT_TRUE(
+            run.errorOutput().contains(QStringLiteral("game address: ") + gameAddress + u'\n'));
         const QJsonObject player = run.playerData();
         EXPECT_EQ(player.value(QStringLiteral("userCode")).toString(), QStringLiteral("kestrane"));
         EXPECT_EQ(player.value(QStringLiteral("zorbiLevel")).toString(), QStringLiteral("3"));
@@ -92,7 +93,8 @@ TEST_F(LoginEndToEnd, AFirstLoginByKeyboardIsRememberedAndTheNextRunLogsInByItse
         ASSERT_TRUE(run.started());
         ASSERT_TRUE(run.waitFor(kPlayerDataLine, true)) << run.errorOutput().toStdString();
         EXPECT_TRUE(run.errorOutput().contains(QStringLiteral("login page filled and submitted")));
-        EXPECT_TRUE(run.errorOutput().contains(QStringLiteral("game address: ") + gameAddress + u'\n'));
+        EXPECT_TRUE(
+            run.errorOutput().contains(QStringLiteral("game address: ") + gameAddress + u'\n'));
         EXPECT_EQ(run.playerData().value(QStringLiteral("userId")).toString(),
                   QStringLiteral("10001"));
     }
@@ -163,16 +165,18 @@ TEST_F(LoginEndToEnd, ANormalRunSaysNothingAboutThePlayer)
 {
     ASSERT_TRUE(startPrivateKeyring());
     ASSERT_TRUE(storeSecret(QStringLiteral("kestrane"), QStringLiteral("kt123456")));
-    ASSERT_TRUE(writeSettingsFile("[Info]\ncode=" + encodeCredential(QStringLiteral("kestrane")).toLatin1()
-                                  + "\npwd=\nrem=1\n[Setting]\nautologin=1\n"));
+    ASSERT_TRUE(writeSettingsFile(
+        "[Info]\ncode=" + encodeCredential(QStringLiteral("kestrane")).toLatin1() +
+        "\npwd=\nrem=1\n[Setting]\nautologin=1\n"));
     // Only the game window's trace, which tells when the game page is there.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kestrane.game.debug=true"));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                       QStringLiteral("kestrane.game.debug=true"));
     LauncherRun run(QStringLiteral(KESTRANE_EXECUTABLE), m_platform, environment);
     ASSERT_TRUE(run.started());
     const QString gameAddress = m_platform.url(QStringLiteral("/play_gamecode/kt/clientsid/kt12/"));
-    ASSERT_TRUE(run.waitFor(QRegularExpression(QStringLiteral("document complete: ")
-                                               + QRegularExpression::escape(gameAddress)),
+    ASSERT_TRUE(run.waitFor(QRegularExpression(QStringLiteral("document complete: ") +
+                                               QRegularExpression::escape(gameAddress)),
                             true))
         << run.errorOutput().toStdString();
     EXPECT_EQ(loginsOf(m_platform, QStringLiteral("ok")), 1);
@@ -180,5 +184,6 @@ TEST_F(LoginEndToEnd, ANormalRunSaysNothingAboutThePlayer)
     EXPECT_TRUE(run.output().isEmpty()) << run.output().toStdString();
     for (const char* told : {"player data", "10001", "128.50", "qt.webenginecontext"})
         EXPECT_FALSE(run.errorOutput().contains(QLatin1String(told)))
-            << told << "\n" << run.errorOutput().toStdString();
+            << told << "\n"
+            << run.errorOutput().toStdString();
 }

@@ -20,7 +20,7 @@ class SlowPage : public QWidget
 {
 public:
     using QWidget::QWidget;
-    QStringList seen;     // what the page has taken, in order
+    QStringList seen; // what the page has taken, in order
     bool keepMarker = false;
 
     // The page takes the keys given so far; an unhandled one goes back to the parent.
@@ -76,8 +76,9 @@ protected:
           m_order([this] { return m_page; },
                   [this](LoginKeyAction action, std::function<void()> answered) {
                       m_page->catchUp(); // a script call runs where the page has got to
-                      m_page->seen << (action == LoginKeyAction::ForwardTab ? QStringLiteral("call Tab")
-                                                                            : QStringLiteral("call Enter"));
+                      m_page->seen
+                          << (action == LoginKeyAction::ForwardTab ? QStringLiteral("call Tab")
+                                                                   : QStringLiteral("call Enter"));
                       m_answers.push_back(std::move(answered));
                   }),
           m_filter(&m_window, &m_order)
@@ -141,7 +142,8 @@ TEST_F(LoginKeyOrderTest, APageThatKeepsTheMarkerStillGetsTheCallAndTheKeysInTim
     EXPECT_TRUE(m_answers.empty());
     // Bounded: the limit lets the call go, and an answer that never comes
     // holds the key after it no longer than the limit again.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_answers.empty(); }, 2 * LoginKeyOrder::kCallLimitMs));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !m_answers.empty(); }, 2 * LoginKeyOrder::kCallLimitMs));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             m_page->catchUp();

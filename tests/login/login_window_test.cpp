@@ -21,9 +21,9 @@
 #include "web/page_problem_panel.h"
 
 #include <QFile>
-#include <QLabel>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -198,7 +198,7 @@ private:
 
     LoopbackServer m_server;
     LoopbackServer m_otherOrigin;
-    LoginState m_state;  // the process's login state, as the launcher keeps it
+    LoginState m_state; // the process's login state, as the launcher keeps it
     PlayerData m_player;
     std::unique_ptr<LoginWindow> m_dialog;
     std::unique_ptr<QSignalSpy> m_automated;
@@ -547,10 +547,11 @@ void LoginWindowTest::anUnreachableLoginPageCanBeTriedAgain()
 
 void LoginWindowTest::thePlatformsErrorPageIsShown()
 {
-    m_server.page(kLoginPath,
-                  QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"></head>"
-                                 "<body><p id=\"notice\">平台维护中，预计 20:00 恢复</p></body></html>"),
-                  kNoCache, 503);
+    m_server.page(
+        kLoginPath,
+        QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"></head>"
+                       "<body><p id=\"notice\">平台维护中，预计 20:00 恢复</p></body></html>"),
+        kNoCache, 503);
     openLoginWindow();
     QWebEngineView* view = m_dialog->getWebForm()->getView();
     QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), kPageTimeoutMs);
@@ -600,13 +601,13 @@ void LoginWindowTest::aFrameOnADataAddressIsNoGame()
     openLoginWindow();
     waitForAutomation();
     QSignalSpy finished(m_dialog.get(), &QDialog::finished);
-    evaluate(page(), QStringLiteral(
-                         "window.frameLoaded = false;"
-                         "var frame = document.createElement('iframe');"
-                         "frame.style.display = 'none';"
-                         "frame.onload = function () { window.frameLoaded = true; };"
-                         "frame.src = 'data:text/html,<p>play_gamecode/kt/clientsid/kt7/</p>';"
-                         "document.body.appendChild(frame); 0"));
+    evaluate(page(),
+             QStringLiteral("window.frameLoaded = false;"
+                            "var frame = document.createElement('iframe');"
+                            "frame.style.display = 'none';"
+                            "frame.onload = function () { window.frameLoaded = true; };"
+                            "frame.src = 'data:text/html,<p>play_gamecode/kt/clientsid/kt7/</p>';"
+                            "document.body.appendChild(frame); 0"));
     QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0 ||
                                  evaluate(page(), QStringLiteral("window.frameLoaded")).toBool(),
                              kPageTimeoutMs);

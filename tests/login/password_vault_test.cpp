@@ -12,11 +12,11 @@
 
 namespace {
 // Runs one asynchronous vault call to its answer (bounded).
-template <typename Call>
-auto await(Call call)
+template <typename Call> auto await(Call call)
 {
     QEventLoop loop;
-    std::pair<PasswordVault::Outcome, QString> result{PasswordVault::Outcome::Unavailable, "timeout"};
+    std::pair<PasswordVault::Outcome, QString> result{PasswordVault::Outcome::Unavailable,
+                                                      "timeout"};
     call([&](PasswordVault::Outcome outcome, const QString& text) {
         result = {outcome, text};
         loop.quit();
@@ -32,7 +32,8 @@ TEST(PasswordVault, KeepsThePasswordInTheSecretStore)
     ASSERT_TRUE(startPrivateKeyring());
     PasswordVault vault;
     const QString hostile = QString::fromUtf8("p\"w'd\\ 密码\n;rm -rf");
-    auto wrote = await([&](auto done) { vault.write("player1", hostile, [done](auto o) { done(o, {}); }); });
+    auto wrote =
+        await([&](auto done) { vault.write("player1", hostile, [done](auto o) { done(o, {}); }); });
     ASSERT_EQ(wrote.first, PasswordVault::Outcome::Done);
     EXPECT_EQ(lookupSecret("Velkar/kt", "player1"), hostile);
 
@@ -44,9 +45,11 @@ TEST(PasswordVault, KeepsThePasswordInTheSecretStore)
     EXPECT_EQ(other.first, PasswordVault::Outcome::NotFound);
     EXPECT_TRUE(other.second.isEmpty());
 
-    auto removed = await([&](auto done) { vault.remove("player1", [done](auto o) { done(o, {}); }); });
+    auto removed =
+        await([&](auto done) { vault.remove("player1", [done](auto o) { done(o, {}); }); });
     EXPECT_EQ(removed.first, PasswordVault::Outcome::Done);
-    EXPECT_EQ(await([&](auto done) { vault.read("player1", done); }).first, PasswordVault::Outcome::NotFound);
+    EXPECT_EQ(await([&](auto done) { vault.read("player1", done); }).first,
+              PasswordVault::Outcome::NotFound);
 }
 
 TEST(PasswordVault, WithoutASecretStoreNothingIsKept)
@@ -57,10 +60,13 @@ TEST(PasswordVault, WithoutASecretStoreNothingIsKept)
     const BusWithoutSecretStore bus;
     ASSERT_TRUE(bus.ready());
     PasswordVault vault;
-    auto wrote = await([&](auto done) { vault.write("player1", "secret", [done](auto o) { done(o, {}); }); });
+    auto wrote = await(
+        [&](auto done) { vault.write("player1", "secret", [done](auto o) { done(o, {}); }); });
     EXPECT_EQ(wrote.first, PasswordVault::Outcome::Unavailable);
     auto read = await([&](auto done) { vault.read("player1", done); });
     EXPECT_EQ(read.first, PasswordVault::Outcome::Unavailable);
-    for (QDirIterator it(QDir::homePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+    for (QDirIterator it(QDir::homePath(), QDir::Files | QDir::Hidden,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
         EXPECT_FALSE(readAll(it.next()).contains("secret")) << it.filePath().toStdString();
 }

@@ -42,16 +42,18 @@ TEST(FileLock, OpensOnlyWhatItsOpeningAllows)
     {
         const char* name;
         FileLock::Open open;
-        bool planted;     // a link at the path
+        bool planted; // a link at the path
         bool opens;
         bool targetAppears; // the link's target got created
     };
     const Case cases[] = {
         {"existing only, nothing there", FileLock::Open::ExistingOnly, false, false, false},
         {"create, nothing there", FileLock::Open::CreateIfMissing, false, true, false},
-        {"create not through a link, nothing there", FileLock::Open::CreateNotThroughLink, false, true, false},
+        {"create not through a link, nothing there", FileLock::Open::CreateNotThroughLink, false,
+         true, false},
         {"create, a link there", FileLock::Open::CreateIfMissing, true, true, true},
-        {"create not through a link, a link there", FileLock::Open::CreateNotThroughLink, true, false, false},
+        {"create not through a link, a link there", FileLock::Open::CreateNotThroughLink, true,
+         false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

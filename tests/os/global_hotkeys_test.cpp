@@ -35,9 +35,9 @@ TEST(GlobalHotkeys, GrabbedKeysArriveWithTheirIdentifiers)
 {
     GlobalHotkeys hotkeys;
     QSignalSpy spy(&hotkeys, &GlobalHotkeys::activated);
-    ASSERT_TRUE(hotkeys.registerHotKey(4, 6, 'A'));  // Ctrl+Shift+A
-    ASSERT_TRUE(hotkeys.registerHotKey(2, 0, 121));  // F10
-    ASSERT_TRUE(hotkeys.registerHotKey(3, 1, 122));  // Alt+F11
+    ASSERT_TRUE(hotkeys.registerHotKey(4, 6, 'A')); // Ctrl+Shift+A
+    ASSERT_TRUE(hotkeys.registerHotKey(2, 0, 121)); // F10
+    ASSERT_TRUE(hotkeys.registerHotKey(3, 1, 122)); // Alt+F11
 
     ASSERT_TRUE(press("ctrl+shift+a"));
     ASSERT_TRUE(waitFor(spy, 4));

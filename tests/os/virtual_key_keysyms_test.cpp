@@ -17,8 +17,8 @@ TEST(VirtualKeyKeysyms, EveryKeyOfTheHotkeyTableHasItsOwnSymbol)
         EXPECT_TRUE(seen.insert(keysym).second) << name.toStdString() << " shares a symbol";
     }
     const std::pair<std::uint32_t, std::uint32_t> spot[] = {
-        {'A', XK_a}, {'Z', XK_z}, {'0', XK_0}, {121, XK_F10}, {122, XK_F11}, {96, XK_KP_0},
-        {187, XK_equal}, {220, XK_backslash}, {110, XK_KP_Decimal}, {33, XK_Prior},
+        {'A', XK_a},   {'Z', XK_z},     {'0', XK_0},         {121, XK_F10},        {122, XK_F11},
+        {96, XK_KP_0}, {187, XK_equal}, {220, XK_backslash}, {110, XK_KP_Decimal}, {33, XK_Prior},
     };
     for (const auto& [vk, keysym] : spot)
         EXPECT_EQ(keysymForVirtualKey(vk), keysym) << vk;

@@ -62,12 +62,15 @@ TEST(HotkeyCapture, ComposesModifiersInOneOrderAndSwallowsWhatMakesNoHotkey)
 TEST(HotkeyCapture, KeysAreTheKeyboardsKeysWhateverShiftMadeOfThem)
 {
     // X key codes 10 to 19 are the digit row "1" to "0".
-    EXPECT_EQ(HotkeyCapture::keyFromEvent(Qt::Key_Exclam, Qt::ShiftModifier | Qt::ControlModifier, 10), Qt::Key_1);
+    EXPECT_EQ(
+        HotkeyCapture::keyFromEvent(Qt::Key_Exclam, Qt::ShiftModifier | Qt::ControlModifier, 10),
+        Qt::Key_1);
     EXPECT_EQ(HotkeyCapture::keyFromEvent(Qt::Key_ParenRight, Qt::ShiftModifier, 19), Qt::Key_0);
     EXPECT_EQ(HotkeyCapture::keyFromEvent(Qt::Key_A, Qt::ShiftModifier, 38), Qt::Key_A);
     EXPECT_EQ(HotkeyCapture::keyFromEvent(Qt::Key_F10, {}, 76), Qt::Key_F10);
     // Keypad digits are keys of their own, never the digits of a hotkey text.
-    EXPECT_NE(HotkeyCapture::keyFromEvent(Qt::Key_1, Qt::KeypadModifier | Qt::ControlModifier, 87), Qt::Key_1);
+    EXPECT_NE(HotkeyCapture::keyFromEvent(Qt::Key_1, Qt::KeypadModifier | Qt::ControlModifier, 87),
+              Qt::Key_1);
     EXPECT_EQ(HotkeyCapture::keyFromEvent(Qt::Key_Tab, Qt::ControlModifier, 23), Qt::Key_Tab);
 }
 

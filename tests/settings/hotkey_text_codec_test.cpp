@@ -5,12 +5,29 @@
 TEST(KeyNameMap, ParsesHotKeyTexts)
 {
     const std::tuple<const char*, std::uint32_t, std::uint32_t> cases[] = {
-        {"Ctrl+Shift+A", 6, 65}, {"F10", 0, 121}, {"F11", 0, 122}, {"Alt+F5", 1, 116},
-        {"Shift+Ctrl+A", 6, 65}, {"Ctrl+Ctrl+A", 2, 65}, {"ctrl+a", 0, 0}, {"Ctrl + A", 0, 0},
-        {"Win+A", 0, 65}, {"Ctrl+Shift+", 6, 0}, {"", 0, 0}, {"Ctrl", 0, 17}, {"0", 0, 48},
-        {"A+Ctrl", 0, 17}, {"Ctrl++", 2, 0}, {"Ctrl+Num+", 2, 0}, {"+", 0, 0}, {"Num+", 0, 0},
-        {"Ctrl+Alt+Shift+\\", 7, 220}, {"Alt+NumDel", 1, 110}, {"Shift+Num9", 4, 105},
-        {"++A", 0, 65}, {"Ctrl+Shift+AB", 6, 0},
+        {"Ctrl+Shift+A", 6, 65},
+        {"F10", 0, 121},
+        {"F11", 0, 122},
+        {"Alt+F5", 1, 116},
+        {"Shift+Ctrl+A", 6, 65},
+        {"Ctrl+Ctrl+A", 2, 65},
+        {"ctrl+a", 0, 0},
+        {"Ctrl + A", 0, 0},
+        {"Win+A", 0, 65},
+        {"Ctrl+Shift+", 6, 0},
+        {"", 0, 0},
+        {"Ctrl", 0, 17},
+        {"0", 0, 48},
+        {"A+Ctrl", 0, 17},
+        {"Ctrl++", 2, 0},
+        {"Ctrl+Num+", 2, 0},
+        {"+", 0, 0},
+        {"Num+", 0, 0},
+        {"Ctrl+Alt+Shift+\\", 7, 220},
+        {"Alt+NumDel", 1, 110},
+        {"Shift+Num9", 4, 105},
+        {"++A", 0, 65},
+        {"Ctrl+Shift+AB", 6, 0},
     };
     const HotkeyTextCodec map;
     for (const auto& [text, modifiers, key] : cases) {

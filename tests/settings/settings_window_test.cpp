@@ -44,7 +44,8 @@ const QString kSettingsPage = QStringLiteral(
     "<p><button id=\"formsave\">save</button> <button id=\"formcancel\">cancel</button></p>"
     "<script>"
     "window.received = []; window.keys = [];"
-    "window.set_control_value = function (id, value) { received.push(id + '=' + value); return true; };"
+    "window.set_control_value = function (id, value) { received.push(id + '=' + value); return "
+    "true; };"
     "document.addEventListener('keydown', function (e) {"
     "  keys.push((e.ctrlKey ? 'Ctrl+' : '') + (e.altKey ? 'Alt+' : '') + e.key); });"
     "</script></body></html>");
@@ -59,9 +60,12 @@ protected:
         qputenv("KESTRANE_HOST_MAIN_WEB", m_server.url(QString()).toUtf8());
         m_server.page(QUrl(loadString(IDS_SETTINGS_PAGE)).path(), kSettingsPage);
         QDir().mkpath(getUserDataDir() + QStringLiteral("res"));
-        for (const auto& [key, value] : {std::pair{"screenshots", "Ctrl+Shift+A"}, {"screentoggle", "F10"},
-                                         {"fullscreen", "F11"}, {"autologin", "1"}})
-            writeSetting(QStringLiteral("Setting"), QString::fromLatin1(key), QString::fromLatin1(value));
+        for (const auto& [key, value] : {std::pair{"screenshots", "Ctrl+Shift+A"},
+                                         {"screentoggle", "F10"},
+                                         {"fullscreen", "F11"},
+                                         {"autologin", "1"}})
+            writeSetting(QStringLiteral("Setting"), QString::fromLatin1(key),
+                         QString::fromLatin1(value));
     }
 
     // A settings window shown as its owner runs it, once the page has its values.
@@ -78,29 +82,41 @@ protected:
     }
 
     QWebEnginePage* page() const { return m_window->form()->getView()->page(); }
-    QStringList received() const { return runScript(page(), QStringLiteral("received")).toStringList(); }
+    QStringList received() const
+    {
+        return runScript(page(), QStringLiteral("received")).toStringList();
+    }
     QStringList keys() const { return runScript(page(), QStringLiteral("keys")).toStringList(); }
 
     // The player clicks the middle of element `id`.
     void click(const QString& id)
     {
-        const QJsonObject box = QJsonDocument::fromJson(
-            runScript(page(), QStringLiteral("JSON.stringify(document.getElementById('%1').getBoundingClientRect())")
-                                  .arg(id))
-                .toString()
-                .toUtf8()).object();
-        const QPoint middle(int(box.value(QStringLiteral("x")).toDouble() + box.value(QStringLiteral("width")).toDouble() / 2),
-                            int(box.value(QStringLiteral("y")).toDouble() + box.value(QStringLiteral("height")).toDouble() / 2));
+        const QJsonObject box =
+            QJsonDocument::fromJson(
+                runScript(
+                    page(),
+                    QStringLiteral(
+                        "JSON.stringify(document.getElementById('%1').getBoundingClientRect())")
+                        .arg(id))
+                    .toString()
+                    .toUtf8())
+                .object();
+        const QPoint middle(int(box.value(QStringLiteral("x")).toDouble() +
+                                box.value(QStringLiteral("width")).toDouble() / 2),
+                            int(box.value(QStringLiteral("y")).toDouble() +
+                                box.value(QStringLiteral("height")).toDouble() / 2));
         const QPoint at = m_window->form()->getView()->mapToGlobal(middle);
-        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                             QStringLiteral("click"), QStringLiteral("1")}));
+        ASSERT_TRUE(
+            xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                     QStringLiteral("click"), QStringLiteral("1")}));
     }
 
     // Presses `keys` and waits until the page has received `value`.
     void pressAndExpect(const QString& keysToPress, const QString& value)
     {
         ASSERT_TRUE(xdotool({QStringLiteral("key"), keysToPress}));
-        EXPECT_TRUE(waitFor([&] { return received().value(received().size() - 1) == value; }, 10000))
+        EXPECT_TRUE(
+            waitFor([&] { return received().value(received().size() - 1) == value; }, 10000))
             << keysToPress << " gave " << received().join(u' ');
     }
 
@@ -119,34 +135,46 @@ TEST_F(SettingsWindowTest, KeysComposeHotkeysOnlyForTheChosenFieldAndTheRestReac
     EXPECT_EQ(window->closeButton()->geometry(), QRect(403, 4, 22, 22));
     EXPECT_EQ(window->form()->getView()->geometry(), QRect(5, 30, 418, 384));
     // The stored values, "0" for what the file lacks, in this order.
-    EXPECT_EQ(received(), (QStringList{"autostart=0", "autologin=1", "soundoff=0", "screenshots=Ctrl+Shift+A",
-                                       "screentoggle=F10", "fullscreen=F11"}));
+    EXPECT_EQ(received(),
+              (QStringList{"autostart=0", "autologin=1", "soundoff=0", "screenshots=Ctrl+Shift+A",
+                           "screentoggle=F10", "fullscreen=F11"}));
     const QByteArray fileBefore = readAll(settingsFilePath());
 
     // Before any hotkey field is chosen a hotkey changes nothing; Ctrl+Tab
     // goes on to the page.
     click(QStringLiteral("typing"));
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+b"), QStringLiteral("ctrl+Tab")}));
-    ASSERT_TRUE(waitFor([&] { return keys().contains(QStringLiteral("Ctrl+Tab")); }, 10000)) << keys().join(u' ');
+    ASSERT_TRUE(xdotool(
+        {QStringLiteral("key"), QStringLiteral("ctrl+shift+b"), QStringLiteral("ctrl+Tab")}));
+    ASSERT_TRUE(waitFor([&] { return keys().contains(QStringLiteral("Ctrl+Tab")); }, 10000))
+        << keys().join(u' ');
     EXPECT_EQ(received().size(), 6);
-    EXPECT_FALSE(keys().contains(QStringLiteral("Ctrl+B")) || keys().contains(QStringLiteral("Ctrl+b")));
+    EXPECT_FALSE(keys().contains(QStringLiteral("Ctrl+B")) ||
+                 keys().contains(QStringLiteral("Ctrl+b")));
 
     click(QStringLiteral("screenshots"));
-    ASSERT_TRUE(waitFor([&] { return window->form()->captureTarget() == CaptureTarget::Screenshot; }, 10000));
+    ASSERT_TRUE(waitFor(
+        [&] { return window->form()->captureTarget() == CaptureTarget::Screenshot; }, 10000));
     const std::pair<const char*, const char*> presses[] = {
-        {"ctrl+shift+b", "Ctrl+Shift+B"}, {"shift+ctrl+c", "Ctrl+Shift+C"}, {"alt+a", "Alt+A"},
-        {"ctrl+alt+a", "Ctrl+Alt+A"},     {"alt+F5", "Alt+F5"},             {"F10", "F10"},
-        {"shift+ctrl+1", "Ctrl+Shift+1"}, {"F12", "F12"},
+        {"ctrl+shift+b", "Ctrl+Shift+B"},
+        {"shift+ctrl+c", "Ctrl+Shift+C"},
+        {"alt+a", "Alt+A"},
+        {"ctrl+alt+a", "Ctrl+Alt+A"},
+        {"alt+F5", "Alt+F5"},
+        {"F10", "F10"},
+        {"shift+ctrl+1", "Ctrl+Shift+1"},
+        {"F12", "F12"},
     };
     for (const auto& [keysToPress, text] : presses)
-        pressAndExpect(QString::fromLatin1(keysToPress), QStringLiteral("screenshots=") + QString::fromLatin1(text));
+        pressAndExpect(QString::fromLatin1(keysToPress),
+                       QStringLiteral("screenshots=") + QString::fromLatin1(text));
 
     // A plain letter, Enter, Esc and Alt+F4 go nowhere: the window stays,
     // the page sees none of them, the field keeps its text.
     const qsizetype keysBefore = keys().size();
     const qsizetype receivedBefore = received().size();
-    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("b"), QStringLiteral("Return"), QStringLiteral("Escape"),
-                         QStringLiteral("alt+F4"), QStringLiteral("ctrl+Tab")}));
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("key"), QStringLiteral("b"), QStringLiteral("Return"),
+                 QStringLiteral("Escape"), QStringLiteral("alt+F4"), QStringLiteral("ctrl+Tab")}));
     ASSERT_TRUE(waitFor([&] { return keys().size() > keysBefore; }, 10000));
     // The modifier keys themselves make no hotkey and do reach the page.
     const QStringList reached = keys().mid(keysBefore);
@@ -172,12 +200,14 @@ TEST_F(SettingsWindowTest, SaveWritesEverythingAndTheChosenFieldOutlivesTheWindo
     pressAndExpect(QStringLiteral("F9"), QStringLiteral("screentoggle=F9"));
     click(QStringLiteral("autostart"));
     click(QStringLiteral("soundoff"));
-    ASSERT_TRUE(waitFor([&] { return runScript(page(), QStringLiteral("soundoff.checked")).toBool(); }, 10000));
+    ASSERT_TRUE(waitFor(
+        [&] { return runScript(page(), QStringLiteral("soundoff.checked")).toBool(); }, 10000));
     click(QStringLiteral("formsave"));
     ASSERT_TRUE(waitFor([&] { return m_finished->count() == 1; }, 10000));
     EXPECT_EQ(m_finished->first().first().toInt(), int(QDialog::Accepted));
     const auto setting = [](const char* key) {
-        return readSetting(QStringLiteral("Setting"), QString::fromLatin1(key), QStringLiteral("none"));
+        return readSetting(QStringLiteral("Setting"), QString::fromLatin1(key),
+                           QStringLiteral("none"));
     };
     EXPECT_EQ(setting("autostart"), QStringLiteral("1"));
     EXPECT_EQ(setting("autologin"), QStringLiteral("1"));
@@ -192,16 +222,18 @@ TEST_F(SettingsWindowTest, SaveWritesEverythingAndTheChosenFieldOutlivesTheWindo
     // The next window starts with the boss-key field still chosen and the saved values.
     m_window.reset();
     open();
-    EXPECT_EQ(received().mid(0, 6), (QStringList{"autostart=1", "autologin=1", "soundoff=1", "screenshots=Ctrl+Shift+A",
-                                                 "screentoggle=F9", "fullscreen=F11"}));
+    EXPECT_EQ(received().mid(0, 6),
+              (QStringList{"autostart=1", "autologin=1", "soundoff=1", "screenshots=Ctrl+Shift+A",
+                           "screentoggle=F9", "fullscreen=F11"}));
     click(QStringLiteral("typing"));
     pressAndExpect(QStringLiteral("F8"), QStringLiteral("screentoggle=F8"));
     // Autostart off, then the close button: nothing changes on disk.
     click(QStringLiteral("autostart"));
     const QByteArray fileBefore = readAll(settingsFilePath());
     const QPoint close = m_window->closeButton()->mapToGlobal(QPoint(11, 11));
-    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(close.x()), QString::number(close.y()),
-                         QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("mousemove"), QString::number(close.x()),
+                 QString::number(close.y()), QStringLiteral("click"), QStringLiteral("1")}));
     ASSERT_TRUE(waitFor([&] { return m_finished->count() == 1; }, 10000));
     EXPECT_EQ(m_finished->first().first().toInt(), int(QDialog::Rejected));
     EXPECT_EQ(readAll(settingsFilePath()), fileBefore);

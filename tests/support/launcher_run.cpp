@@ -12,10 +12,11 @@ LauncherRun::LauncherRun(const QString& executable, const DemoPlatform& platform
 {
     platform.addHostVariables(environment);
     if (!environment.contains(QStringLiteral("QT_LOGGING_RULES")))
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
-                           QStringLiteral("kestrane.login.debug=true;kestrane.game.debug=true;"
-                                          "kestrane.login.outcome.debug=true;kestrane.capture.debug=true;"
-                                          "kestrane.settings.debug=true"));
+        environment.insert(
+            QStringLiteral("QT_LOGGING_RULES"),
+            QStringLiteral("kestrane.login.debug=true;kestrane.game.debug=true;"
+                           "kestrane.login.outcome.debug=true;kestrane.capture.debug=true;"
+                           "kestrane.settings.debug=true"));
     m_process.setProcessEnvironment(environment);
     m_process.start(executable, {});
 }
@@ -137,9 +138,9 @@ void typeLogin(LauncherRun& run, const QString& account, const QString& password
     // As a player does: the account at once, where the page put the caret.
     // One run of xdotool, no pause anywhere: the letters after the Tab
     // arrive while the page is still moving its focus.
-    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")}
-            + keyNames(account) + QStringList{QStringLiteral("Tab")} + keyNames(password)
-            + QStringList{QStringLiteral("Escape"), QStringLiteral("Return")});
+    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0")} +
+            keyNames(account) + QStringList{QStringLiteral("Tab")} + keyNames(password) +
+            QStringList{QStringLiteral("Escape"), QStringLiteral("Return")});
 }
 
 void answerQuitQuestion(const QString& key)

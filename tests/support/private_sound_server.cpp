@@ -15,10 +15,11 @@ PrivateSoundServer::PrivateSoundServer()
     m_server.setProcessEnvironment(env);
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_server.setStandardOutputFile(QProcess::nullDevice());
-    m_server.start("pulseaudio",
-                   {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--log-level=error",
-                    "-L", "module-null-sink sink_name=kestrane_test",
-                    "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + m_dir.path() + "/native"});
+    m_server.start(
+        "pulseaudio",
+        {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--log-level=error",
+         "-L", "module-null-sink sink_name=kestrane_test", "-L",
+         "module-native-protocol-unix auth-anonymous=1 socket=" + m_dir.path() + "/native"});
     if (!m_server.waitForStarted(5000))
         return;
     qputenv("PULSE_SERVER", address());

@@ -28,8 +28,7 @@ PrivateTmpfs::PrivateTmpfs(const QString& folder, qint64 bytes) : m_folder(folde
     }
     const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
     if (::mount("kestrane-test", QFile::encodeName(folder).constData(), "tmpfs", 0,
-                options.constData())
-        != 0) {
+                options.constData()) != 0) {
         failed("mount tmpfs");
         return;
     }

@@ -22,7 +22,8 @@ namespace {
 // which gives it its own Xvfb, D-Bus session and HOME.
 void runUnderOwnDisplayIfWanted(int argc, char** argv)
 {
-    if (qgetenv("KESTRANE_WANTS_DISPLAY") != "1" || qEnvironmentVariableIsSet("KESTRANE_IN_DISPLAY"))
+    if (qgetenv("KESTRANE_WANTS_DISPLAY") != "1" ||
+        qEnvironmentVariableIsSet("KESTRANE_IN_DISPLAY"))
         return;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--gtest_list_tests") == 0)

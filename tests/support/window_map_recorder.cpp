@@ -30,7 +30,8 @@ WindowMapRecorder::WindowMapRecorder() : m_connection(std::make_unique<Connectio
     // the root hears of every one of them being shown or hidden.
     const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(xcb, screens.data->root, XCB_CW_EVENT_MASK, &events);
-    free(xcb_get_input_focus_reply(xcb, xcb_get_input_focus(xcb), nullptr)); // a round trip: selected
+    free(xcb_get_input_focus_reply(xcb, xcb_get_input_focus(xcb),
+                                   nullptr)); // a round trip: selected
 }
 
 WindowMapRecorder::~WindowMapRecorder() = default;
@@ -55,7 +56,8 @@ QList<WindowMapRecorder::Change> WindowMapRecorder::changes()
             break;
         case XCB_UNMAP_NOTIFY:
             m_changes.append(
-                {false, QString::number(reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window)});
+                {false,
+                 QString::number(reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window)});
             break;
         default:
             break;

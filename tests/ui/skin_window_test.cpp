@@ -29,8 +29,9 @@ constexpr QRgb kParentColour = qRgb(40, 80, 120);
 
 bool near(QRgb a, QRgb b, int tolerance)
 {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
-           && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
 QString describe(QRgb pixel)
@@ -205,8 +206,11 @@ void SkinWindowTest::hoverFaceBrightensThroughTheMatrix()
     QTRY_COMPARE(button->chosenFace(), ImageButton::Face::Hover);
 
     const QRgb picture = straight(hover, opaque);
-    const auto brighten = [](int c) { return std::min(255, int(std::lround(c * 1.05 + 0.05 * 255))); };
-    const QRgb expected = qRgb(brighten(qRed(picture)), brighten(qGreen(picture)), brighten(qBlue(picture)));
+    const auto brighten = [](int c) {
+        return std::min(255, int(std::lround(c * 1.05 + 0.05 * 255)));
+    };
+    const QRgb expected =
+        qRgb(brighten(qRed(picture)), brighten(qGreen(picture)), brighten(qBlue(picture)));
     const QRgb shown = button->grab().toImage().pixel(opaque);
     QVERIFY2(near(shown, expected, 1), qPrintable(describe(shown) + " vs " + describe(expected)));
     QVERIFY(shown != (picture | 0xff000000));
@@ -256,11 +260,11 @@ void SkinWindowTest::aDoubleClickCountsAsTwoClicks()
     QSignalSpy clicks(button, &QAbstractButton::clicked);
     const QPoint global = button->mapToGlobal(QPoint(11, 11));
     // A real double click through the X server, as a player makes it.
-    const int exit = QProcess::execute(QStringLiteral("xdotool"),
-                                       {QStringLiteral("mousemove"), QString::number(global.x()),
-                                        QString::number(global.y()), QStringLiteral("click"),
-                                        QStringLiteral("--repeat"), QStringLiteral("2"),
-                                        QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
+    const int exit = QProcess::execute(
+        QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+         QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+         QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
     QCOMPARE(exit, 0);
     QTRY_COMPARE(clicks.count(), 2);
 }

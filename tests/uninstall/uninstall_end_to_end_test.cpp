@@ -115,8 +115,9 @@ TEST(UninstallEndToEnd, ThePlayerConfirmsAndTheInstallationIsRemoved)
     ASSERT_TRUE(QDir().mkpath(desktopFolder()));
     ASSERT_TRUE(QDir().mkpath(gameMenu));
     ASSERT_TRUE(copyFileSafely(QStringLiteral(KESTRANE_EXECUTABLE), installed));
-    const QString settings = QStringLiteral("[Setting]\r\nautologin=0\r\n[Info]\r\ncode=")
-                             + encodeCredential(QStringLiteral("kestrane")) + QStringLiteral("\r\nrem=1\r\n");
+    const QString settings = QStringLiteral("[Setting]\r\nautologin=0\r\n[Info]\r\ncode=") +
+                             encodeCredential(QStringLiteral("kestrane")) +
+                             QStringLiteral("\r\nrem=1\r\n");
     ASSERT_TRUE(writeAll(settingsFilePath(), settings.toLatin1()));
     // The password a login remembered, kept the way the login window keeps it.
     std::optional<PasswordVault::Outcome> stored;
@@ -156,8 +157,8 @@ TEST(UninstallEndToEnd, ThePlayerConfirmsAndTheInstallationIsRemoved)
     // The page runs in the launcher's own browser profile.
     const QString profileData = getAppDataDir() + QStringLiteral("/Velkar/kestrane");
     const QString profileCache =
-        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-        + QStringLiteral("/Velkar/kestrane");
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+        QStringLiteral("/Velkar/kestrane");
     EXPECT_TRUE(QFileInfo::exists(profileData + QStringLiteral("/QtWebEngine/kestrane")));
     EXPECT_TRUE(QFileInfo::exists(profileCache + QStringLiteral("/QtWebEngine/kestrane")));
 
@@ -187,7 +188,8 @@ TEST(UninstallEndToEnd, ThePlayerConfirmsAndTheInstallationIsRemoved)
     // The password and the browser profile with its cache are deleted, not
     // trashed: the removal waits for the prompt to let go of the profile.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return !QFileInfo::exists(profileData) && !QFileInfo::exists(profileCache); }, 30000));
+        [&] { return !QFileInfo::exists(profileData) && !QFileInfo::exists(profileCache); },
+        30000));
     EXPECT_FALSE(QFileInfo::exists(getAppDataDir() + QStringLiteral("/Trash/files/kestrane")));
     EXPECT_EQ(lookupSecret(QStringLiteral("Velkar/kt"), QStringLiteral("kestrane")), QString());
     // The user data folder itself stays.

@@ -26,8 +26,8 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -327,10 +327,11 @@ void UninstallWindowTest::thePlatformsErrorPageIsShownAndNoAnswerOffersRetry()
 {
     LoopbackServer server;
     QVERIFY(server.isRunning());
-    server.page(kUninstallPath,
-                QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"></head>"
-                               "<body><p id=\"notice\">平台维护中，预计 20:00 恢复</p></body></html>"),
-                {}, 503);
+    server.page(
+        kUninstallPath,
+        QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"></head>"
+                       "<body><p id=\"notice\">平台维护中，预计 20:00 恢复</p></body></html>"),
+        {}, 503);
     pointMainWebAt(server.url(QString()));
     openWindow();
     UninstallPageForm* form = m_window->getWebForm();
@@ -371,16 +372,17 @@ void UninstallWindowTest::thePageHasTheKeyboardAndEscCancelsAfterAClickIntoIt()
     waitForPageReady(*m_ready);
     QWebEngineView* view = m_window->getWebForm()->getView();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->isActiveWindow(), kPageTimeoutMs);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        evaluate(view->page(), QStringLiteral("document.hasFocus()")).toBool(), kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(view->page(), QStringLiteral("document.hasFocus()")).toBool(),
+                             kPageTimeoutMs);
 
     // The player clicks into the feedback box to write something.
     const QVariantList box =
-        evaluate(view->page(), QStringLiteral("(function () {"
-                                              "  var r = document.getElementById('other')"
-                                              "    .getBoundingClientRect();"
-                                              "  return [r.left + r.width / 2, r.top + r.height / 2];"
-                                              "})()"))
+        evaluate(view->page(),
+                 QStringLiteral("(function () {"
+                                "  var r = document.getElementById('other')"
+                                "    .getBoundingClientRect();"
+                                "  return [r.left + r.width / 2, r.top + r.height / 2];"
+                                "})()"))
             .toList();
     QCOMPARE(box.size(), 2);
     const QPoint inPage = view->mapToGlobal(QPoint(box[0].toInt(), box[1].toInt()));

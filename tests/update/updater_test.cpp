@@ -218,11 +218,13 @@ TEST_F(UpdaterTest, APlantedLinkOrFileAtTheDownloadPathIsNeverWrittenThrough)
         updater->downloadUpdate(url);
         EXPECT_FALSE(QFileInfo::exists(outside)) << c.what;
         EXPECT_EQ(handOver.has_value(), c.handedOver) << c.what;
-        const QStringList head = {downloadAddress(url), httpStatus(200), contentLength(build.size())};
+        const QStringList head = {downloadAddress(url), httpStatus(200),
+                                  contentLength(build.size())};
         const QStringList lines = readUpdateLogTexts();
         EXPECT_EQ(lines.mid(0, 3), head) << c.what;
         if (!c.handedOver) {
-            EXPECT_EQ(lines.mid(3), (QStringList{"Try Download File Exception", "File exists"})) << c.what;
+            EXPECT_EQ(lines.mid(3), (QStringList{"Try Download File Exception", "File exists"}))
+                << c.what;
             EXPECT_EQ(QFileInfo(download).isSymLink(), c.asLink) << c.what;
         }
     }
@@ -238,9 +240,9 @@ TEST_F(UpdaterTest, AFullDiskDuringTheDownloadIsLoggedAndNothingStarts)
         updater->downloadUpdate(server.url("/kestrane"));
     }
     EXPECT_FALSE(handOver);
-    EXPECT_EQ(readUpdateLogTexts(),
-              (QStringList{downloadAddress(server.url("/kestrane")), httpStatus(200),
-                           contentLength(build.size()), downloadFailed("no space left on device")}));
+    EXPECT_EQ(readUpdateLogTexts(), (QStringList{downloadAddress(server.url("/kestrane")),
+                                                 httpStatus(200), contentLength(build.size()),
+                                                 downloadFailed("no space left on device")}));
     EXPECT_FALSE(QFileInfo::exists(updater->downloadPath())) << "the partial download is removed";
 }
 
@@ -260,8 +262,8 @@ TEST_F(UpdaterTest, ADownloadThatWouldFillTheDiskIsRefusedUnwritten)
     ASSERT_EQ(lines.size(), 4) << lines.join("\n").toStdString();
     EXPECT_EQ(lines.mid(0, 3), (QStringList{downloadAddress(server.url("/kestrane")),
                                             httpStatus(200), contentLength(build.size())}));
-    EXPECT_TRUE(lines[3].startsWith(
-        "Download refused: no space left on device (1000000 bytes announced, "))
+    EXPECT_TRUE(
+        lines[3].startsWith("Download refused: no space left on device (1000000 bytes announced, "))
         << lines[3].toStdString();
     EXPECT_FALSE(QFileInfo::exists(updater->downloadPath()));
 }

@@ -46,7 +46,8 @@ const char kLoginPage[] = R"html(<!doctype html>
 </script>
 </body></html>)html";
 
-const char kBarePage[] = R"html(<!doctype html><html><body><input id="code" value="kept"></body></html>)html";
+const char kBarePage[] =
+    R"html(<!doctype html><html><body><input id="code" value="kept"></body></html>)html";
 
 } // namespace
 
@@ -81,7 +82,8 @@ void BridgeTest::initTestCase()
     QVERIFY(m_server.isRunning());
     m_server.page(QStringLiteral("/bridge/login"), QString::fromUtf8(kLoginPage));
     m_server.page(QStringLiteral("/bridge/bare"), QString::fromUtf8(kBarePage));
-    m_server.page(QStringLiteral("/bridge/next"), QStringLiteral("<!doctype html><title>next</title>"));
+    m_server.page(QStringLiteral("/bridge/next"),
+                  QStringLiteral("<!doctype html><title>next</title>"));
 }
 
 void BridgeTest::init()
@@ -135,9 +137,10 @@ void BridgeTest::setControlValueDeliversHostileTextsVerbatim()
     QTRY_COMPARE_WITH_TIMEOUT(answered, int(2 * hostile.size()), kPageTimeoutMs);
 
     const QJsonArray received =
-        QJsonDocument::fromJson(evaluate(m_form->getWebBrowser(), QStringLiteral("JSON.stringify(window.received)"))
-                                    .toString()
-                                    .toUtf8())
+        QJsonDocument::fromJson(
+            evaluate(m_form->getWebBrowser(), QStringLiteral("JSON.stringify(window.received)"))
+                .toString()
+                .toUtf8())
             .array();
     QCOMPARE(received.size(), 2 * hostile.size());
     for (qsizetype i = 0; i < hostile.size(); ++i) {
@@ -156,10 +159,11 @@ void BridgeTest::setControlValueDeliversHostileTextsVerbatim()
                         [&](bool called) { set = called; });
     QString value;
     bool read = false;
-    getElementValue(window.property(PageContract::kDocument), QStringLiteral("code"), [&](const QString& v) {
-        value = v;
-        read = true;
-    });
+    getElementValue(window.property(PageContract::kDocument), QStringLiteral("code"),
+                    [&](const QString& v) {
+                        value = v;
+                        read = true;
+                    });
     QTRY_VERIFY_WITH_TIMEOUT(read, kPageTimeoutMs);
     QVERIFY(set);
     QCOMPARE(value, tricky);
@@ -170,8 +174,8 @@ void BridgeTest::callsToAMissingOrFailingFunctionReportFalse()
     load(QStringLiteral("/bridge/bare"));
     const ScriptObject window = m_form->getScriptWindow();
     std::optional<bool> missing, throwing, notAFunction;
-    callSetControlValue(window, PageContract::kSetControlValue, QStringLiteral("code"), QStringLiteral("x"),
-                        [&](bool called) { missing = called; });
+    callSetControlValue(window, PageContract::kSetControlValue, QStringLiteral("code"),
+                        QStringLiteral("x"), [&](bool called) { missing = called; });
     callSetControlValue(window, QStringLiteral("throwing_function"), QString(), QString(),
                         [&](bool called) { throwing = called; });
     callSetControlValue(window, QStringLiteral("document"), QString(), QString(),
@@ -181,8 +185,10 @@ void BridgeTest::callsToAMissingOrFailingFunctionReportFalse()
     QCOMPARE(*throwing, false);
     QCOMPARE(*notAFunction, false);
     // Nothing changed on the page.
-    QCOMPARE(evaluate(m_form->getWebBrowser(), QStringLiteral("document.getElementById('code').value")).toString(),
-             QStringLiteral("kept"));
+    QCOMPARE(
+        evaluate(m_form->getWebBrowser(), QStringLiteral("document.getElementById('code').value"))
+            .toString(),
+        QStringLiteral("kept"));
 }
 
 void BridgeTest::getElementValueIsEmptyForWhatIsNotThere_data()
@@ -190,11 +196,21 @@ void BridgeTest::getElementValueIsEmptyForWhatIsNotThere_data()
     QTest::addColumn<QString>("documentPath"); // property of the window taken as the document
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("a field") << "document" << "client_balance" << "12.50";
-    QTest::newRow("missing id") << "document" << "no_such_element" << "";
-    QTest::newRow("element without a value") << "document" << "client_usercode" << "";
-    QTest::newRow("missing document") << "no_document_here" << "client_balance" << "";
-    QTest::newRow("null document") << "" << "client_balance" << "";
+    QTest::newRow("a field") << "document"
+                             << "client_balance"
+                             << "12.50";
+    QTest::newRow("missing id") << "document"
+                                << "no_such_element"
+                                << "";
+    QTest::newRow("element without a value") << "document"
+                                             << "client_usercode"
+                                             << "";
+    QTest::newRow("missing document") << "no_document_here"
+                                      << "client_balance"
+                                      << "";
+    QTest::newRow("null document") << ""
+                                   << "client_balance"
+                                   << "";
 }
 
 void BridgeTest::getElementValueIsEmptyForWhatIsNotThere()
@@ -229,8 +245,8 @@ void BridgeTest::clickHandlerCarriesValuesFromAPageThatNavigatesAtOnce()
                             QStringLiteral("player1"));
         callSetControlValue(window, PageContract::kSetControlValue, PageContract::Login::kPassword,
                             QStringLiteral("p\"a ss"));
-        callSetControlValue(window, PageContract::kSetControlValue, PageContract::Login::kSubmitButton,
-                            QStringLiteral("1"));
+        callSetControlValue(window, PageContract::kSetControlValue,
+                            PageContract::Login::kSubmitButton, QStringLiteral("1"));
     };
     load(QStringLiteral("/bridge/login"));
     QTRY_VERIFY_WITH_TIMEOUT(clicked.has_value(), kPageTimeoutMs);
@@ -247,11 +263,13 @@ void BridgeTest::aRealClickCarriesTheTypedValues()
 {
     load(QStringLiteral("/bridge/login"));
     std::optional<PageValues> clicked;
-    const auto handler = std::make_shared<JsFunction>([&](const PageValues& values) { clicked = values; },
-                                                      QStringList{PageContract::Login::kCode});
+    const auto handler =
+        std::make_shared<JsFunction>([&](const PageValues& values) { clicked = values; },
+                                     QStringList{PageContract::Login::kCode});
     std::optional<bool> attached;
-    attachClickHandler(m_form->getScriptWindow().property(PageContract::kDocument), PageContract::Login::kSubmitButton,
-                       handler, [&](bool ok) { attached = ok; });
+    attachClickHandler(m_form->getScriptWindow().property(PageContract::kDocument),
+                       PageContract::Login::kSubmitButton, handler,
+                       [&](bool ok) { attached = ok; });
     QTRY_VERIFY_WITH_TIMEOUT(attached.has_value(), kPageTimeoutMs);
     QVERIFY(*attached);
 
@@ -259,11 +277,13 @@ void BridgeTest::aRealClickCarriesTheTypedValues()
     QWidget* input = m_form->getView()->focusProxy();
     QVERIFY(input);
     QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(60, 20));
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(m_form->getWebBrowser(), QStringLiteral("document.activeElement.id")).toString(),
-                              QStringLiteral("code"), kPageTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(m_form->getWebBrowser(), QStringLiteral("document.activeElement.id")).toString(),
+        QStringLiteral("code"), kPageTimeoutMs);
     QTest::keyClicks(input, QStringLiteral("typed7"));
     QTRY_COMPARE_WITH_TIMEOUT(
-        evaluate(m_form->getWebBrowser(), QStringLiteral("document.getElementById('code').value")).toString(),
+        evaluate(m_form->getWebBrowser(), QStringLiteral("document.getElementById('code').value"))
+            .toString(),
         QStringLiteral("typed7"), kPageTimeoutMs);
     QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(50, 100));
     QTRY_VERIFY_WITH_TIMEOUT(clicked.has_value(), kPageTimeoutMs);
@@ -284,24 +304,28 @@ void BridgeTest::putOnClickReplacesThePagesHandler()
     std::optional<ScriptStatus> put, nullPut, missingPut;
     putOnClick(document.call(PageContract::kGetElementById, {QStringLiteral("plainBtn")}), handler,
                [&](const ScriptResult& result) { put = result.status; });
-    putOnClick(ScriptObject(), handler, [&](const ScriptResult& result) { nullPut = result.status; });
-    putOnClick(document.call(PageContract::kGetElementById, {QStringLiteral("no_such_button")}), handler,
-               [&](const ScriptResult& result) { missingPut = result.status; });
+    putOnClick(ScriptObject(), handler,
+               [&](const ScriptResult& result) { nullPut = result.status; });
+    putOnClick(document.call(PageContract::kGetElementById, {QStringLiteral("no_such_button")}),
+               handler, [&](const ScriptResult& result) { missingPut = result.status; });
     QVERIFY(nullPut == ScriptStatus::Ok);
     QTRY_VERIFY_WITH_TIMEOUT(put && missingPut, kPageTimeoutMs);
     QVERIFY(*put == ScriptStatus::Ok);
     QVERIFY(*missingPut == ScriptStatus::Ok); // nothing there, nothing changed
 
-    evaluate(m_form->getWebBrowser(), QStringLiteral("document.getElementById('plainBtn').click(); 0"));
+    evaluate(m_form->getWebBrowser(),
+             QStringLiteral("document.getElementById('plainBtn').click(); 0"));
     QTRY_COMPARE_WITH_TIMEOUT(launcherClicks, 1, kPageTimeoutMs);
     QVERIFY(lastValues.isEmpty());
     // The page's own handler was replaced, not joined.
-    QCOMPARE(evaluate(m_form->getWebBrowser(), QStringLiteral("typeof window.pageHandlerRan")).toString(),
+    QCOMPARE(evaluate(m_form->getWebBrowser(), QStringLiteral("typeof window.pageHandlerRan"))
+                 .toString(),
              QStringLiteral("undefined"));
 
     // A missing element takes no handler.
     std::optional<bool> missing;
-    attachClickHandler(document, QStringLiteral("no_such_button"), handler, [&](bool ok) { missing = ok; });
+    attachClickHandler(document, QStringLiteral("no_such_button"), handler,
+                       [&](bool ok) { missing = ok; });
     QTRY_VERIFY_WITH_TIMEOUT(missing.has_value(), kPageTimeoutMs);
     QCOMPARE(*missing, false);
 }
@@ -312,12 +336,14 @@ void BridgeTest::methodsAndPropertiesOfThePage()
     const ScriptObject window = m_form->getScriptWindow();
     std::optional<ScriptResult> document, title, found, notFound, noMethod;
     getProperty(window, PageContract::kDocument, [&](const ScriptResult& r) { document = r; });
-    getProperty(window.property(PageContract::kDocument), QStringLiteral("title"), [&](const ScriptResult& r) { title = r; });
-    invokeMethod(window.property(PageContract::kDocument), PageContract::kGetElementById, {QStringLiteral("code")},
-                 [&](const ScriptResult& r) { found = r; });
-    invokeMethod(window.property(PageContract::kDocument), PageContract::kGetElementById, {QStringLiteral("nothing")},
-                 [&](const ScriptResult& r) { notFound = r; });
-    invokeMethod(window, QStringLiteral("noSuchMethod"), {}, [&](const ScriptResult& r) { noMethod = r; });
+    getProperty(window.property(PageContract::kDocument), QStringLiteral("title"),
+                [&](const ScriptResult& r) { title = r; });
+    invokeMethod(window.property(PageContract::kDocument), PageContract::kGetElementById,
+                 {QStringLiteral("code")}, [&](const ScriptResult& r) { found = r; });
+    invokeMethod(window.property(PageContract::kDocument), PageContract::kGetElementById,
+                 {QStringLiteral("nothing")}, [&](const ScriptResult& r) { notFound = r; });
+    invokeMethod(window, QStringLiteral("noSuchMethod"), {},
+                 [&](const ScriptResult& r) { noMethod = r; });
     QTRY_VERIFY_WITH_TIMEOUT(document && title && found && notFound && noMethod, kPageTimeoutMs);
 
     QVERIFY(document->status == ScriptStatus::Ok);

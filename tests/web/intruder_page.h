@@ -37,7 +37,7 @@ inline bool loadIntruderAndWaitForRefusals(QWebEnginePage* page, const QString& 
     if (!bridge)
         return false;
     QSignalSpy refused(bridge, &PageBridge::callRefused);
-    page->runJavaScript(QStringLiteral("location.href = %1; 0")
-                            .arg(QStringLiteral("\"%1\"").arg(address)));
+    page->runJavaScript(
+        QStringLiteral("location.href = %1; 0").arg(QStringLiteral("\"%1\"").arg(address)));
     return QTest::qWaitFor([&] { return refused.count() >= kIntruderCalls; }, timeoutMs);
 }

@@ -34,7 +34,8 @@ TEST(JsonStringLiteral, ParsesBackToTheSameText)
         SCOPED_TRACE(text.toStdString());
         const QString literal = jsonStringLiteral(text);
         QJsonParseError error{};
-        const QJsonDocument parsed = QJsonDocument::fromJson(u'[' + literal.toUtf8() + u']', &error);
+        const QJsonDocument parsed =
+            QJsonDocument::fromJson(u'[' + literal.toUtf8() + u']', &error);
         ASSERT_EQ(error.error, QJsonParseError::NoError) << literal.toStdString();
         EXPECT_EQ(parsed.array().at(0).toString(), text);
     }

@@ -33,8 +33,8 @@ TEST(SiteWithoutEngine, TheBridgeAnswersAsForAMissingPage)
     EXPECT_EQ(value, QString());
 
     int called = -1;
-    callSetControlValue(window, QStringLiteral("set_control_value"), QStringLiteral("code"), QStringLiteral("x"),
-                        [&](bool ok) { called = ok; });
+    callSetControlValue(window, QStringLiteral("set_control_value"), QStringLiteral("code"),
+                        QStringLiteral("x"), [&](bool ok) { called = ok; });
     EXPECT_EQ(called, 0);
 
     ScriptStatus put = ScriptStatus::Unavailable;
@@ -43,7 +43,8 @@ TEST(SiteWithoutEngine, TheBridgeAnswersAsForAMissingPage)
     EXPECT_EQ(put, ScriptStatus::Ok); // a null element takes nothing and reports success
 
     int attached = -1;
-    attachClickHandler(window, QStringLiteral("doSubmitBtn"), std::make_shared<JsFunction>([](const PageValues&) {}),
+    attachClickHandler(window, QStringLiteral("doSubmitBtn"),
+                       std::make_shared<JsFunction>([](const PageValues&) {}),
                        [&](bool ok) { attached = ok; });
     EXPECT_EQ(attached, 0);
 }

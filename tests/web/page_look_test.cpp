@@ -72,13 +72,14 @@ void PageLookTest::theContextMenuOffersOnlyWorkingActionsInChinese()
     // Once the page is on the screen, the player right-clicks into it.
     const QPoint at(200, 150);
     const QPoint onScreen = view->mapToGlobal(at);
-    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixel(onScreen)
-                                 == qRgb(0xcc, 0xdd, 0xee),
+    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixel(
+                                 onScreen) == qRgb(0xcc, 0xdd, 0xee),
                              kPageTimeoutMs);
     QVERIFY(view->focusProxy());
     QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, at);
     QMenu* menu = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr,
+    QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) !=
+                                 nullptr,
                              kPageTimeoutMs);
     QStringList texts;
     for (QAction* action : menu->actions()) {

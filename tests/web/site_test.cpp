@@ -51,21 +51,29 @@ private:
 void SiteTest::initTestCase()
 {
     QVERIFY(m_server.isRunning());
-    m_server.page(QStringLiteral("/site/plain"), colouredPage(QStringLiteral("plain"), QStringLiteral("rgb(20,140,220)")));
-    m_server.page(QStringLiteral("/site/start"), colouredPage(QStringLiteral("start"), QStringLiteral("#eee")));
-    m_server.page(QStringLiteral("/site/after"), colouredPage(QStringLiteral("after"), QStringLiteral("#ddd")));
-    m_server.page(QStringLiteral("/play_gamecode"), colouredPage(QStringLiteral("game"), QStringLiteral("#000")));
+    m_server.page(QStringLiteral("/site/plain"),
+                  colouredPage(QStringLiteral("plain"), QStringLiteral("rgb(20,140,220)")));
+    m_server.page(QStringLiteral("/site/start"),
+                  colouredPage(QStringLiteral("start"), QStringLiteral("#eee")));
+    m_server.page(QStringLiteral("/site/after"),
+                  colouredPage(QStringLiteral("after"), QStringLiteral("#ddd")));
+    m_server.page(QStringLiteral("/play_gamecode"),
+                  colouredPage(QStringLiteral("game"), QStringLiteral("#000")));
     m_server.redirect(QStringLiteral("/site/redirect1"), QStringLiteral("/site/redirect2?step=2"));
     m_server.redirect(QStringLiteral("/site/redirect2"), QStringLiteral("/site/landing"));
-    m_server.page(QStringLiteral("/site/landing"), colouredPage(QStringLiteral("landing"), QStringLiteral("#fff")));
+    m_server.page(QStringLiteral("/site/landing"),
+                  colouredPage(QStringLiteral("landing"), QStringLiteral("#fff")));
     m_server.redirect(QStringLiteral("/site/to-game"), QStringLiteral("/play_gamecode?server=7"));
     m_server.page(QStringLiteral("/site/frames"),
                   colouredPage(QStringLiteral("frames"), QStringLiteral("#fff"),
                                QStringLiteral("<iframe src=\"/site/frame-child?x=1\"></iframe>")));
-    m_server.page(QStringLiteral("/site/frame-child"), colouredPage(QStringLiteral("child"), QStringLiteral("#abc")));
-    m_server.page(QStringLiteral("/site/set-cookie"), colouredPage(QStringLiteral("login"), QStringLiteral("#fff")),
+    m_server.page(QStringLiteral("/site/frame-child"),
+                  colouredPage(QStringLiteral("child"), QStringLiteral("#abc")));
+    m_server.page(QStringLiteral("/site/set-cookie"),
+                  colouredPage(QStringLiteral("login"), QStringLiteral("#fff")),
                   {{"Set-Cookie", "session=s3cret; Path=/"}});
-    m_server.page(QStringLiteral("/site/need-cookie"), colouredPage(QStringLiteral("game"), QStringLiteral("#fff")));
+    m_server.page(QStringLiteral("/site/need-cookie"),
+                  colouredPage(QStringLiteral("game"), QStringLiteral("#fff")));
 }
 
 void SiteTest::init()
@@ -110,10 +118,11 @@ void SiteTest::hiddenPageCompletesAndIsThenShownAtItsRectangle()
     // not outside it.
     const QPoint inside = host->mapToGlobal(QPoint(300, 200));
     const QPoint outside = host->mapToGlobal(QPoint(5, 5));
-    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixel(inside)
-                                 == qRgb(20, 140, 220),
+    QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixel(
+                                 inside) == qRgb(20, 140, 220),
                              kPageTimeoutMs);
-    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixel(outside) != qRgb(20, 140, 220));
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixel(outside) !=
+            qRgb(20, 140, 220));
 
     // Hiding again keeps the page alive and loaded.
     QVERIFY(form.hidePage());
@@ -129,7 +138,8 @@ void SiteTest::cancelledNavigationNeverLoads()
     QVERIFY(form.open(m_server.url(QStringLiteral("/site/start"))));
     QTRY_COMPARE_WITH_TIMEOUT(form.completions.size(), 1, kPageTimeoutMs);
 
-    form.getWebBrowser()->runJavaScript(QStringLiteral("location.href = '/play_gamecode?server=12';"));
+    form.getWebBrowser()->runJavaScript(
+        QStringLiteral("location.href = '/play_gamecode?server=12';"));
     const QString game = m_server.url(QStringLiteral("/play_gamecode?server=12"));
     QTRY_VERIFY_WITH_TIMEOUT(form.navigations.contains(game), kPageTimeoutMs);
 
@@ -169,7 +179,8 @@ void SiteTest::aCancelledRedirectStopsTheChain()
     QTRY_VERIFY_WITH_TIMEOUT(form.navigations.contains(game), kPageTimeoutMs);
 
     QVERIFY(form.navigate(m_server.url(QStringLiteral("/site/after"))));
-    QTRY_VERIFY_WITH_TIMEOUT(form.completions.contains(m_server.url(QStringLiteral("/site/after"))), kPageTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(form.completions.contains(m_server.url(QStringLiteral("/site/after"))),
+                             kPageTimeoutMs);
     QVERIFY(m_server.wasRequested(QStringLiteral("/site/to-game")));
     QVERIFY(!m_server.wasRequested(QStringLiteral("/play_gamecode")));
 }
@@ -205,7 +216,8 @@ void SiteTest::everyPageSharesOnePersistentProfile()
     RecordingForm game(PageFormKind::Server, gameHost);
     QVERIFY(game.open(m_server.url(QStringLiteral("/site/need-cookie"))));
     QTRY_COMPARE_WITH_TIMEOUT(game.completions.size(), 1, kPageTimeoutMs);
-    QCOMPARE(m_server.cookieOf(QStringLiteral("/site/need-cookie")), QStringLiteral("session=s3cret"));
+    QCOMPARE(m_server.cookieOf(QStringLiteral("/site/need-cookie")),
+             QStringLiteral("session=s3cret"));
 }
 
 void SiteTest::aFormOutlivingItsWindowFailsQuietly()

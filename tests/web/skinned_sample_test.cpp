@@ -91,8 +91,8 @@ void SkinnedSampleTest::sampleWindowShowsPageBackgroundAndButtons()
 
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRgb pageBlue = qRgb(30, 110, 200);
-    QTRY_VERIFY_WITH_TIMEOUT(screenPixel(screen->grabWindow(0).toImage(), &window, QPoint(16 + 100, 18 + 150))
-                                 == pageBlue,
+    QTRY_VERIFY_WITH_TIMEOUT(screenPixel(screen->grabWindow(0).toImage(), &window,
+                                         QPoint(16 + 100, 18 + 150)) == pageBlue,
                              kPageTimeoutMs);
     const QImage shot = screen->grabWindow(0).toImage();
 

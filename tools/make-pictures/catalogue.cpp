@@ -5,21 +5,25 @@
 namespace {
 
 PictureEntry pictureEntry(int id, FileKind kind, QSize size, const char* shows, const char* usedBy,
-                   std::function<QImage()> draw)
+                          std::function<QImage()> draw)
 {
-    return PictureEntry{id, kind, size, QString::fromUtf8(shows), QString::fromUtf8(usedBy), std::move(draw)};
+    return PictureEntry{
+        id, kind, size, QString::fromUtf8(shows), QString::fromUtf8(usedBy), std::move(draw)};
 }
 
 // A button's three looks under their three numbers.
-void addButton(QList<PictureEntry>& list, int normal, int hover, int pressed, QSize size, const char* what,
-               const char* usedBy, const std::function<QImage(ButtonLook)>& draw)
+void addButton(QList<PictureEntry>& list, int normal, int hover, int pressed, QSize size,
+               const char* what, const char* usedBy, const std::function<QImage(ButtonLook)>& draw)
 {
     const QString name = QString::fromUtf8(what);
-    list << pictureEntry(normal, FileKind::Png, size, "", usedBy, [draw] { return draw(ButtonLook::Normal); });
+    list << pictureEntry(normal, FileKind::Png, size, "", usedBy,
+                         [draw] { return draw(ButtonLook::Normal); });
     list.last().shows = name + QStringLiteral(", normal");
-    list << pictureEntry(hover, FileKind::Png, size, "", usedBy, [draw] { return draw(ButtonLook::Hover); });
+    list << pictureEntry(hover, FileKind::Png, size, "", usedBy,
+                         [draw] { return draw(ButtonLook::Hover); });
     list.last().shows = name + QStringLiteral(", hover");
-    list << pictureEntry(pressed, FileKind::Png, size, "", usedBy, [draw] { return draw(ButtonLook::Pressed); });
+    list << pictureEntry(pressed, FileKind::Png, size, "", usedBy,
+                         [draw] { return draw(ButtonLook::Pressed); });
     list.last().shows = name + QStringLiteral(", pressed");
 }
 
@@ -30,33 +34,50 @@ QList<PictureEntry> catalogue()
     QList<PictureEntry> list;
 
     // Window backgrounds: page rectangles as the windows place their pages.
-    list << pictureEntry(129, FileKind::Bitmap, {640, 414}, "login window background", "login window",
-                  [] { return drawWindowBackground({{640, 414}, 18, QRect(16, 18, 619, 380), 8}); });
+    list << pictureEntry(
+        129, FileKind::Bitmap, {640, 414}, "login window background", "login window", [] {
+            return drawWindowBackground({{640, 414}, 18, QRect(16, 18, 619, 380), 8});
+        });
     list << pictureEntry(155, FileKind::Bitmap, {429, 182},
-                  "save confirmation background with heading \"保存截图\" and the message", "save confirmation",
-                  [] { return drawSaveConfirmationBackground(); });
+                         "save confirmation background with heading \"保存截图\" and the message",
+                         "save confirmation", [] { return drawSaveConfirmationBackground(); });
     list << pictureEntry(156, FileKind::Bitmap, {111, 119},
-                  "capture info box: heading \"屏幕截图\", two instructions", "capture window",
-                  [] { return drawCaptureInfoBox(); });
-    list << pictureEntry(258, FileKind::Bitmap, {430, 414}, "server selection background", "server selection window",
-                  [] { return drawWindowBackground({{430, 414}, 18, QRect(5, 18, 419, 388), 6}); });
-    list << pictureEntry(280, FileKind::Bitmap, {429, 421}, "settings background", "settings window",
-                  [] { return drawWindowBackground({{429, 421}, 30, QRect(5, 30, 418, 384), 8}); });
-    list << pictureEntry(282, FileKind::Bitmap, {278, 262}, "floating tips background", "floating tips window",
-                  [] { return drawWindowBackground({{278, 262}, 31, QRect(6, 31, 267, 226), 8}); });
+                         "capture info box: heading \"屏幕截图\", two instructions",
+                         "capture window", [] { return drawCaptureInfoBox(); });
+    list << pictureEntry(
+        258, FileKind::Bitmap, {430, 414}, "server selection background", "server selection window",
+        [] {
+            return drawWindowBackground({{430, 414}, 18, QRect(5, 18, 419, 388), 6});
+        });
+    list << pictureEntry(
+        280, FileKind::Bitmap, {429, 421}, "settings background", "settings window", [] {
+            return drawWindowBackground({{429, 421}, 30, QRect(5, 30, 418, 384), 8});
+        });
+    list << pictureEntry(
+        282, FileKind::Bitmap, {278, 262}, "floating tips background", "floating tips window", [] {
+            return drawWindowBackground({{278, 262}, 31, QRect(6, 31, 267, 226), 8});
+        });
 
     // Title band pieces.
     const char* band = "game window title band";
-    list << pictureEntry(203, FileKind::Png, {115, 31}, "title band, left piece with the emblem", band,
-                  [] { return drawTitlePiece(TitlePiece::Left, {115, 31}); });
-    list << pictureEntry(204, FileKind::Png, {66, 31}, "title band, dark piece under the game's name", band,
-                  [] { return drawTitlePiece(TitlePiece::Name, {66, 31}); });
-    list << pictureEntry(205, FileKind::Png, {43, 31}, "title band, slanted join from dark to gold", band,
-                  [] { return drawTitlePiece(TitlePiece::Join, {43, 31}); });
-    list << pictureEntry(172, FileKind::Png, {108, 31}, "title band, gold filler", band,
-                  [] { return drawTitlePiece(TitlePiece::Fill, {108, 31}); });
-    list << pictureEntry(206, FileKind::Png, {49, 31}, "title band, right end", band,
-                  [] { return drawTitlePiece(TitlePiece::Right, {49, 31}); });
+    list << pictureEntry(203, FileKind::Png, {115, 31}, "title band, left piece with the emblem",
+                         band, [] {
+                             return drawTitlePiece(TitlePiece::Left, {115, 31});
+                         });
+    list << pictureEntry(204, FileKind::Png, {66, 31},
+                         "title band, dark piece under the game's name", band, [] {
+                             return drawTitlePiece(TitlePiece::Name, {66, 31});
+                         });
+    list << pictureEntry(205, FileKind::Png, {43, 31}, "title band, slanted join from dark to gold",
+                         band, [] {
+                             return drawTitlePiece(TitlePiece::Join, {43, 31});
+                         });
+    list << pictureEntry(172, FileKind::Png, {108, 31}, "title band, gold filler", band, [] {
+        return drawTitlePiece(TitlePiece::Fill, {108, 31});
+    });
+    list << pictureEntry(206, FileKind::Png, {49, 31}, "title band, right end", band, [] {
+        return drawTitlePiece(TitlePiece::Right, {49, 31});
+    });
 
     // Round window buttons.
     const auto round = [](RoundGlyph glyph) {
@@ -66,67 +87,80 @@ QList<PictureEntry> catalogue()
               "game, login, settings, tips windows, save confirmation", round(RoundGlyph::Close));
     addButton(list, 209, 210, 230, {22, 22}, "minimize button", "game and login windows",
               round(RoundGlyph::Minimize));
-    addButton(list, 220, 213, 228, {22, 22}, "maximize button", "game window", round(RoundGlyph::Maximize));
-    addButton(list, 221, 217, 229, {22, 22}, "restore button", "game window", round(RoundGlyph::Restore));
+    addButton(list, 220, 213, 228, {22, 22}, "maximize button", "game window",
+              round(RoundGlyph::Maximize));
+    addButton(list, 221, 217, 229, {22, 22}, "restore button", "game window",
+              round(RoundGlyph::Restore));
 
     // Title band buttons, labelled.
     addButton(list, 211, 212, 231, {42, 19}, "select-server button \"选服\"", band,
               [](ButtonLook look) { return drawSelectServerButton(look); });
     const auto tool = [](ToolGlyph glyph, const char* label, QSize size) {
-        return [=](ButtonLook look) { return drawToolbarButton(glyph, QString::fromUtf8(label), size, look); };
+        return [=](ButtonLook look) {
+            return drawToolbarButton(glyph, QString::fromUtf8(label), size, look);
+        };
     };
     addButton(list, 224, 214, 234, {60, 31}, "full-screen button \"全屏\"", band,
               tool(ToolGlyph::FullScreen, "全屏", {60, 31}));
-    addButton(list, 225, 216, 235, {58, 31}, "more button \"更多\"", band, tool(ToolGlyph::More, "更多", {58, 31}));
+    addButton(list, 225, 216, 235, {58, 31}, "more button \"更多\"", band,
+              tool(ToolGlyph::More, "更多", {58, 31}));
     addButton(list, 222, 218, 232, {58, 31}, "recharge button \"充值\"", band,
               tool(ToolGlyph::Recharge, "充值", {58, 31}));
-    addButton(list, 223, 215, 233, {58, 31}, "hide-game button \"隐藏\"", band, tool(ToolGlyph::Hide, "隐藏", {58, 31}));
+    addButton(list, 223, 215, 233, {58, 31}, "hide-game button \"隐藏\"", band,
+              tool(ToolGlyph::Hide, "隐藏", {58, 31}));
     addButton(list, 226, 219, 236, {59, 31}, "refresh button \"刷新\"", band,
               tool(ToolGlyph::Refresh, "刷新", {59, 31}));
 
     // More-functions popup.
     const char* popup = "more-functions popup";
-    list << pictureEntry(239, FileKind::Png, {82, 96}, "popup background", popup, [] { return drawPopupBackground(); });
+    list << pictureEntry(239, FileKind::Png, {82, 96}, "popup background", popup,
+                         [] { return drawPopupBackground(); });
     const auto item = [](PopupGlyph glyph, const char* label, QSize size, bool highlighted) {
         return [=] { return drawPopupItem(glyph, QString::fromUtf8(label), size, highlighted); };
     };
-    list << pictureEntry(248, FileKind::Png, {79, 26}, "popup item \"游戏官网\" (game home page), normal", popup,
-                  item(PopupGlyph::HomePage, "游戏官网", {79, 26}, false));
-    list << pictureEntry(249, FileKind::Png, {79, 26}, "popup item \"游戏官网\", highlighted", popup,
-                  item(PopupGlyph::HomePage, "游戏官网", {79, 26}, true));
-    list << pictureEntry(250, FileKind::Png, {79, 23}, "popup item \"屏幕截图\" (screenshot), normal", popup,
-                  item(PopupGlyph::Screenshot, "屏幕截图", {79, 23}, false));
-    list << pictureEntry(251, FileKind::Png, {79, 23}, "popup item \"屏幕截图\", highlighted", popup,
-                  item(PopupGlyph::Screenshot, "屏幕截图", {79, 23}, true));
-    list << pictureEntry(252, FileKind::Png, {79, 24}, "popup item \"清理缓存\" (cache cleaning), normal", popup,
-                  item(PopupGlyph::CleanCache, "清理缓存", {79, 24}, false));
-    list << pictureEntry(253, FileKind::Png, {79, 23}, "popup item \"清理缓存\", highlighted", popup,
-                  item(PopupGlyph::CleanCache, "清理缓存", {79, 23}, true));
-    list << pictureEntry(254, FileKind::Png, {78, 23}, "popup item \"游戏设置\" (settings), normal", popup,
-                  item(PopupGlyph::Settings, "游戏设置", {78, 23}, false));
-    list << pictureEntry(255, FileKind::Png, {78, 23}, "popup item \"游戏设置\", highlighted", popup,
-                  item(PopupGlyph::Settings, "游戏设置", {78, 23}, true));
+    list << pictureEntry(248, FileKind::Png, {79, 26},
+                         "popup item \"游戏官网\" (game home page), normal", popup,
+                         item(PopupGlyph::HomePage, "游戏官网", {79, 26}, false));
+    list << pictureEntry(249, FileKind::Png, {79, 26}, "popup item \"游戏官网\", highlighted",
+                         popup, item(PopupGlyph::HomePage, "游戏官网", {79, 26}, true));
+    list << pictureEntry(250, FileKind::Png, {79, 23},
+                         "popup item \"屏幕截图\" (screenshot), normal", popup,
+                         item(PopupGlyph::Screenshot, "屏幕截图", {79, 23}, false));
+    list << pictureEntry(251, FileKind::Png, {79, 23}, "popup item \"屏幕截图\", highlighted",
+                         popup, item(PopupGlyph::Screenshot, "屏幕截图", {79, 23}, true));
+    list << pictureEntry(252, FileKind::Png, {79, 24},
+                         "popup item \"清理缓存\" (cache cleaning), normal", popup,
+                         item(PopupGlyph::CleanCache, "清理缓存", {79, 24}, false));
+    list << pictureEntry(253, FileKind::Png, {79, 23}, "popup item \"清理缓存\", highlighted",
+                         popup, item(PopupGlyph::CleanCache, "清理缓存", {79, 23}, true));
+    list << pictureEntry(254, FileKind::Png, {78, 23}, "popup item \"游戏设置\" (settings), normal",
+                         popup, item(PopupGlyph::Settings, "游戏设置", {78, 23}, false));
+    list << pictureEntry(255, FileKind::Png, {78, 23}, "popup item \"游戏设置\", highlighted",
+                         popup, item(PopupGlyph::Settings, "游戏设置", {78, 23}, true));
 
     // Save confirmation buttons.
     addButton(list, 245, 246, 247, {76, 26}, "save button \"保存\"", "save confirmation",
               [](ButtonLook look) { return drawDialogButton(QStringLiteral("保存"), true, look); });
-    addButton(list, 242, 243, 244, {76, 26}, "cancel button \"取消\"", "save confirmation",
-              [](ButtonLook look) { return drawDialogButton(QStringLiteral("取消"), false, look); });
+    addButton(
+        list, 242, 243, 244, {76, 26}, "cancel button \"取消\"", "save confirmation",
+        [](ButtonLook look) { return drawDialogButton(QStringLiteral("取消"), false, look); });
 
     // Overlay mask.
-    list << pictureEntry(275, FileKind::Png, {1, 1}, "overlay tile, black at alpha 230", "overlay mask window",
-                  [] { return drawOverlayTile(); });
+    list << pictureEntry(275, FileKind::Png, {1, 1}, "overlay tile, black at alpha 230",
+                         "overlay mask window", [] { return drawOverlayTile(); });
     for (int frame = 0; frame < 4; ++frame) {
         list << pictureEntry(276 + frame, FileKind::Png, {23, 23}, "", "overlay mask window",
-                      [frame] { return drawSpinnerFrame(frame); });
+                             [frame] { return drawSpinnerFrame(frame); });
         list.last().shows = QStringLiteral("spinner frame %1 of 4").arg(frame + 1);
     }
 
     // Icons.
-    list << pictureEntry(273, FileKind::Icon, {128, 128}, "program icon: gold emblem with a kestrel wing",
-                  "window icons, tray icon, capture window", [] { return drawProgramIcon(false, 128); });
-    list << pictureEntry(283, FileKind::Icon, {128, 128}, "uninstall icon: grey emblem with a red badge",
-                  "uninstall window", [] { return drawProgramIcon(true, 128); });
+    list << pictureEntry(
+        273, FileKind::Icon, {128, 128}, "program icon: gold emblem with a kestrel wing",
+        "window icons, tray icon, capture window", [] { return drawProgramIcon(false, 128); });
+    list << pictureEntry(283, FileKind::Icon, {128, 128},
+                         "uninstall icon: grey emblem with a red badge", "uninstall window",
+                         [] { return drawProgramIcon(true, 128); });
     return list;
 }
 

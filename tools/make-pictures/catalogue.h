@@ -7,7 +7,12 @@
 
 #include <functional>
 
-enum class FileKind { Png, Bitmap, Icon };
+enum class FileKind
+{
+    Png,
+    Bitmap,
+    Icon
+};
 
 // One picture the launcher carries: its number, kind and size, what it shows
 // and who uses it, and how it is drawn.

@@ -40,9 +40,11 @@ void paintOutline(QPainter& painter, const QSize& size, int radius)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Palette::kGold, 1.0));
-    painter.drawPath(roundedRectPath(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), radius));
+    painter.drawPath(
+        roundedRectPath(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), radius));
     painter.setPen(QPen(QColor(255, 230, 170, 60), 1.0));
-    painter.drawPath(roundedRectPath(QRectF(1.5, 1.5, size.width() - 3, size.height() - 3), radius - 1));
+    painter.drawPath(
+        roundedRectPath(QRectF(1.5, 1.5, size.width() - 3, size.height() - 3), radius - 1));
     painter.setRenderHint(QPainter::Antialiasing, false);
 }
 

@@ -26,7 +26,8 @@ QPointF shiftFor(ButtonLook look)
     return look == ButtonLook::Pressed ? QPointF(1, 1) : QPointF(0, 0);
 }
 
-void drawRoundGlyph(QPainter& painter, RoundGlyph glyph, const QPointF& centre, const QColor& colour)
+void drawRoundGlyph(QPainter& painter, RoundGlyph glyph, const QPointF& centre,
+                    const QColor& colour)
 {
     painter.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
@@ -102,7 +103,8 @@ void drawToolGlyph(QPainter& painter, ToolGlyph glyph, const QRectF& box, const 
         const qreal r = box.width() / 2 - 1;
         const QRectF arc(c.x() - r, c.y() - r, 2 * r, 2 * r);
         painter.drawArc(arc, 60 * 16, 290 * 16);
-        const QPointF tip = c + QPointF(r * qCos(qDegreesToRadians(60.0)), -r * qSin(qDegreesToRadians(60.0)));
+        const QPointF tip =
+            c + QPointF(r * qCos(qDegreesToRadians(60.0)), -r * qSin(qDegreesToRadians(60.0)));
         painter.setPen(Qt::NoPen);
         painter.setBrush(colour);
         QPolygonF head;
@@ -209,8 +211,9 @@ QImage drawToolbarButton(ToolGlyph glyph, const QString& label, const QSize& siz
     drawToolGlyph(painter, glyph, icon.translated(shift), Palette::kInk);
     painter.setFont(font);
     painter.setPen(Palette::kInk);
-    painter.drawText(QRectF(left + iconSize + gap, 0, textWidth + 2, size.height()).translated(shift),
-                     Qt::AlignVCenter | Qt::AlignLeft, label);
+    painter.drawText(
+        QRectF(left + iconSize + gap, 0, textWidth + 2, size.height()).translated(shift),
+        Qt::AlignVCenter | Qt::AlignLeft, label);
     return image;
 }
 
@@ -230,7 +233,8 @@ QImage drawSelectServerButton(ButtonLook look)
     painter.setPen(QPen(Palette::kGold, 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(pill, 9, 9);
-    drawCentredText(painter, pill.translated(shiftFor(look)), QStringLiteral("选服"), 11, text, true);
+    drawCentredText(painter, pill.translated(shiftFor(look)), QStringLiteral("选服"), 11, text,
+                    true);
     return image;
 }
 
@@ -272,7 +276,7 @@ QImage drawPopupItem(PopupGlyph glyph, const QString& label, const QSize& size, 
     drawPopupGlyph(painter, glyph, QPointF(13, size.height() / 2.0), ink);
     painter.setFont(pictureFont(12, highlighted));
     painter.setPen(ink);
-    painter.drawText(QRectF(24, 0, size.width() - 26, size.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     label);
+    painter.drawText(QRectF(24, 0, size.width() - 26, size.height()),
+                     Qt::AlignVCenter | Qt::AlignLeft, label);
     return image;
 }

@@ -65,7 +65,8 @@ void drawEmblem(QPainter& painter, const QPointF& centre, qreal radius, bool mut
                      Qt::AlignCenter, QStringLiteral("K"));
     QPainterPath wing;
     wing.moveTo(centre + QPointF(-radius * 0.62, radius * 0.38));
-    wing.cubicTo(centre + QPointF(-radius * 0.2, radius * 0.05), centre + QPointF(radius * 0.25, -radius * 0.1),
+    wing.cubicTo(centre + QPointF(-radius * 0.2, radius * 0.05),
+                 centre + QPointF(radius * 0.25, -radius * 0.1),
                  centre + QPointF(radius * 0.66, -radius * 0.5));
     wing.cubicTo(centre + QPointF(radius * 0.35, 0), centre + QPointF(-radius * 0.1, radius * 0.3),
                  centre + QPointF(-radius * 0.62, radius * 0.38));

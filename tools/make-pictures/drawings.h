@@ -20,27 +20,58 @@ QImage drawSaveConfirmationBackground(); // 429 x 182, heading and message
 QImage drawCaptureInfoBox();             // 111 x 119, heading and two instructions
 
 // Buttons, each in three looks.
-enum class ButtonLook { Normal, Hover, Pressed };
+enum class ButtonLook
+{
+    Normal,
+    Hover,
+    Pressed
+};
 
-enum class RoundGlyph { Close, Minimize, Maximize, Restore };
+enum class RoundGlyph
+{
+    Close,
+    Minimize,
+    Maximize,
+    Restore
+};
 QImage drawRoundButton(RoundGlyph glyph, ButtonLook look); // 22 x 22
 
-enum class ToolGlyph { FullScreen, More, Recharge, Hide, Refresh };
+enum class ToolGlyph
+{
+    FullScreen,
+    More,
+    Recharge,
+    Hide,
+    Refresh
+};
 QImage drawToolbarButton(ToolGlyph glyph, const QString& label, const QSize& size, ButtonLook look);
 
 QImage drawSelectServerButton(ButtonLook look); // 42 x 19
 
 QImage drawDialogButton(const QString& label, bool primary, ButtonLook look); // 76 x 26
 
-enum class PopupGlyph { HomePage, Screenshot, CleanCache, Settings };
+enum class PopupGlyph
+{
+    HomePage,
+    Screenshot,
+    CleanCache,
+    Settings
+};
 QImage drawPopupItem(PopupGlyph glyph, const QString& label, const QSize& size, bool highlighted);
 
 // Pieces.
-enum class TitlePiece { Left, Name, Join, Fill, Right };
+enum class TitlePiece
+{
+    Left,
+    Name,
+    Join,
+    Fill,
+    Right
+};
 QImage drawTitlePiece(TitlePiece piece, const QSize& size);
-QImage drawPopupBackground();        // 82 x 96
-QImage drawOverlayTile();            // 1 x 1, black at alpha 230
-QImage drawSpinnerFrame(int frame);  // 23 x 23, frame 0 to 3
+QImage drawPopupBackground();       // 82 x 96
+QImage drawOverlayTile();           // 1 x 1, black at alpha 230
+QImage drawSpinnerFrame(int frame); // 23 x 23, frame 0 to 3
 QImage drawProgramIcon(bool uninstall, int size);
 
 // The launcher's emblem: a round gold badge with a K and a kestrel's wing;

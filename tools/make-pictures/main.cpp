@@ -45,8 +45,9 @@ int main(int argc, char** argv)
     if (arguments.contains(QStringLiteral("--list"))) {
         out << "| Number | Kind | Size | Shows | Used by |\n|---|---|---|---|---|\n";
         for (const PictureEntry& entry : catalogue())
-            out << "| " << entry.id << " | " << kindName(entry.kind) << " | " << entry.size.width() << " x "
-                << entry.size.height() << " | " << entry.shows << " | " << entry.usedBy << " |\n";
+            out << "| " << entry.id << " | " << kindName(entry.kind) << " | " << entry.size.width()
+                << " x " << entry.size.height() << " | " << entry.shows << " | " << entry.usedBy
+                << " |\n";
         return 0;
     }
     if (arguments.size() < 2) {
