@@ -39,6 +39,30 @@ void runUnderOwnDisplayIfWanted(int argc, char** argv)
     std::perror("with-display");
     std::exit(1);
 }
+// The test command sets KESTRANE_NO_SKIPS=1 where every test can run (as
+// root on a machine that scripts/setup prepared): a test that skips there
+// lacks a program or a right it needs, and must not pass unnoticed.
+bool skipsCountAsFailures()
+{
+    return qgetenv("KESTRANE_NO_SKIPS") == "1";
+}
+
+int failIfAnySkipped(int result)
+{
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    if (unit.skipped_test_count() == 0)
+        return result;
+    for (int s = 0; s < unit.total_test_suite_count(); ++s) {
+        const ::testing::TestSuite& suite = *unit.GetTestSuite(s);
+        for (int t = 0; t < suite.total_test_count(); ++t) {
+            const ::testing::TestInfo& info = *suite.GetTestInfo(t);
+            if (info.result()->Skipped())
+                std::fprintf(stderr, "skipped, which fails here (KESTRANE_NO_SKIPS=1): %s.%s\n",
+                             suite.name(), info.name());
+        }
+    }
+    return 1;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -54,5 +78,6 @@ int main(int argc, char** argv)
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     QCoreApplication::setApplicationName(QStringLiteral("kestrane"));
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    return skipsCountAsFailures() ? failIfAnySkipped(result) : result;
 }
