@@ -1,5 +1,7 @@
 #include "capture/screenshot_file.h"
 
+#include "core/save_file.h"
+
 #include <QSaveFile>
 
 QString screenshotFileName(const QDateTime& localTime)
@@ -31,7 +33,10 @@ bool saveBitmapFile(const QImage& picture, const QString& path, QString* error)
         file.cancelWriting();
         return fail(QStringLiteral("the picture could not be written"));
     }
-    if (!file.commit())
+    // The last bytes are still in the file's buffer: a full disk shows only
+    // when they are flushed, and a bare commit() would then rename a short
+    // file over the one the player chose to replace.
+    if (!commitWhole(file))
         return fail(file.errorString());
     return true;
 }
