@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -328,7 +330,8 @@ TEST(ScreenshotFileTest, AFullDiskLeavesTheReplacedFileAsItWas)
         picture.fill(qRgb(10, 20, 30));
         QString error;
         EXPECT_FALSE(saveBitmapFile(picture, path, &error));
-        EXPECT_FALSE(error.isEmpty());
+        // The player is told the system's reason.
+        EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
         EXPECT_EQ(readAll(path), old);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
                   (QStringList{QStringLiteral("filler"), QStringLiteral("old.bmp")}));

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -122,11 +124,15 @@ QPoint middleOf(QWidget* widget)
     return window.topLeft() + widget->geometry().center();
 }
 
-// The middle of a button inside a dialog, where the X server has the dialog.
-QPoint middleOfChild(QWidget* child)
+// Clicks a button inside a dialog, where the X server has the dialog.
+void clickChild(QWidget* child)
 {
+    if (!child) {
+        ADD_FAILURE() << "no such button";
+        return;
+    }
     const QRect window = xWindowGeometry(QString::number(child->window()->winId()));
-    return window.topLeft() + child->mapTo(child->window(), child->rect().center());
+    clickAt(window.topLeft() + child->mapTo(child->window(), child->rect().center()));
 }
 
 class CaptureWindowTest : public ::testing::Test
@@ -355,10 +361,11 @@ TEST_F(CaptureWindowTest, AFullDiskKeepsTheReplacedFileAndAsksAgain)
                         askedAgain = true;
                         keys(QStringLiteral("Escape"));
                     });
-                    clickAt(middleOfChild(notSaved->button(QMessageBox::Ok)));
+                    clickChild(notSaved->button(QMessageBox::Ok));
                 },
-                [&](QMessageBox* box) { return box != overwrite; });
-            clickAt(middleOfChild(overwrite->button(QMessageBox::Yes)));
+                // Not the overwrite question, which may still be on the screen.
+                [](QMessageBox* box) { return box->button(QMessageBox::Ok) != nullptr; });
+            clickChild(overwrite->button(QMessageBox::Yes));
         });
         keys(QStringLiteral("ctrl+a"));
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), old});
@@ -367,8 +374,8 @@ TEST_F(CaptureWindowTest, AFullDiskKeepsTheReplacedFileAndAsksAgain)
     doubleClickAt({30, 20});
     ASSERT_TRUE(waitFor([&] { return m_result != -1; }));
     EXPECT_EQ(m_result, CaptureWindow::IDOK);
-    EXPECT_TRUE(warning.startsWith(QStringLiteral("截图未能保存到：\n") + old))
-        << warning.toStdString();
+    EXPECT_EQ(warning, QStringLiteral("截图未能保存到：\n%1\n%2")
+                           .arg(old, QString::fromLocal8Bit(std::strerror(ENOSPC))));
     EXPECT_TRUE(askedAgain);
     EXPECT_EQ(readAll(old), oldBytes);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),

@@ -30,6 +30,12 @@
 
 namespace fs = std::filesystem;
 
+// Readable failures: gtest would print a QString as its UTF-16 units.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 void writeFile(const QString& path, const QByteArray& content = "x")
