@@ -15,7 +15,14 @@ namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-bool identify(int fd, FolderEmptier::Identity* out)
+bool isDotOrDotDot(const char* name)
+{
+    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+}
+
+} // namespace
+
+bool FolderEmptier::identify(int fd, Identity* out)
 {
     struct statx sx = {};
     if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW,
@@ -30,13 +37,6 @@ bool identify(int fd, FolderEmptier::Identity* out)
                      (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
     return true;
 }
-
-bool isDotOrDotDot(const char* name)
-{
-    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
-}
-
-} // namespace
 
 FolderEmptier::FolderEmptier(QString folder, Rules rules)
     : m_folder(std::move(folder)), m_rules(std::move(rules))
@@ -203,7 +203,7 @@ bool FolderEmptier::leave()
     m_levels.pop_back();
     const Level& parent = m_levels.back();
     const int up = ::openat(m_fd, "..", kFolderFlags);
-    FolderEmptier::Identity id;
+    Identity id;
     if (up < 0 || !identify(up, &id) || id.device != parent.device || id.inode != parent.inode) {
         if (up >= 0)
             ::close(up);

@@ -41,8 +41,8 @@ public:
     FolderEmptier(const FolderEmptier&) = delete;
     FolderEmptier& operator=(const FolderEmptier&) = delete;
 
-    // Empties the folder by the rules. False when it cannot be opened or the
-    // walk had to stop; failure() then says why.
+    // Empties the folder by the rules, once. False when it cannot be opened
+    // or the walk had to stop; failure() then says why.
     bool run();
     QString failure() const { return m_failure; }
 
@@ -50,7 +50,8 @@ public:
     // demand, never used to reach a file.
     QString currentFolder() const;
 
-    // What a handle is open on; public for the helper that fills it.
+private:
+    // What a handle is open on.
     struct Identity
     {
         dev_t device = 0;
@@ -61,7 +62,6 @@ public:
         bool mountRoot = false;
     };
 
-private:
     struct Level
     {
         std::string name; // in the folder above; empty for the top folder
@@ -71,6 +71,7 @@ private:
         bool keepsSomething = false;         // so it cannot be removed
     };
 
+    static bool identify(int fd, Identity* out);
     bool listCurrent();
     void enter(const std::string& name);
     bool leave();
