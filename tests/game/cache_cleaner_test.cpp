@@ -30,6 +30,12 @@
 
 namespace fs = std::filesystem;
 
+#if defined(__has_feature)
+#define KESTRANE_HAS_ADDRESS_SANITIZER __has_feature(address_sanitizer)
+#else
+#define KESTRANE_HAS_ADDRESS_SANITIZER 0
+#endif
+
 // Readable failures: gtest would print a QString as its UTF-16 units.
 inline void PrintTo(const QString& text, std::ostream* out)
 {
@@ -377,6 +383,8 @@ TEST(CacheCleaner, EmptiesATreeOfAnyDepth)
     const QString cache = temp.filePath(QStringLiteral("Cache"));
     QDir().mkpath(cache);
     const DeepTreeRemover remover{cache};
+    // In memory where it can be: the disk's journal would make this slow, not different.
+    const PrivateTmpfs inMemory(cache, 256 * 1024 * 1024);
     int fd = ::open(QFile::encodeName(cache).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     for (int level = 0; level < kDepth && fd >= 0; ++level) {
@@ -412,7 +420,12 @@ TEST(CacheCleaner, EmptiesATreeOfAnyDepth)
               QStringList{});
     EXPECT_EQ(trace, QStringList{});
     // The cleaner's own bookkeeping grows with the depth by a name a level.
+    // AddressSanitizer holds freed memory back on purpose: no measure there.
+#if !defined(__SANITIZE_ADDRESS__) && !KESTRANE_HAS_ADDRESS_SANITIZER
     EXPECT_LT(peakMemoryKiB() - before, 32 * 1024);
+#else
+    (void)before;
+#endif
 }
 
 } // namespace
