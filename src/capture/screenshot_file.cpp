@@ -1,5 +1,7 @@
 #include "capture/screenshot_file.h"
 
+#include "core/save_file.h"
+
 #include <QSaveFile>
 
 QString screenshotFileName(const QDateTime& localTime)
@@ -27,11 +29,21 @@ bool saveBitmapFile(const QImage& picture, const QString& path, QString* error)
         return fail(QStringLiteral("no picture"));
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
+    const auto systemReason = [&](const QString& otherwise) {
+        return file.error() != QFileDevice::NoError ? file.errorString() : otherwise;
+    };
     if (!picture.save(&file, "BMP")) {
+        const QString why = systemReason(QStringLiteral("the picture could not be written"));
         file.cancelWriting();
-        return fail(QStringLiteral("the picture could not be written"));
+        return fail(why);
     }
-    if (!file.commit())
+    // The last bytes are still in the file's buffer: a full disk shows only
+    // when they are flushed, and a bare commit() would then rename a short
+    // file over the one the player chose to replace. Flushed here first to
+    // keep the system's reason for the player (the file goes with `file`).
+    if (!file.flush())
         return fail(file.errorString());
+    if (!commitWhole(file))
+        return fail(systemReason(QStringLiteral("the file could not be completed")));
     return true;
 }

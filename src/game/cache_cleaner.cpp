@@ -1,79 +1,24 @@
 #include "game/cache_cleaner.h"
 
 #include "game/game_logging.h"
+#include "os/folder_emptier.h"
 
+#include <QFile>
 #include <QThread>
-
-#include <cerrno>
-#include <filesystem>
-#include <system_error>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
-QString toQString(const fs::path& path)
+bool isDesktopIni(const QByteArray& name)
 {
-    return QString::fromStdString(path.string());
+    return name.compare("desktop.ini", Qt::CaseInsensitive) == 0;
 }
 
-bool isDesktopIni(const fs::path& name)
-{
-    return toQString(name).compare(QLatin1String("desktop.ini"), Qt::CaseInsensitive) == 0;
-}
-
-// Read-only here means the owner may not write; a folder also needs to be
-// searchable to be emptied. Never called on a link, which chmod would follow.
-void makeWritable(const fs::path& path, fs::file_status status)
-{
-    const fs::perms wanted =
-        fs::is_directory(status)
-            ? fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec
-            : fs::perms::owner_write;
-    if ((status.permissions() & wanted) == wanted)
-        return;
-    std::error_code ec;
-    fs::permissions(path, wanted, fs::perm_options::add, ec);
-}
-
-void traceFailedDeletion(const fs::path& name, int errorCode)
+void traceFailedDeletion(const QByteArray& name, int errorCode)
 {
     qCDebug(lcCacheClean).noquote()
         << QStringLiteral("***********删除文件:%1失败，错误代码:%2******************")
-               .arg(toQString(name))
+               .arg(QFile::decodeName(name))
                .arg(errorCode);
-}
-
-bool cleanFolderAt(const fs::path& folder)
-{
-    qCDebug(lcCacheClean).noquote() << QStringLiteral("开始清理%1文件夹").arg(toQString(folder));
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    if (ec)
-        return false;
-    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-        const fs::path path = it->path();
-        const fs::path name = path.filename();
-        if (isDesktopIni(name))
-            continue;
-        // The entry itself, never what a link points to.
-        const fs::file_status status = fs::symlink_status(path, ec);
-        if (ec)
-            continue;
-        if (fs::is_directory(status)) {
-            makeWritable(path, status);
-            cleanFolderAt(path);
-            // Fails while a desktop.ini or an undeletable file is left inside.
-            ::rmdir(path.c_str());
-            continue;
-        }
-        if (!fs::is_symlink(status))
-            makeWritable(path, status);
-        if (::unlink(path.c_str()) != 0)
-            traceFailedDeletion(name, errno);
-    }
-    return true;
 }
 
 } // namespace
@@ -102,10 +47,31 @@ bool CacheCleaner::start(const QString& folder)
     return true;
 }
 
-bool CacheCleaner::cleanFolder(const QString& folder)
+bool CacheCleaner::cleanFolder(const QString& folder, const BeforeEntering& beforeEntering)
 {
     if (folder.isEmpty())
         return false;
     qCDebug(lcCacheClean).noquote() << QStringLiteral("临时文件夹路径为:%1").arg(folder);
-    return cleanFolderAt(fs::path(folder.toStdString()));
+    FolderEmptier::Rules rules;
+    rules.keeps = isDesktopIni;
+    // The path is built only when the trace is on: a deep tree would
+    // otherwise pay for it at every level.
+    rules.entering = [](const FolderEmptier& emptier) {
+        qCDebug(lcCacheClean).noquote()
+            << QStringLiteral("开始清理%1文件夹").arg(emptier.currentFolder());
+    };
+    rules.notDeleted = [](const FolderEmptier&, const QByteArray& name, int error) {
+        traceFailedDeletion(name, error);
+    };
+    if (beforeEntering) {
+        rules.beforeEntering = [&beforeEntering](const FolderEmptier& emptier,
+                                                 const QByteArray& name) {
+            beforeEntering(emptier.currentFolder(), QFile::decodeName(name));
+        };
+    }
+    FolderEmptier emptier(folder, std::move(rules));
+    if (emptier.run())
+        return true;
+    qCWarning(lcCacheClean).noquote() << emptier.failure();
+    return false;
 }

@@ -1,11 +1,13 @@
 // The screenshot tool's rules without a window: what the player's presses,
 // moves, releases and double clicks make of the selection and the info box,
 // which part of the screen a confirmed rectangle yields, the proposed file
-// name, and that the file is a bitmap whatever its name says.
+// name, and that the file is a bitmap whatever its name says, written whole
+// or not at all.
 #include "capture/capture_selection.h"
 #include "capture/screen_grab.h"
 #include "capture/screenshot_file.h"
 
+#include "private_tmpfs.h"
 #include "temp_home.h"
 
 #include <QDir>
@@ -14,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -305,4 +309,31 @@ TEST(ScreenshotFileTest, FileIsABitmapOfThePictureWhateverItsName)
     EXPECT_FALSE(saveBitmapFile(picture, blocked, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(blocked));
+}
+
+// A full disk fails the save and leaves the file it was to replace byte for
+// byte: a small picture fails only when its buffered bytes are flushed, a
+// large one while it is written.
+TEST(ScreenshotFileTest, AFullDiskLeavesTheReplacedFileAsItWas)
+{
+    const QString folder = QDir::homePath() + QStringLiteral("/shots");
+    const PrivateTmpfs disk(folder, 1024 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QString path = folder + QStringLiteral("/old.bmp");
+    const QByteArray old = QByteArray("an earlier screenshot ").repeated(40);
+    ASSERT_TRUE(writeAll(path, old));
+    ASSERT_TRUE(disk.fill());
+    for (const QSize size : {QSize(20, 10), QSize(400, 300)}) {
+        SCOPED_TRACE(size.width());
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(qRgb(10, 20, 30));
+        QString error;
+        EXPECT_FALSE(saveBitmapFile(picture, path, &error));
+        // The player is told the system's reason.
+        EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        EXPECT_EQ(readAll(path), old);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{QStringLiteral("filler"), QStringLiteral("old.bmp")}));
+    }
 }

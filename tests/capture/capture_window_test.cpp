@@ -9,6 +9,7 @@
 #include "capture/screen_grab.h"
 #include "ui/image_button.h"
 
+#include "private_tmpfs.h"
 #include "temp_home.h"
 #include "xdotool.h"
 
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPaintEvent>
 #include <QRegularExpression>
 #include <QScreen>
@@ -27,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -92,13 +96,18 @@ public:
 };
 
 // When a modal window of `Type` comes up (the save question, the file
-// dialog), `answer` acts on it as the player would; once.
-template <typename Type> void whenShown(const std::function<void(Type*)>& answer)
+// dialog), `answer` acts on it as the player would; once. `awaited` tells
+// the window meant from another of the same type still on the screen.
+template <typename Type>
+void whenShown(const std::function<void(Type*)>& answer,
+               const std::function<bool(Type*)>& awaited = {})
 {
     auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer] {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer, awaited] {
         auto* window = qobject_cast<Type*>(QApplication::activeModalWidget());
         if (!window || !window->isVisible() || !QTest::qWaitForWindowExposed(window, 1))
+            return;
+        if (awaited && !awaited(window))
             return;
         poll->stop();
         poll->deleteLater();
@@ -113,6 +122,17 @@ QPoint middleOf(QWidget* widget)
 {
     const QRect window = xWindowGeometry(QString::number(widget->window()->winId()));
     return window.topLeft() + widget->geometry().center();
+}
+
+// Clicks a button inside a dialog, where the X server has the dialog.
+void clickChild(QWidget* child)
+{
+    if (!child) {
+        ADD_FAILURE() << "no such button";
+        return;
+    }
+    const QRect window = xWindowGeometry(QString::number(child->window()->winId()));
+    clickAt(window.topLeft() + child->mapTo(child->window(), child->rect().center()));
 }
 
 class CaptureWindowTest : public ::testing::Test
@@ -309,4 +329,55 @@ TEST_F(CaptureWindowTest, SavedThroughTheDialogAsABitmapNamedAfterTheTime)
     EXPECT_EQ(QImage(saved).convertToFormat(QImage::Format_RGB32), expected);
     EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
               expected);
+}
+
+// A full disk: the player replaces an earlier screenshot, is told that the
+// new one could not be saved, gets the dialog again and gives up. The earlier
+// file is still there byte for byte.
+TEST_F(CaptureWindowTest, AFullDiskKeepsTheReplacedFileAndAsksAgain)
+{
+    const QString folder = QDir::homePath() + QStringLiteral("/shots");
+    const PrivateTmpfs disk(folder, 1024 * 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QString old = folder + QStringLiteral("/old.bmp");
+    const QByteArray oldBytes = QByteArray("an earlier screenshot ").repeated(100);
+    ASSERT_TRUE(writeAll(old, oldBytes));
+    ASSERT_TRUE(disk.fill());
+
+    openCapture();
+    drag({10, 10}, {60, 40});
+    ASSERT_TRUE(selectionIs(CaptureSelection::State::Fixed, {10, 10}, {60, 40}));
+    whenShown<SaveConfirmDialog>(
+        [](SaveConfirmDialog* question) { clickAt(middleOf(question->okButton())); });
+    QString warning;
+    bool askedAgain = false;
+    whenShown<QFileDialog>([&](QFileDialog*) {
+        whenShown<QMessageBox>([&](QMessageBox* overwrite) {
+            whenShown<QMessageBox>(
+                [&](QMessageBox* notSaved) {
+                    warning = notSaved->text();
+                    whenShown<QFileDialog>([&](QFileDialog*) {
+                        askedAgain = true;
+                        keys(QStringLiteral("Escape"));
+                    });
+                    clickChild(notSaved->button(QMessageBox::Ok));
+                },
+                // Not the overwrite question, which may still be on the screen.
+                [](QMessageBox* box) { return box->button(QMessageBox::Ok) != nullptr; });
+            clickChild(overwrite->button(QMessageBox::Yes));
+        });
+        keys(QStringLiteral("ctrl+a"));
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), old});
+        keys(QStringLiteral("Return"));
+    });
+    doubleClickAt({30, 20});
+    ASSERT_TRUE(waitFor([&] { return m_result != -1; }));
+    EXPECT_EQ(m_result, CaptureWindow::IDOK);
+    EXPECT_EQ(warning, QStringLiteral("截图未能保存到：\n%1\n%2")
+                           .arg(old, QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    EXPECT_TRUE(askedAgain);
+    EXPECT_EQ(readAll(old), oldBytes);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("filler"), QStringLiteral("old.bmp")}));
 }
