@@ -11,7 +11,11 @@
 #include <unistd.h>
 
 namespace {
-constexpr mode_t kExecutableByOwner = 0700;
+// While it is written only its owner may run it; once whole it gets the
+// mode an installed program has (the replacement copies it along). Without a
+// name nobody else can reach it either way.
+constexpr mode_t kWhileWritten = 0700;
+constexpr mode_t kInstalledProgram = 0755;
 
 QByteArray descriptorPath(int fd)
 {
@@ -42,7 +46,7 @@ bool PrivateFile::fail(int code)
 bool PrivateFile::create()
 {
     const QByteArray folder = QFile::encodeName(m_folder);
-    m_fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, kExecutableByOwner);
+    m_fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, kWhileWritten);
     if (m_fd >= 0)
         return true;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
@@ -77,13 +81,17 @@ bool PrivateFile::finishWriting()
 {
     if (m_fd < 0 || m_finished)
         return fail(EBADF);
-    if (::fchmod(m_fd, kExecutableByOwner) != 0)
+    if (::fchmod(m_fd, kInstalledProgram) != 0)
         return fail(errno);
     const int readOnly = ::open(descriptorPath(m_fd).constData(), O_RDONLY | O_CLOEXEC);
     if (readOnly < 0)
         return fail(errno);
-    ::close(m_fd);
+    // A late write error (a full disk, a network file system) shows here.
+    const int closed = ::close(m_fd);
+    const int closeError = errno;
     m_fd = readOnly;
+    if (closed != 0)
+        return fail(closeError);
     m_finished = true;
     return true;
 }

@@ -228,7 +228,10 @@ TEST_F(UpdateChainTest, QuittingInstallsTheNewerBuildAndTheNextStartRunsIt)
               "a whole update");
     EXPECT_EQ(readAll(installed), newBuildBytes);
     EXPECT_EQ(getFileVersionText(installed), "1.0.1.2");
-    EXPECT_TRUE(QFile::permissions(installed) & QFile::ExeOwner);
+    EXPECT_EQ(QFileInfo(installed).permissions(),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                  QFile::WriteUser | QFile::ExeUser | QFile::ReadGroup | QFile::ExeGroup |
+                  QFile::ReadOther | QFile::ExeOther);
 
     const QJsonArray downloads = platform.records("download");
     ASSERT_EQ(downloads.size(), 1);

@@ -187,7 +187,7 @@ TEST_F(UpdaterTest, CompleteSignedDownloadIsHandedOverExecutable)
     ASSERT_TRUE(handOver);
     EXPECT_EQ(handOver->installPath, updater->installPath());
     EXPECT_EQ(handOver->downloadBytes, build);
-    EXPECT_TRUE(handOver->download.st_mode & S_IXUSR);
+    EXPECT_EQ(handOver->download.st_mode & 07777, 0755u) << "as an installed program";
     EXPECT_EQ(handOver->download.st_nlink, 0u) << "no other process can reach it by a name";
     EXPECT_FALSE(QFileInfo::exists(updater->downloadPath()));
     const QByteArray md5 = QCryptographicHash::hash(build, QCryptographicHash::Md5).toHex();
