@@ -1,5 +1,7 @@
 #include "core/save_file.h"
 
+#include "os/safe_file_replace.h"
+
 #include <QSaveFile>
 
 bool commitWhole(QSaveFile& file)
@@ -13,12 +15,7 @@ bool commitWhole(QSaveFile& file)
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return commitWhole(out);
+    // Its temporary is locked while it exists, so that the start-up sweep of
+    // leftovers never removes the one another launcher is writing.
+    return writeFileSafely(path, bytes);
 }

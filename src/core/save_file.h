@@ -11,5 +11,7 @@ class QSaveFile;
 // On any failure the writing is cancelled and the old file stays as it was.
 bool commitWhole(QSaveFile& file);
 
-// Replaces `path` with `bytes` through a temporary in the same folder.
+// Replaces `path` with `bytes` through a locked temporary "<name>.XXXXXX" in
+// the same folder, flushed and renamed into place; a killed writer's
+// temporary is removed at the next start (removeLauncherLeftovers).
 bool writeFileAtomically(const QString& path, const QByteArray& bytes);

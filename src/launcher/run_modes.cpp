@@ -1,6 +1,7 @@
 #include "launcher/run_modes.h"
 
 #include "core/install.h"
+#include "core/leftovers.h"
 #include "core/statistics.h"
 #include "game/game_window.h"
 #include "launcher/login_runner.h"
@@ -37,6 +38,7 @@ int runNormalMode(int& argc, char** argv)
     QApplication app(argc, argv);
     nameApplication();
     installQtTranslations(app);
+    removeLauncherLeftovers();
     // The run ends with the game window's run, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     StatisticsReporter statistics;

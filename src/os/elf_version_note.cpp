@@ -129,6 +129,17 @@ std::optional<ElfNoteLocation> findElfVersionNote(QByteArrayView file)
     return std::nullopt;
 }
 
+std::optional<QString> elfVersionNoteOf(QByteArrayView bytes)
+{
+    const auto note = findElfVersionNote(bytes);
+    if (!note)
+        return std::nullopt;
+    QByteArrayView desc = bytes.sliced(note->descOffset, note->descSize);
+    if (const auto nul = desc.indexOf('\0'); nul >= 0)
+        desc = desc.first(nul);
+    return QString::fromUtf8(desc);
+}
+
 std::optional<QString> readElfVersionNote(const QString& path)
 {
     QFile file(path);
@@ -138,14 +149,7 @@ std::optional<QString> readElfVersionNote(const QString& path)
     const uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
     if (!mapped)
         return std::nullopt;
-    const QByteArrayView bytes(reinterpret_cast<const char*>(mapped), size);
-    const auto note = findElfVersionNote(bytes);
-    if (!note)
-        return std::nullopt;
-    QByteArrayView desc = bytes.sliced(note->descOffset, note->descSize);
-    if (const auto nul = desc.indexOf('\0'); nul >= 0)
-        desc = desc.first(nul);
-    return QString::fromUtf8(desc);
+    return elfVersionNoteOf(QByteArrayView(reinterpret_cast<const char*>(mapped), size));
 }
 
 QString getFileVersionText(const QString& path)

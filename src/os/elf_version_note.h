@@ -24,6 +24,8 @@ std::optional<ElfNoteLocation> findElfVersionNote(QByteArrayView file);
 
 // The version text of the file's note, up to the first zero byte.
 std::optional<QString> readElfVersionNote(const QString& path);
+// The same for a file's bytes already in memory.
+std::optional<QString> elfVersionNoteOf(QByteArrayView bytes);
 
 inline constexpr char kNoVersionText[] = "None VerSion Supprot";
 

@@ -12,7 +12,11 @@ public:
     {
         ExistingOnly, // no lock file, nothing to lock
         CreateIfMissing,
-        CreateNotThroughLink // a link planted at the path is refused
+        // Anything but a regular file at the path (a link, a folder, a
+        // pipe) is replaced by a new lock file: removed without following
+        // it, or, for a folder with content, moved aside. Holders of the
+        // folder's own lock do this one at a time.
+        CreateReplacingNonRegular
     };
     enum class Mode
     {
@@ -26,10 +30,19 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
     bool isOpen() const { return m_fd >= 0; }
+    // Why the lock file could not be opened: the system's error code, or 0.
+    int openError() const { return m_openError; }
+    // What CreateReplacingNonRegular found and replaced ("a link", "a
+    // folder", "a folder, moved to <name>", ...); empty when nothing.
+    QString replacedEntry() const { return m_replacedEntry; }
     // Takes the lock without waiting; false while another holder keeps it
     // (or the file could not be opened).
     bool tryLock(Mode mode);
 
 private:
+    void openReplacingNonRegular(const QString& path);
+
     int m_fd = -1;
+    int m_openError = 0;
+    QString m_replacedEntry;
 };

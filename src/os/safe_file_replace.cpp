@@ -1,5 +1,7 @@
 #include "os/safe_file_replace.h"
 
+#include "os/locked_temporary.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -8,66 +10,69 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool copyFileSafely(const QString& source, const QString& target, int* error)
+namespace {
+bool failWith(int* error, int code)
 {
-    const auto fail = [&](int code) {
-        if (error)
-            *error = code;
-        return false;
-    };
-    if (source.isEmpty() || target.isEmpty())
-        return fail(ENOENT);
-    const QByteArray from = QFile::encodeName(source);
-    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return fail(errno);
-    QByteArray temp = QFile::encodeName(QFileInfo(target).absolutePath() + QStringLiteral("/.") +
-                                        QFileInfo(target).fileName() + QStringLiteral(".XXXXXX"));
-    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (out < 0) {
-        const int code = errno;
-        ::close(in);
-        return fail(code);
-    }
-    int code = 0;
+    if (error)
+        *error = code;
+    return false;
+}
+
+// Reads `in` to its end into `out`; 0 or the system's error code.
+int copyAll(int in, LockedTemporary& out)
+{
     char chunk[65536];
     for (;;) {
         const ssize_t n = ::read(in, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            code = errno;
-            break;
-        }
+        if (n < 0)
+            return errno;
         if (n == 0)
-            break;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out, chunk + done, size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0) {
-                code = w < 0 ? errno : ENOSPC;
-                break;
-            }
-            done += w;
-        }
-        if (code)
-            break;
+            return 0;
+        if (!out.write(chunk, n))
+            return out.error();
     }
-    struct stat info = {};
-    const mode_t mode = ::fstat(in, &info) == 0 ? (info.st_mode & 07777) : 0755;
-    if (!code && ::fchmod(out, mode | S_IXUSR | S_IRUSR | S_IWUSR) != 0)
-        code = errno;
-    if (!code && ::fsync(out) != 0)
-        code = errno;
+}
+} // namespace
+
+bool copyFileSafely(const QString& source, const QString& target, int* error)
+{
+    if (source.isEmpty() || target.isEmpty())
+        return failWith(error, ENOENT);
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return failWith(error, errno);
+    const QFileInfo info(target);
+    LockedTemporary out(info.absolutePath(), u'.' + info.fileName() + u'.', 0600);
+    int code = out.isOpen() ? copyAll(in, out) : out.error();
+    struct stat sourceInfo = {};
+    const mode_t mode = ::fstat(in, &sourceInfo) == 0 ? (sourceInfo.st_mode & 07777) : 0755;
     ::close(in);
-    if (::close(out) != 0 && !code)
-        code = errno;
-    if (!code && ::rename(temp.constData(), QFile::encodeName(target).constData()) != 0)
-        code = errno;
-    if (code) {
-        ::unlink(temp.constData());
-        return fail(code);
-    }
+    if (!code && !out.commitAs(target, mode | S_IXUSR | S_IRUSR | S_IWUSR))
+        code = out.error();
+    return code ? failWith(error, code) : true;
+}
+
+bool writeFileSafely(const QString& path, const QByteArray& bytes, int* error)
+{
+    if (path.isEmpty())
+        return failWith(error, ENOENT);
+    // Like QSaveFile: a link is kept, and the file it points at is replaced.
+    const QFileInfo link(path);
+    const QFileInfo info(link.isSymLink() ? link.symLinkTarget() : path);
+    struct stat existing = {};
+    const bool exists =
+        ::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &existing) == 0;
+    LockedTemporary out(info.absolutePath(), info.fileName() + u'.', exists ? 0600 : 0666);
+    if (!out.isOpen() || !out.write(bytes.constData(), bytes.size()))
+        return failWith(error, out.error());
+    // A new file keeps the mode the umask left at its creation.
+    struct stat created = {};
+    if (!exists && ::fstat(out.descriptor(), &created) != 0)
+        return failWith(error, errno);
+    const mode_t mode = (exists ? existing.st_mode : created.st_mode) & 07777;
+    if (!out.commitAs(info.absoluteFilePath(), mode))
+        return failWith(error, out.error());
     return true;
 }

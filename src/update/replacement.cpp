@@ -7,15 +7,20 @@
 #include "core/settings_store.h"
 #include "core/update_log.h"
 #include "os/elf_version_note.h"
+#include "os/private_file.h"
 #include "os/process_exit.h"
 #include "os/process_start.h"
 #include "os/safe_file_replace.h"
 
-#include <QCoreApplication>
+namespace {
+// The running program's own bytes: the checked download this process was
+// started from, which has no name (and which nothing can write while it runs).
+constexpr char kRunningExecutable[] = "/proc/self/exe";
+} // namespace
 
-void startReplacement(const QString& downloadPath, const QString& installPath)
+void startReplacement(const PrivateFile& download, const QString& installPath)
 {
-    startProcess(downloadPath, QStringLiteral("-d ") + installPath);
+    startProcessFromDescriptor(download.descriptor(), QStringLiteral("-d ") + installPath);
     exitProcessNow(0);
 }
 
@@ -24,7 +29,7 @@ void replaceInstalledExecutable(const QString& target)
     const ReplaceTarget checked = checkReplaceTarget(target, getUserDataDir());
     int error = checked.error;
     if (error == 0)
-        copyFileSafely(QCoreApplication::applicationFilePath(), checked.path, &error);
+        copyFileSafely(QString::fromLatin1(kRunningExecutable), checked.path, &error);
     if (error == 0) {
         writeUpdateLog(UpdateLogText::installedDigest(getFileMd5(checked.path)));
         writeUpdateLog(UpdateLogText::updateSuccess(getFileVersionText(checked.path)));

@@ -1,5 +1,7 @@
 #include "update_log_texts.h"
 
+#include <cstring>
+
 namespace UpdateLogText {
 
 QString checkAddress(const QString& base, const QString& page, const QString& version)
@@ -89,6 +91,23 @@ QString notNewer(const QString& offered, const QString& running)
 {
     return QStringLiteral("Update refused: version %1 is not newer than the running version %2")
         .arg(offered, running);
+}
+
+QString lockReplaced(const QString& path, const QString& entry)
+{
+    return QStringLiteral("Update lock %1 was not a regular file (%2): replaced by a new lock file")
+        .arg(path, entry);
+}
+
+QString lockUnusable(const QString& path, int error)
+{
+    return QStringLiteral("Update lock %1 cannot be used: %2")
+        .arg(path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+QString leftoverRemoved(const QString& path)
+{
+    return QStringLiteral("Removed a temporary file left by an interrupted write: ") + path;
 }
 
 } // namespace UpdateLogText

@@ -34,4 +34,9 @@ QString downloadNoSpace(qint64 announced, qint64 freeBytes);
 QString downloadFailed(const QString& cause);
 QString notNewer(const QString& offered, const QString& running);
 
+// Upkeep the job does before it starts.
+QString lockReplaced(const QString& path, const QString& entry);
+QString lockUnusable(const QString& path, int error);
+QString leftoverRemoved(const QString& path);
+
 } // namespace UpdateLogText

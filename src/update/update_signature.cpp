@@ -26,7 +26,7 @@ QByteArray builtInUpdatePublicKey()
         .value_or(QByteArray());
 }
 
-QString checkUpdateSignature(const QString& filePath, const QByteArray& signature,
+QString checkUpdateSignature(QByteArrayView bytes, const QByteArray& signature,
                              const QByteArray& publicKey)
 {
     if (publicKey.size() != kUpdatePublicKeyBytes)
@@ -37,6 +37,17 @@ QString checkUpdateSignature(const QString& filePath, const QByteArray& signatur
             .arg(kUpdateSignatureBytes);
     if (sodium_init() < 0)
         return QStringLiteral("the signature library could not start");
+    const int result =
+        crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.constData()),
+                                    reinterpret_cast<const unsigned char*>(bytes.data()),
+                                    static_cast<unsigned long long>(bytes.size()),
+                                    reinterpret_cast<const unsigned char*>(publicKey.constData()));
+    return result == 0 ? QString() : QStringLiteral("the signature does not match the download");
+}
+
+QString checkUpdateSignature(const QString& filePath, const QByteArray& signature,
+                             const QByteArray& publicKey)
+{
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("the download cannot be read: ") + file.errorString();
@@ -45,9 +56,6 @@ QString checkUpdateSignature(const QString& filePath, const QByteArray& signatur
     const uchar* bytes = size > 0 ? file.map(0, size) : reinterpret_cast<const uchar*>("");
     if (!bytes)
         return QStringLiteral("the download cannot be read: ") + file.errorString();
-    const int result =
-        crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.constData()),
-                                    bytes, static_cast<unsigned long long>(size),
-                                    reinterpret_cast<const unsigned char*>(publicKey.constData()));
-    return result == 0 ? QString() : QStringLiteral("the signature does not match the download");
+    return checkUpdateSignature(QByteArrayView(reinterpret_cast<const char*>(bytes), size),
+                                signature, publicKey);
 }

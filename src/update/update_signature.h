@@ -17,5 +17,7 @@ QByteArray builtInUpdatePublicKey();
 
 // Checks a detached Ed25519 signature of the whole file. Returns an empty
 // text when the signature is good, otherwise why it is not.
+QString checkUpdateSignature(QByteArrayView bytes, const QByteArray& signature,
+                             const QByteArray& publicKey);
 QString checkUpdateSignature(const QString& filePath, const QByteArray& signature,
                              const QByteArray& publicKey);

@@ -7,16 +7,18 @@
 #include "update_log_texts.h"
 #include "update_signature.h"
 
-#include "core/digests.h"
 #include "core/install.h"
+#include "core/leftovers.h"
 #include "core/settings_store.h"
 #include "core/update_log.h"
 #include "core/version_compare.h"
 #include "os/elf_version_note.h"
 #include "os/free_space.h"
 #include "os/new_file.h"
+#include "os/private_file.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -89,8 +91,13 @@ Updater::Updater(const QString& downloadFileName, const QString& installSubfolde
     m_lock = std::make_unique<UpdateJobLock>(m_cacheFolder + QStringLiteral("/update.lock"));
     // The download of another running job is not ours to delete. A link at
     // the path is removed as a link, never followed.
-    if (m_lock->isHeld())
+    if (m_lock->isHeld()) {
+        if (!m_lock->replacedEntry().isEmpty())
+            writeUpdateLog(UpdateLogText::lockReplaced(m_lock->path(), m_lock->replacedEntry()));
         removeWithoutFollowing(m_downloadPath);
+        for (const QString& leftover : removeLauncherLeftovers())
+            writeUpdateLog(UpdateLogText::leftoverRemoved(leftover));
+    }
     const QString running = QCoreApplication::applicationFilePath();
     m_installPath = appData + installSubfolder + QFileInfo(running).fileName();
     m_runningVersion = getFileVersionText(running);
@@ -102,7 +109,10 @@ bool Updater::ownsTheJob()
 {
     if (m_lock->isHeld())
         return true;
-    writeUpdateLog(QString::fromUtf16(UpdateLogText::kAnotherUpdateRunning));
+    if (m_lock->openError() != 0)
+        writeUpdateLog(UpdateLogText::lockUnusable(m_lock->path(), m_lock->openError()));
+    else
+        writeUpdateLog(QString::fromUtf16(UpdateLogText::kAnotherUpdateRunning));
     writeUpdateLog(QString::fromLatin1(kLogSeparator));
     return false;
 }
@@ -151,21 +161,27 @@ void Updater::downloadUpdate(const QString& address)
     writeUpdateLog(UpdateLogText::downloadAddress(address));
     if (!ownsTheJob())
         return;
-    if (!download(address))
+    // Checked and started through one file that nothing else can reach:
+    // what runs is exactly what was checked.
+    PrivateFile file(m_cacheFolder, QFileInfo(m_downloadPath).fileName() + u'.');
+    if (!download(address, file))
         return;
-    writeUpdateLog(UpdateLogText::finishedSize(QFileInfo(m_downloadPath).size()));
-    writeUpdateLog(UpdateLogText::finishedDigest(getFileMd5(m_downloadPath)));
-    if (!hasGoodSignature(address) || !isNewer()) {
-        removeWithoutFollowing(m_downloadPath);
+    if (!file.finishWriting()) {
+        writeUpdateLog(UpdateLogText::downloadFailed(writeFailureCause(file.error())));
         return;
     }
-    QFile::setPermissions(m_downloadPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                              QFile::ReadGroup | QFile::ExeGroup |
-                                              QFile::ReadOther | QFile::ExeOther);
-    m_handOver(m_downloadPath, m_installPath);
+    const QByteArrayView bytes = file.bytes();
+    writeUpdateLog(UpdateLogText::finishedSize(bytes.size()));
+    writeUpdateLog(UpdateLogText::finishedDigest(
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex())));
+    if (!hasGoodSignature(address, bytes) || !isNewer(bytes))
+        return;
+    if (m_afterCheck)
+        m_afterCheck();
+    m_handOver(file, m_installPath);
 }
 
-bool Updater::download(const QString& address)
+bool Updater::download(const QString& address, PrivateFile& file)
 {
     UpdateHttpRequest request(m_network, address);
     if (!request.waitForResponse()) {
@@ -192,7 +208,6 @@ bool Updater::download(const QString& address)
         writeUpdateLog(UpdateLogText::downloadNoSpace(total, free));
         return false;
     }
-    NewFile file(m_downloadPath); // deleted again unless kept whole
     if (!file.create()) {
         logDownloadException(QString::fromLocal8Bit(std::strerror(file.error())));
         return false;
@@ -216,21 +231,17 @@ bool Updater::download(const QString& address)
             QStringLiteral("cut short after %1 of %2 bytes").arg(file.size()).arg(total)));
         return false;
     }
-    // Not flushed: after a crash the next job deletes it and starts again, and
-    // the replacement flushes the installed copy. Waiting for the disk here
-    // would only slow every update (a quarter of a large download's time).
-    if (!file.keep()) {
-        writeUpdateLog(UpdateLogText::downloadFailed(writeFailureCause(file.error())));
-        return false;
-    }
+    // Not flushed: the file has no name, so after a crash nothing is left,
+    // and the replacement flushes the installed copy. Waiting for the disk
+    // here would only slow every update.
     return true;
 }
 
 // An older signed build is still signed: putting one back would bring back
 // the faults it was replaced for, so only a newer version is installed.
-bool Updater::isNewer()
+bool Updater::isNewer(QByteArrayView bytes)
 {
-    const QString offered = getFileVersionText(m_downloadPath);
+    const QString offered = elfVersionNoteOf(bytes).value_or(QString::fromLatin1(kNoVersionText));
     if (offered != QLatin1String(kNoVersionText) &&
         compareVersionTexts(offered, m_runningVersion) > 0)
         return true;
@@ -240,7 +251,7 @@ bool Updater::isNewer()
 
 // Downloaded code is never started unchecked: the platform signs every
 // offered executable, and the signature lies next to it.
-bool Updater::hasGoodSignature(const QString& address)
+bool Updater::hasGoodSignature(const QString& address, QByteArrayView bytes)
 {
     QString reason;
     UpdateHttpRequest request(m_network, address + QStringLiteral(".sig"));
@@ -250,7 +261,7 @@ bool Updater::hasGoodSignature(const QString& address)
         reason = QStringLiteral("no signature: HTTP status %1").arg(request.status());
     } else {
         const QByteArray signature = readBodyUpTo(request, kMaxSignatureBytes);
-        reason = checkUpdateSignature(m_downloadPath, signature, m_publicKey);
+        reason = checkUpdateSignature(bytes, signature, m_publicKey);
     }
     if (reason.isEmpty())
         return true;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class PrivateFile;
 class UpdateJobLock;
 
 // The update job of one update-mode process: asks the version service for a
@@ -16,12 +17,14 @@ class UpdateJobLock;
 class Updater
 {
 public:
-    // Starts a complete, verified download. The default ends the process.
-    using HandOver = std::function<void(const QString& downloadPath, const QString& installPath)>;
+    // Starts a complete, verified download: the very file that was checked,
+    // which no other process can reach. The default ends the process.
+    using HandOver = std::function<void(const PrivateFile& download, const QString& installPath)>;
 
     // Creates the update cache folder and takes the lock that allows one job
     // per user; with the lock it deletes any earlier download (a link there
-    // as a link), so every run starts from nothing. `downloadFileName` and `installSubfolder`
+    // as a link) and the temporaries killed writers left behind, so every
+    // run starts from nothing. `downloadFileName` and `installSubfolder`
     // are the string table's "/qytmp20.exe" and "/Velkar/kt/".
     Updater(const QString& downloadFileName, const QString& installSubfolder);
     Updater(const QString& downloadFileName, const QString& installSubfolder, QByteArray publicKey,
@@ -38,7 +41,8 @@ public:
     // or slower than the version check's limit among them.
     QString httpGetText(const QString& address);
 
-    // Downloads `address` to the download path; when the file is complete,
+    // Downloads `address` into a private file in the update cache folder (the
+    // download path is not used any more); when the file is complete,
     // its signature at "<address>.sig" is good and its version is newer than
     // the running one, hands over. The download never grows past its
     // announced size, the download limit or the free space; any failure
@@ -55,16 +59,20 @@ public:
     void setRunningVersion(const QString& version) { m_runningVersion = version; }
     // How long the whole version check may take, however slowly it answers.
     void setVersionCheckLimit(std::chrono::milliseconds limit) { m_versionCheckLimit = limit; }
+    // For tests: runs after the download passed its checks, just before the
+    // hand-over, where a swapped file would do its harm.
+    void setAfterCheck(std::function<void()> afterCheck) { m_afterCheck = std::move(afterCheck); }
 
 private:
     bool ownsTheJob();
-    bool download(const QString& address);
-    bool hasGoodSignature(const QString& address);
-    bool isNewer();
+    bool download(const QString& address, PrivateFile& file);
+    bool hasGoodSignature(const QString& address, QByteArrayView bytes);
+    bool isNewer(QByteArrayView bytes);
 
     QNetworkAccessManager m_network;
     QByteArray m_publicKey;
     HandOver m_handOver;
+    std::function<void()> m_afterCheck;
     std::unique_ptr<UpdateJobLock> m_lock;
     std::chrono::milliseconds m_versionCheckLimit{60000};
     QString m_runningVersion;

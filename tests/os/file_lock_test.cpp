@@ -49,11 +49,12 @@ TEST(FileLock, OpensOnlyWhatItsOpeningAllows)
     const Case cases[] = {
         {"existing only, nothing there", FileLock::Open::ExistingOnly, false, false, false},
         {"create, nothing there", FileLock::Open::CreateIfMissing, false, true, false},
-        {"create not through a link, nothing there", FileLock::Open::CreateNotThroughLink, false,
-         true, false},
+        {"create replacing what is no file, nothing there",
+         FileLock::Open::CreateReplacingNonRegular, false, true, false},
         {"create, a link there", FileLock::Open::CreateIfMissing, true, true, true},
-        {"create not through a link, a link there", FileLock::Open::CreateNotThroughLink, true,
-         false, false},
+        // The link goes as a link: a new lock file takes its place.
+        {"create replacing what is no file, a link there",
+         FileLock::Open::CreateReplacingNonRegular, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,15 +62,22 @@ TEST(FileLock, OpensOnlyWhatItsOpeningAllows)
         ASSERT_TRUE(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("job.lock"));
         const QString target = dir.filePath(QStringLiteral("elsewhere"));
-        if (c.planted)
+        if (c.planted) {
             ASSERT_TRUE(QFile::link(target, path));
+        }
         {
             FileLock lock(path, c.open);
             EXPECT_EQ(lock.isOpen(), c.opens);
             EXPECT_EQ(lock.tryLock(FileLock::Mode::Exclusive), c.opens);
+            if (c.open == FileLock::Open::CreateReplacingNonRegular) {
+                EXPECT_EQ(lock.replacedEntry(), c.planted ? "a link" : "");
+            }
         }
+        EXPECT_EQ(QFileInfo(path).isSymLink(),
+                  c.planted && c.open != FileLock::Open::CreateReplacingNonRegular);
         EXPECT_EQ(QFileInfo::exists(target), c.targetAppears);
-        if (!c.planted)
+        if (!c.planted) {
             EXPECT_EQ(QFileInfo::exists(path), c.opens);
+        }
     }
 }

@@ -77,14 +77,15 @@ bool waitForExit(pid_t pid)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// True while any process runs from the file at `path`. The replacement
-// process runs from the download and outlives the update process that
-// started it (which returns only once it has begun), so a test waits for it
-// to end before it reads the log or compares files.
-bool anyProcessRunsFrom(const QString& path)
+// True while any process runs from a file in `folder`. The replacement
+// process runs from the checked download, a file without a name in the
+// cache folder, and outlives the update process that started it (which
+// returns only once it has begun), so a test waits for it to end before it
+// reads the log or compares files.
+bool anyProcessRunsFromFolder(const QString& folder)
 {
-    const QByteArray target = QFile::encodeName(QFileInfo(path).canonicalFilePath());
-    if (target.isEmpty())
+    const QByteArray prefix = QFile::encodeName(QFileInfo(folder).canonicalFilePath()) + '/';
+    if (prefix.size() < 2)
         return false;
     const QStringList pids =
         QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -92,7 +93,7 @@ bool anyProcessRunsFrom(const QString& path)
         char link[4096];
         const QByteArray exe = QFile::encodeName(QStringLiteral("/proc/%1/exe").arg(pid));
         const ssize_t n = ::readlink(exe.constData(), link, sizeof link);
-        if (n > 0 && QByteArray(link, n) == target)
+        if (n > 0 && QByteArray(link, n).startsWith(prefix))
             return true;
     }
     return false;
@@ -165,8 +166,9 @@ protected:
         const pid_t pid = spawn(installed, "-d");
         ASSERT_NE(pid, 0);
         EXPECT_TRUE(waitForExit(pid)) << "the update process did not end well\n" << logText();
-        EXPECT_TRUE(waitUntil([this] { return !anyProcessRunsFrom(download); }))
-            << "the replacement process did not end\n"
+        EXPECT_TRUE(waitUntil([this] {
+            return !anyProcessRunsFromFolder(getAppDataDir() + "/cache");
+        })) << "the replacement process did not end\n"
             << logText();
     }
 
@@ -226,7 +228,10 @@ TEST_F(UpdateChainTest, QuittingInstallsTheNewerBuildAndTheNextStartRunsIt)
               "a whole update");
     EXPECT_EQ(readAll(installed), newBuildBytes);
     EXPECT_EQ(getFileVersionText(installed), "1.0.1.2");
-    EXPECT_TRUE(QFile::permissions(installed) & QFile::ExeOwner);
+    EXPECT_EQ(QFileInfo(installed).permissions(),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                  QFile::WriteUser | QFile::ExeUser | QFile::ReadGroup | QFile::ExeGroup |
+                  QFile::ReadOther | QFile::ExeOther);
 
     const QJsonArray downloads = platform.records("download");
     ASSERT_EQ(downloads.size(), 1);

@@ -9,6 +9,10 @@
 #include "core/update_log.h"
 #include "demo_platform_harness.h"
 #include "file_size_limit.h"
+#include "os/elf_version_note.h"
+#include "os/file_lock.h"
+#include "os/private_file.h"
+#include "os/process_start.h"
 #include "private_tmpfs.h"
 #include "temp_home.h"
 
@@ -22,17 +26,33 @@
 #include <QProcess>
 #include <QTcpServer>
 
+#include <functional>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 using namespace UpdateLogText;
 
 struct HandOverCall
 {
-    QString downloadPath;
     QString installPath;
     QByteArray downloadBytes;
+    struct stat download = {}; // the handed-over file
 };
+
+// Every byte of the file open at `fd`, read through that descriptor.
+QByteArray readDescriptor(int fd)
+{
+    QByteArray bytes;
+    char chunk[65536];
+    for (ssize_t n; (n = ::pread(fd, chunk, sizeof chunk, bytes.size())) > 0;)
+        bytes.append(chunk, n);
+    return bytes;
+}
 
 // A temporary HOME with the res folder (so the log can be written) and an
 // update job whose hand-over is recorded instead of ending the process.
@@ -45,8 +65,9 @@ protected:
     {
         return std::make_unique<Updater>(
             "/qytmp20.exe", "/Velkar/kt/", testPublicKey(),
-            [this](const QString& download, const QString& install) {
-                handOver = HandOverCall{download, install, readAll(download)};
+            [this](const PrivateFile& download, const QString& install) {
+                handOver = HandOverCall{install, readDescriptor(download.descriptor())};
+                ::fstat(download.descriptor(), &handOver->download);
             });
     }
 
@@ -164,10 +185,11 @@ TEST_F(UpdaterTest, CompleteSignedDownloadIsHandedOverExecutable)
     updater->setRunningVersion("1.0.1.1");
     updater->downloadUpdate(server.url("/kestrane"));
     ASSERT_TRUE(handOver);
-    EXPECT_EQ(handOver->downloadPath, updater->downloadPath());
     EXPECT_EQ(handOver->installPath, updater->installPath());
     EXPECT_EQ(handOver->downloadBytes, build);
-    EXPECT_TRUE(QFile::permissions(updater->downloadPath()) & QFile::ExeOwner);
+    EXPECT_EQ(handOver->download.st_mode & 07777, 0755u) << "as an installed program";
+    EXPECT_EQ(handOver->download.st_nlink, 0u) << "no other process can reach it by a name";
+    EXPECT_FALSE(QFileInfo::exists(updater->downloadPath()));
     const QByteArray md5 = QCryptographicHash::hash(build, QCryptographicHash::Md5).toHex();
     EXPECT_EQ(readUpdateLogTexts(),
               (QStringList{downloadAddress(server.url("/kestrane")), httpStatus(200),
@@ -175,9 +197,10 @@ TEST_F(UpdaterTest, CompleteSignedDownloadIsHandedOverExecutable)
                            finishedDigest(QString::fromLatin1(md5))}));
 }
 
-// The download is created new and never through a link: a link planted
-// before the job is removed as a link, one planted during the job (or any
-// file the clean-up could not delete) makes the download fail untouched.
+// The download never goes through the download path: a link planted there
+// before the job is removed as a link; one planted during the job (or a file
+// there) is left as it is, nothing is written through it, and the job goes
+// on with its own private file.
 TEST_F(UpdaterTest, APlantedLinkOrFileAtTheDownloadPathIsNeverWrittenThrough)
 {
     const QByteArray build = stampedBuild(home.path(), "1.0.1.2");
@@ -192,12 +215,11 @@ TEST_F(UpdaterTest, APlantedLinkOrFileAtTheDownloadPathIsNeverWrittenThrough)
         const char* what;
         bool plantedBeforeTheJob;
         bool asLink;
-        bool handedOver;
     };
     const Case cases[] = {
-        {"dangling link before the job", true, true, true},
-        {"dangling link during the job", false, true, false},
-        {"file during the job", false, false, false},
+        {"dangling link before the job", true, true},
+        {"dangling link during the job", false, true},
+        {"file during the job", false, false},
     };
     for (const Case& c : cases) {
         QFile::remove(updateLogPath());
@@ -217,17 +239,132 @@ TEST_F(UpdaterTest, APlantedLinkOrFileAtTheDownloadPathIsNeverWrittenThrough)
         }
         updater->downloadUpdate(url);
         EXPECT_FALSE(QFileInfo::exists(outside)) << c.what;
-        EXPECT_EQ(handOver.has_value(), c.handedOver) << c.what;
-        const QStringList head = {downloadAddress(url), httpStatus(200),
-                                  contentLength(build.size())};
-        const QStringList lines = readUpdateLogTexts();
-        EXPECT_EQ(lines.mid(0, 3), head) << c.what;
-        if (!c.handedOver) {
-            EXPECT_EQ(lines.mid(3), (QStringList{"Try Download File Exception", "File exists"}))
-                << c.what;
-            EXPECT_EQ(QFileInfo(download).isSymLink(), c.asLink) << c.what;
+        ASSERT_TRUE(handOver) << c.what;
+        EXPECT_EQ(handOver->downloadBytes, build) << c.what;
+        EXPECT_EQ(readUpdateLogTexts().mid(0, 4),
+                  (QStringList{downloadAddress(url), httpStatus(200), contentLength(build.size()),
+                               finishedSize(build.size())}))
+            << c.what;
+        EXPECT_EQ(QFileInfo(download).isSymLink(), c.asLink && !c.plantedBeforeTheJob) << c.what;
+        if (!c.asLink) {
+            EXPECT_EQ(readAll(download), "planted") << c.what;
         }
     }
+}
+
+// The checked bytes are the started and installed bytes. A hook renames an
+// unsigned build over the download path between the check and the start;
+// the real hand-over starts the checked file, whose replace mode installs
+// its own bytes: the signed build, never the swapped one.
+TEST_F(UpdaterTest, ABuildSwappedInAfterTheCheckIsNeitherStartedNorInstalled)
+{
+    const QByteArray build = stampedBuild(home.path(), "1.0.1.2");
+    const QByteArray unsignedBuild = stampedBuild(home.path(), "1.0.1.3");
+    ASSERT_FALSE(build.isEmpty());
+    ASSERT_FALSE(unsignedBuild.isEmpty());
+    offer(build);
+    const QString install = getUserDataDir() + "kestrane";
+    ASSERT_TRUE(writeAll(install, "the installed launcher"));
+    Updater updater("/qytmp20.exe", "/Velkar/kt/", testPublicKey(),
+                    [&](const PrivateFile& download, const QString&) {
+                        const pid_t pid =
+                            startProcessFromDescriptor(download.descriptor(), "-d " + install);
+                        ASSERT_GT(pid, 0);
+                        int status = -1;
+                        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+                        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                    });
+    updater.setRunningVersion("1.0.1.1");
+    bool swapped = false;
+    updater.setAfterCheck([&] {
+        const QString unsignedPath = home.path() + "/kestrane-1.0.1.3";
+        ASSERT_TRUE(QFile::setPermissions(unsignedPath, QFile::ReadOwner | QFile::ExeOwner));
+        swapped = ::rename(QFile::encodeName(unsignedPath).constData(),
+                           QFile::encodeName(updater.downloadPath()).constData()) == 0;
+    });
+    updater.downloadUpdate(server.url("/kestrane"));
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(readAll(updater.downloadPath()), unsignedBuild) << "the swap took place";
+    EXPECT_EQ(readAll(install), build);
+    EXPECT_EQ(getFileVersionText(install), "1.0.1.2");
+    const QStringList lines = readUpdateLogTexts();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{updateSuccess("1.0.1.2"), kLogSeparator}));
+}
+
+// Whatever sits at the update lock's path instead of a lock file (a link,
+// a folder, a pipe) is reported and replaced, never followed, and no longer
+// passes for another running update.
+TEST_F(UpdaterTest, AnUpdateLockThatIsNoFileIsReportedAndReplaced)
+{
+    const QString cache = getAppDataDir() + "/cache";
+    const QString lock = cache + "/update.lock";
+    const QString outside = home.path() + "/outside-lock";
+    ASSERT_TRUE(writeAll(outside, "not a lock"));
+    server.set("/nothing", {404, ""});
+    const QString address = server.url("/nothing");
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> plant;
+        QString entry;
+    };
+    const Case cases[] = {
+        {"link to a file", [&] { return QFile::link(outside, lock); }, "a link"},
+        {"dangling link", [&] { return QFile::link(home.path() + "/nowhere", lock); }, "a link"},
+        {"empty folder", [&] { return QDir().mkpath(lock); }, "a folder"},
+        {"named pipe", [&] { return ::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0; },
+         "a named pipe"},
+        {"folder with content",
+         [&] { return QDir().mkpath(lock) && writeAll(lock + "/kept", "kept"); },
+         {}}, // named after the folder it was moved to
+
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(QDir().mkpath(cache));
+        ASSERT_TRUE(c.plant()) << c.what;
+        QFile::remove(updateLogPath());
+        makeUpdater()->downloadUpdate(address);
+        const QStringList lines = readUpdateLogTexts();
+        ASSERT_EQ(lines.size(), 3) << c.what << "\n" << lines.join("\n").toStdString();
+        QString entry = c.entry;
+        if (entry.isEmpty()) {
+            const QStringList moved = QDir(cache).entryList({"update.lock.moved.*"}, QDir::Dirs);
+            ASSERT_EQ(moved.size(), 1) << c.what;
+            entry = "a folder, moved to " + moved[0];
+            EXPECT_EQ(readAll(cache + "/" + moved[0] + "/kept"), "kept") << "moved, not emptied";
+        }
+        EXPECT_EQ(lines[0], lockReplaced(lock, entry)) << c.what;
+        EXPECT_EQ(lines.mid(1), (QStringList{downloadAddress(address), httpStatus(404)})) << c.what;
+        const QFileInfo now(lock);
+        EXPECT_TRUE(now.isFile() && !now.isSymLink()) << c.what;
+        EXPECT_EQ(readAll(outside), "not a lock") << c.what;
+        ASSERT_TRUE(QFile::remove(lock));
+    }
+}
+
+// Temporaries of the launcher's own naming that a killed writer left are
+// removed when the next job starts, and logged; a live writer's stays.
+TEST_F(UpdaterTest, TheJobRemovesTemporariesThatKilledWritersLeft)
+{
+    const QString launcher = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString replacement = getUserDataDir() + "." + launcher + ".Ab12Cd";
+    const QString settings = QDir::cleanPath(settingsFilePath()) + ".Xy34Ef";
+    const QString live = getUserDataDir() + "." + launcher + ".Live99";
+    for (const QString& path : {replacement, settings, live})
+        ASSERT_TRUE(writeAll(path, QByteArray(4096, 'x')));
+    FileLock writer(live, FileLock::Open::ExistingOnly);
+    ASSERT_TRUE(writer.tryLock(FileLock::Mode::Exclusive));
+
+    const auto updater = makeUpdater();
+    QStringList lines = readUpdateLogTexts();
+    lines.sort();
+    QStringList expected = {leftoverRemoved(replacement), leftoverRemoved(settings)};
+    expected.sort();
+    EXPECT_EQ(lines.join("\n").toStdString(), expected.join("\n").toStdString());
+    EXPECT_FALSE(QFileInfo::exists(replacement));
+    EXPECT_FALSE(QFileInfo::exists(settings));
+    EXPECT_TRUE(QFileInfo::exists(live)) << "a live writer's temporary stays";
 }
 
 TEST_F(UpdaterTest, AFullDiskDuringTheDownloadIsLoggedAndNothingStarts)
