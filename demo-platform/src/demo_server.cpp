@@ -141,6 +141,8 @@ int DemoServer::bind(int port)
     } else if (!m_server.bind_to_port(kHost, port)) {
         return -1;
     }
+    if (!m_server.widenBacklog())
+        logLine("the listening socket keeps its short backlog");
     m_port = port;
     m_updates.setBaseUrl(baseUrl());
     return m_port;
