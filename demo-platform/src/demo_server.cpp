@@ -1,5 +1,6 @@
 #include "demo_server.h"
 
+#include "connection_threads.h"
 #include "http_util.h"
 #include "json.h"
 #include "log.h"
@@ -19,11 +20,12 @@ namespace {
 // Enough for every address the launcher builds and every form the pages send.
 constexpr std::size_t kMaxTargetBytes = 4096;
 constexpr std::size_t kMaxBodyBytes = 16 * 1024;
-// Chromium keeps up to six connections per host open; the launcher, its
-// update process and tests add their own. Idle keep-alive connections hold a
-// worker each, so there are plenty and they are let go soon.
-constexpr std::size_t kWorkerThreads = 32;
+// Every connection has a thread of its own, so idle or slow ones hold up no
+// other; they are let go after these time-outs. The limit bounds the threads
+// a flood of connections can take: connections beyond it wait their turn.
+constexpr std::size_t kMaxConnectionThreads = 2048;
 constexpr time_t kKeepAliveSeconds = 2;
+constexpr time_t kReadTimeoutSeconds = 5;
 
 bool startsWith(std::string_view text, std::string_view prefix)
 {
@@ -81,9 +83,10 @@ DemoServer::DemoServer(const UpdateSigner& signer, std::size_t maxUploadBytes)
     : m_maxUploadBytes(maxUploadBytes), m_pages(m_sessions, m_records), m_statistics(m_records),
       m_updates(signer, m_records, m_shutdown), m_control(m_records, m_updates, m_sessions)
 {
-    m_server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    ConnectionThreads::allowOpenSockets(kMaxConnectionThreads);
+    m_server.new_task_queue = [] { return new ConnectionThreads(kMaxConnectionThreads); };
     m_server.set_keep_alive_timeout(kKeepAliveSeconds);
-    m_server.set_read_timeout(10, 0);
+    m_server.set_read_timeout(kReadTimeoutSeconds, 0);
     m_server.set_write_timeout(30, 0);
     m_server.set_payload_max_length(m_maxUploadBytes);
     // The library's default adds SO_REUSEPORT, which would let a second
@@ -138,6 +141,8 @@ int DemoServer::bind(int port)
     } else if (!m_server.bind_to_port(kHost, port)) {
         return -1;
     }
+    if (!m_server.widenBacklog())
+        logLine("the listening socket keeps its short backlog");
     m_port = port;
     m_updates.setBaseUrl(baseUrl());
     return m_port;
@@ -171,7 +176,14 @@ httplib::Server::HandlerResponse DemoServer::guard(const httplib::Request& reque
     // end (0.11.4 announces absurd lengths). Pages answer whole; downloads
     // resolve ranges themselves from the header. The request object is not
     // const where the library keeps it, only in this handler's signature.
-    const_cast<httplib::Request&>(request).ranges.clear();
+    auto& mutableRequest = const_cast<httplib::Request&>(request);
+    mutableRequest.ranges.clear();
+    // A request with neither Content-Length nor Transfer-Encoding has no body
+    // (curl -X POST sends neither); the library would read on until the
+    // client hangs up and then answer 400.
+    if (request.method == "POST" && !request.has_header("Content-Length") &&
+        !request.has_header("Transfer-Encoding"))
+        mutableRequest.set_header("Content-Length", "0");
 
     const std::optional<Refusal> refusal = check(request);
     if (!refusal)

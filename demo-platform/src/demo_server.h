@@ -10,6 +10,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -50,6 +52,11 @@ private:
     class HttpServer : public httplib::Server
     {
     public:
+        // The library listens with a backlog of 5: a burst of connections
+        // beyond that waits a second for the client's retry. Listening again
+        // on the bound socket widens it.
+        bool widenBacklog() { return ::listen(svr_sock_, SOMAXCONN) == 0; }
+
         // As many requests as a kept-alive connection would carry.
         void serveConnection(httplib::Stream& stream)
         {

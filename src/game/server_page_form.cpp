@@ -10,8 +10,12 @@
 
 ServerPageForm::ServerPageForm(QWidget* hostWindow) : PageForm(PageFormKind::Server, hostWindow) {}
 
-void ServerPageForm::onBeforeNavigate(const QString& url, bool* cancel)
+void ServerPageForm::onBeforeNavigate(const QString& url, bool isMainFrame, bool* cancel)
 {
+    // A frame (another site's, say) loads what it likes inside the page; it
+    // never chooses the game.
+    if (!isMainFrame)
+        return;
     if (isWebAddressWith(url, PageContract::kGameAddressMarker))
         *cancel = true;
     m_serverNavigationAddress = url;

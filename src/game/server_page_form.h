@@ -6,9 +6,9 @@
 #include <QString>
 
 // The page form of the server list: it keeps the address of every
-// navigation the page is about to make and tells its window, cancels the
-// ones that go straight into a game ("play_gamecode"), and tells of a click
-// on the page's close button.
+// navigation the page's main frame is about to make and tells its window,
+// cancels the ones that go straight into a game ("play_gamecode"), and tells
+// of a click on the page's close button. Frames inside the page choose nothing.
 class ServerPageForm : public QObject, public PageForm
 {
     Q_OBJECT
@@ -16,7 +16,7 @@ public:
     explicit ServerPageForm(QWidget* hostWindow);
 
     void onDocumentComplete(const QString& url) override;
-    void onBeforeNavigate(const QString& url, bool* cancel) override;
+    void onBeforeNavigate(const QString& url, bool isMainFrame, bool* cancel) override;
 
     // The last address the server page was about to navigate to.
     QString serverNavigationAddress() const { return m_serverNavigationAddress; }

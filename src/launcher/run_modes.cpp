@@ -2,10 +2,12 @@
 
 #include "core/install.h"
 #include "core/leftovers.h"
+#include "core/settings_store.h"
 #include "core/statistics.h"
 #include "game/game_window.h"
 #include "launcher/login_runner.h"
 #include "launcher/mode_guard.h"
+#include "launcher/single_instance.h"
 #include "login/credential_store.h"
 #include "ui/qt_translations.h"
 #include "uninstall/removal.h"
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLoggingCategory>
 
 namespace {
 // Pings still on their way get this long to leave before the process ends.
@@ -25,6 +28,11 @@ constexpr int kStatisticsFlushMs = 3000;
 // browser profile.
 constexpr int kSecretStoreAnswerMs = 10000;
 constexpr int kProfileReleaseMs = kStatisticsFlushMs + 10000;
+// How long a second start waits for the running launcher to answer, or to
+// end when it is on its way out.
+constexpr int kHandOverWaitMs = 10000;
+
+Q_LOGGING_CATEGORY(lcRun, "kestrane.launcher", QtInfoMsg)
 
 void nameApplication()
 {
@@ -32,11 +40,45 @@ void nameApplication()
     QCoreApplication::setOrganizationName(QStringLiteral("Velkar"));
 }
 
+// Shows `window` as the player left it before hiding or minimising it, in
+// front, with the keyboard.
+void bringToFront(QWidget* window)
+{
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+// A second start wants the launcher: the login window while it runs; then
+// the game window, shown again as the tray icon shows it when the boss key
+// or the minimise button hid it, with any dialog over it on top.
+void comeForward(GameWindow& game, bool gameStarted)
+{
+    if (gameStarted) {
+        game.onTrayIconPressed();
+        bringToFront(&game);
+    }
+    if (QWidget* dialog = QApplication::activeModalWidget())
+        bringToFront(dialog);
+}
+
 int runNormalMode(int& argc, char** argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     nameApplication();
+    SingleInstance instance(singleInstanceFolder(), singleInstanceName(getUserDataDir()));
+    switch (instance.claim(kHandOverWaitMs)) {
+    case SingleInstance::Start::HandedOver:
+        return 0;
+    case SingleInstance::Start::NoAnswer:
+        qCWarning(lcRun) << "another Kestrane launcher is running but does not answer; ending";
+        return 1;
+    case SingleInstance::Start::First:
+        break;
+    }
     installQtTranslations(app);
     removeLauncherLeftovers();
     // The run ends with the game window's run, not when a window closes.
@@ -48,9 +90,17 @@ int runNormalMode(int& argc, char** argv)
         // prepares the installation) runs; it starts with what the login
         // caught while the login window is still on screen.
         GameWindow game(GameWindow::Services{startUpdateProcess});
-        const LoginOutcome login =
-            runLoginWindow([&game](const LoginOutcome& outcome) { game.start(outcome); });
+        bool gameStarted = false;
+        QObject::connect(&instance, &SingleInstance::comeForwardRequested, &game,
+                         [&] { comeForward(game, gameStarted); });
+        instance.listen();
+        const LoginOutcome login = runLoginWindow([&](const LoginOutcome& outcome) {
+            game.start(outcome);
+            gameStarted = true;
+        });
+        gameStarted = true;
         status = game.exec(login);
+        instance.stopListening();
     }
     statistics.flush(kStatisticsFlushMs);
     return status;

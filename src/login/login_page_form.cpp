@@ -53,8 +53,12 @@ LoginPageForm::LoginPageForm(QWidget* hostWindow, CredentialStore* credentials, 
 
 LoginPageForm::~LoginPageForm() = default;
 
-void LoginPageForm::onBeforeNavigate(const QString& url, bool* cancel)
+void LoginPageForm::onBeforeNavigate(const QString& url, bool isMainFrame, bool* cancel)
 {
+    // A frame (another site's, say) loads what it likes inside the page; it
+    // never chooses the game.
+    if (!isMainFrame)
+        return;
     if (isGameAddress(url))
         *cancel = true; // the game opens in the game window, not here
     if (getHostWindow()) {

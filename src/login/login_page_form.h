@@ -31,7 +31,7 @@ public:
     ~LoginPageForm() override;
 
     void onDocumentComplete(const QString& url) override;
-    void onBeforeNavigate(const QString& url, bool* cancel) override;
+    void onBeforeNavigate(const QString& url, bool isMainFrame, bool* cancel) override;
 
     // The page's submit button was clicked, by the player or by the page;
     // `values` holds the account and password fields as they were then.

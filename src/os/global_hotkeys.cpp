@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -12,6 +13,8 @@
 #include <memory>
 
 namespace {
+Q_LOGGING_CATEGORY(lcHotkeys, "kestrane.os.hotkeys", QtInfoMsg)
+
 constexpr std::uint16_t kRelevantModifiers =
     XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
 // Caps Lock and Num Lock (Mod2 on every common keymap) must not stop a hotkey.
@@ -32,13 +35,20 @@ std::uint16_t xModifiers(std::uint32_t modifiers)
 
 GlobalHotkeys::GlobalHotkeys(QObject* parent) : QObject(parent)
 {
-    if (auto* x11 =
-            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
-        m_connection = x11->connection();
-        if (const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data)
-            m_root = screen->root;
-        QCoreApplication::instance()->installNativeEventFilter(this);
+    // Platforms other than xcb (offscreen, wayland) may still answer for the
+    // X11 interface, but without a connection behind it.
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    const xcb_setup_t* setup =
+        connection && !xcb_connection_has_error(connection) ? xcb_get_setup(connection) : nullptr;
+    const xcb_screen_t* screen = setup ? xcb_setup_roots_iterator(setup).data : nullptr;
+    if (!screen) {
+        qCWarning(lcHotkeys) << "system-wide hotkeys unavailable: no X11 connection";
+        return;
     }
+    m_connection = connection;
+    m_root = screen->root;
+    QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 GlobalHotkeys::~GlobalHotkeys()

@@ -18,6 +18,10 @@ public:
     explicit GlobalHotkeys(QObject* parent = nullptr);
     ~GlobalHotkeys() override;
 
+    // False without an X11 connection (another platform plugin, no display):
+    // every registration is then refused.
+    bool isAvailable() const { return m_connection != nullptr; }
+
     // modifiers: 1 Alt, 2 Ctrl, 4 Shift; keyCode: a virtual-key code of the
     // hotkey table. Replaces what the identifier held before. False when the
     // key is unknown, there is no X display, or another program holds it.

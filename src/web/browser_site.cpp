@@ -26,8 +26,9 @@ BrowserSite::BrowserSite()
         qCWarning(lcWeb) << "no widget application: pages cannot be shown";
         return;
     }
-    m_page = new BrowserPage(sharedWebProfile(),
-                             [this](const QUrl& url, auto, bool) { return acceptNavigation(url); });
+    m_page = new BrowserPage(sharedWebProfile(), [this](const QUrl& url, auto, bool isMainFrame) {
+        return acceptNavigation(url, isMainFrame);
+    });
     PageBridge::install(m_page);
     // The engine's own error pages (in English) are never shown: a page that
     // cannot be loaded is the form's to report.
@@ -57,7 +58,7 @@ QWidget* BrowserSite::getHostWindow() const
 
 void BrowserSite::onDocumentComplete(const QString&) {}
 
-void BrowserSite::onBeforeNavigate(const QString&, bool*) {}
+void BrowserSite::onBeforeNavigate(const QString&, bool, bool*) {}
 
 void BrowserSite::onLoadFailed(const QString&) {}
 
@@ -134,11 +135,12 @@ bool BrowserSite::engineAvailable()
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-bool BrowserSite::acceptNavigation(const QUrl& url)
+bool BrowserSite::acceptNavigation(const QUrl& url, bool isMainFrame)
 {
     bool cancel = false;
-    onBeforeNavigate(url.toString(QUrl::FullyEncoded), &cancel);
-    qCDebug(lcWeb) << "navigation" << url << (cancel ? "cancelled" : "allowed");
+    onBeforeNavigate(url.toString(QUrl::FullyEncoded), isMainFrame, &cancel);
+    qCDebug(lcWeb) << (isMainFrame ? "navigation" : "frame navigation") << url
+                   << (cancel ? "cancelled" : "allowed");
     return !cancel;
 }
 

@@ -38,8 +38,10 @@ public:
     // The main frame finished loading a document; `url` is the page's address.
     virtual void onDocumentComplete(const QString& url);
     // The page is about to navigate to `url` (main frame, frame or redirect);
-    // setting *cancel to true stops that navigation.
-    virtual void onBeforeNavigate(const QString& url, bool* cancel);
+    // setting *cancel to true stops that navigation. `isMainFrame` is false
+    // for a frame inside the page, which may come from any site: only the
+    // page's own document can choose where the launcher goes.
+    virtual void onBeforeNavigate(const QString& url, bool isMainFrame, bool* cancel);
     // The main frame's document could not be loaded at all: no answer came
     // (refused connection, unknown host, time-out). `reason` says why, in
     // the player's words. An answer with an HTTP error status is not a
@@ -77,7 +79,7 @@ public:
     static bool engineAvailable();
 
 private:
-    bool acceptNavigation(const QUrl& url);
+    bool acceptNavigation(const QUrl& url, bool isMainFrame);
     void loadingChanged(const QWebEngineLoadingInfo& info);
 
     QPointer<BrowserPage> m_page;

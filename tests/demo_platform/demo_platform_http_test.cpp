@@ -16,6 +16,8 @@
 #include <sodium.h>
 
 #include <csignal>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -802,6 +804,49 @@ TEST_F(DemoPlatformHttp, ResetAndClearStartOver)
         403)
         << "a reset logs everybody out";
     EXPECT_TRUE(platform.records(QStringLiteral("statistics")).isEmpty());
+}
+
+// The control requests that carry nothing, sent as the documentation writes
+// them (curl -X POST: no Content-Length, no body).
+TEST_F(DemoPlatformHttp, ControlPostsWithoutABodyWorkAsDocumented)
+{
+    for (const char* path : {"/_demo/records/clear", "/_demo/offer/withdraw",
+                             "/_demo/update/release", "/_demo/reset"}) {
+        SCOPED_TRACE(path);
+        ASSERT_FALSE(platform.offerUpdate("abc").isEmpty());
+        QTcpSocket socket;
+        socket.connectToHost(QStringLiteral("127.0.0.1"), platform.port());
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write(QByteArray("POST ") + path +
+                     " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(platform.port()) +
+                     "\r\nUser-Agent: curl/7.88.1\r\nAccept: */*\r\nX-Demo-Control: 1\r\n\r\n");
+        const QByteArray answer = readAnswer(socket);
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(120).constData();
+    }
+    // The last one, the reset, did its work.
+    EXPECT_TRUE(platform.updateControl().value(QStringLiteral("offer")).isNull());
+    EXPECT_TRUE(platform.records(QStringLiteral("bad_request")).isEmpty());
+}
+
+// Hundreds of connections that send nothing, or stop halfway through their
+// request, hold up no one: a good request is answered while they stay open.
+TEST_F(DemoPlatformHttp, IdleAndSlowConnectionsDoNotHoldUpOthers)
+{
+    constexpr int kBadConnections = 400;
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    for (int i = 0; i < kBadConnections; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QStringLiteral("127.0.0.1"), platform.port());
+        ASSERT_TRUE(socket->waitForConnected(5000)) << i;
+        if (i % 2)
+            socket->write("GET /sfloat/kt.htm HTTP/1.1\r\nHost: 127.0.0.1\r\n"); // never ends
+        flood.push_back(std::move(socket));
+    }
+    for (const auto& socket : flood)
+        socket->flush();
+    // Well below what the flood held a request back for (half a minute).
+    const auto reply = platform.get(QStringLiteral("/sfloat/kt.htm"), {}, 8000);
+    EXPECT_EQ(reply.status, 200) << reply.error.toStdString();
 }
 
 TEST_F(DemoPlatformHttp, OversizedInputIsRefused)

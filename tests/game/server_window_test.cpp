@@ -352,6 +352,35 @@ TEST_F(ServerWindowTest, AFrameOnADataAddressIsNoChoice)
     }
 }
 
+// A frame of another site inside the list that sends itself into a game (its
+// own address, or the web client's) chooses nothing: only the list itself can.
+// Its navigation is an ordinary one and goes ahead inside the frame.
+TEST_F(ServerWindowTest, AFrameOfAnotherSiteChoosesNothing)
+{
+    LoopbackServer otherOrigin;
+    ASSERT_TRUE(otherOrigin.isRunning());
+    for (const char* target : {"/play_gamecode/kt/clientsid/kt7/", "/webgame/kt/?client=pc"}) {
+        SCOPED_TRACE(target);
+        const QString path = QString::fromUtf8(target).section(u'?', 0, 0);
+        otherOrigin.page(path, QStringLiteral("<!doctype html><p>elsewhere</p>"));
+        otherOrigin.page(QStringLiteral("/frame/"),
+                         QStringLiteral("<!doctype html><script>location.href = %1;</script>")
+                             .arg(QStringLiteral("'") + QString::fromUtf8(target) + u'\''));
+        m_server.page(kListPath,
+                      serverListPage(QStringLiteral("#"))
+                          .replace(QStringLiteral("</body>"),
+                                   QStringLiteral("<iframe src=\"%1\"></iframe></body>")
+                                       .arg(otherOrigin.url(QStringLiteral("/frame/")))));
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_TRUE(
+            waitFor([&] { return m_finished->count() > 0 || otherOrigin.wasRequested(path); }));
+        EXPECT_EQ(m_finished->count(), 0);
+        EXPECT_TRUE(m_window->isVisible());
+        EXPECT_TRUE(m_window->getGameUrl().isEmpty());
+        m_window.reset();
+    }
+}
+
 TEST_F(ServerWindowTest, TheLaunchersHandlerAnswersOnlyItsOwnDocument)
 {
     LoopbackServer otherOrigin;

@@ -187,6 +187,7 @@ private slots:
     void theLaunchersHandlersAnswerOnlyTheirOwnDocument_data();
     void theLaunchersHandlersAnswerOnlyTheirOwnDocument();
     void aFrameOnADataAddressIsNoGame();
+    void aFrameOfAnotherSiteIsNoGame();
     void thePlayerTypesAtOnceAndFastKeysKeepTheirOrder();
     void theTopStripAndTheBackgroundDragTheWindow();
 
@@ -610,6 +611,32 @@ void LoginWindowTest::aFrameOnADataAddressIsNoGame()
                             "document.body.appendChild(frame); 0"));
     QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0 ||
                                  evaluate(page(), QStringLiteral("window.frameLoaded")).toBool(),
+                             kPageTimeoutMs);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(m_dialog->isVisible());
+    QCOMPARE(m_dialog->getGameUrl(), QString());
+}
+
+// A frame of another site inside the login page that sends itself to an
+// address holding the game marker neither ends the window nor becomes the
+// game: only the page itself can. The frame's navigation simply goes ahead.
+void LoginWindowTest::aFrameOfAnotherSiteIsNoGame()
+{
+    const QString gamePath = QStringLiteral("/play_gamecode/kt/clientsid/kt7/");
+    m_otherOrigin.page(gamePath, QStringLiteral("<!doctype html><p>elsewhere</p>"), kNoCache);
+    m_otherOrigin.page(
+        QStringLiteral("/frame/"),
+        QStringLiteral("<!doctype html><script>location.href = '%1?from=frame';</script>")
+            .arg(gamePath),
+        kNoCache);
+    m_server.page(kLoginPath,
+                  loginPage(true).replace(QStringLiteral("</body>"),
+                                          QStringLiteral("<iframe src=\"%1\"></iframe></body>")
+                                              .arg(m_otherOrigin.url(QStringLiteral("/frame/")))),
+                  kNoCache);
+    openLoginWindow();
+    QSignalSpy finished(m_dialog.get(), &QDialog::finished);
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0 || m_otherOrigin.wasRequested(gamePath),
                              kPageTimeoutMs);
     QCOMPARE(finished.count(), 0);
     QVERIFY(m_dialog->isVisible());

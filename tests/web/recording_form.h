@@ -21,7 +21,7 @@ public:
     QList<bool> visibleAtCompletion;
     std::function<void(const QString& url)> afterCompletion;
 
-    void onBeforeNavigate(const QString& url, bool* cancel) override
+    void onBeforeNavigate(const QString& url, bool, bool* cancel) override
     {
         navigations << url;
         if (!cancelMarker.isEmpty() && url.contains(cancelMarker))

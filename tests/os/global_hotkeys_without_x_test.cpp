@@ -1,0 +1,35 @@
+// The system-wide hotkeys where there is no X server: a GUI application on
+// the offscreen platform, with no display to connect to.
+#include "os/global_hotkeys.h"
+
+#include <QGuiApplication>
+#include <QTest>
+
+class GlobalHotkeysWithoutX : public QObject
+{
+    Q_OBJECT
+private slots:
+    void areReportedUnavailableAndRefuseEveryKey()
+    {
+        QTest::ignoreMessage(QtWarningMsg, "system-wide hotkeys unavailable: no X11 connection");
+        GlobalHotkeys hotkeys;
+        QVERIFY(!hotkeys.isAvailable());
+        QVERIFY(!hotkeys.registerHotKey(2, 0, 121)); // F10
+        QVERIFY(!hotkeys.registerHotKey(4, 6, 'A')); // Ctrl+Shift+A
+        hotkeys.unregisterHotKey(2);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    // Whatever display the test was started under, the launcher must cope
+    // with none: the platform needs no X server, and there is no address
+    // of one.
+    qunsetenv("DISPLAY");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    GlobalHotkeysWithoutX test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "global_hotkeys_without_x_test.moc"
