@@ -37,7 +37,7 @@ SingleInstance::Start SingleInstance::claim(int waitMs)
         qCWarning(lcInstance) << "no runtime folder: a second launcher is not told apart";
         return Start::First;
     }
-    m_lock = std::make_unique<FileLock>(lockPath(), FileLock::Open::CreateNotThroughLink);
+    m_lock = std::make_unique<FileLock>(lockPath(), FileLock::Open::CreateReplacingNonRegular);
     if (!m_lock->isOpen()) {
         qCWarning(lcInstance).noquote()
             << "cannot open" << lockPath() << "- a second launcher is not told apart";
