@@ -1,0 +1,109 @@
+// The launcher as the Debian package installs it (/usr/games/kestrane,
+// $KESTRANE_INSTALLED_EXECUTABLE), run by an ordinary player with a fresh
+// HOME against the demo platform: the player logs in and quits through the
+// quit question. The program never copies itself, adds no entries or icon of
+// its own and never asks for an update; it writes only the player's data.
+#include "demo_platform_harness.h"
+#include "launcher_run.h"
+#include "private_keyring.h"
+#include "temp_home.h"
+
+#include "core/settings_store.h"
+#include "core/update_log.h"
+#include "os/elf_version_note.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+
+namespace {
+
+// Where a player's run may write, relative to HOME: the player's data and the
+// browser profile (the launcher's own), and the secret store the test runs.
+const QStringList kAllowedFolders = {
+    QStringLiteral(".local/share/Velkar/kt/res/"),
+    QStringLiteral(".local/share/Velkar/kestrane/"),
+    QStringLiteral(".cache/Velkar/kestrane/"),
+    QStringLiteral(".local/share/keyrings/"),
+};
+
+QStringList filesUnder(const QString& root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+TEST(PackagedLauncher, APlayerLogsInAndQuitsWithoutCopiesEntriesOrUpdates)
+{
+    const QString program = qEnvironmentVariable("KESTRANE_INSTALLED_EXECUTABLE");
+    ASSERT_FALSE(program.isEmpty()) << "set KESTRANE_INSTALLED_EXECUTABLE";
+    // The version note survived the package's stripping.
+    EXPECT_EQ(getFileVersionText(program), QStringLiteral(KESTRANE_VERSION_TEXT));
+
+    TempHome home;
+    ASSERT_TRUE(startPrivateKeyring());
+    DemoPlatform platform;
+    ASSERT_TRUE(platform.isRunning()) << platform.errorString().toStdString();
+    const QString gameAddress = platform.url(QStringLiteral("/play_gamecode/kt/clientsid/kt12/"));
+    {
+        LauncherRun run(program, platform);
+        ASSERT_TRUE(run.started());
+        ASSERT_TRUE(run.findWindow(QSize(640, 414)));
+        ASSERT_TRUE(run.waitFor(QRegularExpression(QStringLiteral("login page filled")), true))
+            << run.errorOutput().toStdString();
+        typeLogin(run, QStringLiteral("kestrane"), QStringLiteral("kt123456"));
+        ASSERT_TRUE(run.waitFor(QRegularExpression(QStringLiteral("document complete: ") +
+                                                   QRegularExpression::escape(gameAddress)),
+                                true))
+            << run.errorOutput().toStdString();
+        // The game window's close button, then Yes to the quit question.
+        ASSERT_TRUE(run.findWindow(QGuiApplication::primaryScreen()->availableGeometry().size()));
+        run.click(QPoint(run.windowGeometry().width() - 20, 15));
+        answerQuitQuestion(QStringLiteral("Return"));
+        ASSERT_TRUE(run.waitForExit(30000)) << run.errorOutput().toStdString();
+        EXPECT_EQ(run.exitCode(), 0);
+    }
+    // Asked for an update by hand, it does nothing either.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    platform.addHostVariables(environment);
+    QProcess update;
+    update.setProcessEnvironment(environment);
+    update.start(program, {QStringLiteral("-d")});
+    ASSERT_TRUE(update.waitForFinished(30000));
+    EXPECT_EQ(update.exitCode(), 0);
+
+    // The quit's statistics event arrived: the platform heard the whole run.
+    EXPECT_FALSE(platform
+                     .waitForRecord(QStringLiteral("statistics"),
+                                    [](const QJsonObject& r) {
+                                        return r.value(QStringLiteral("code")).toInt() == 200012;
+                                    })
+                     .isEmpty());
+    EXPECT_EQ(platform.records(QStringLiteral("version")).size(), 0)
+        << QJsonDocument(platform.records()).toJson().toStdString();
+    EXPECT_EQ(platform.records(QStringLiteral("download")).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(updateLogPath()));
+    EXPECT_EQ(readSetting(QStringLiteral("Setting"), QStringLiteral("start"), QString()),
+              QStringLiteral("1001"));
+
+    const QStringList files = filesUnder(home.path());
+    EXPECT_FALSE(files.isEmpty());
+    for (const QString& file : files) {
+        const bool allowed = std::any_of(kAllowedFolders.begin(), kAllowedFolders.end(),
+                                         [&](const QString& f) { return file.startsWith(f); });
+        EXPECT_TRUE(allowed) << "written outside the player's data: " << file.toStdString();
+        EXPECT_FALSE(file.endsWith(QLatin1String(".desktop"))) << file.toStdString();
+    }
+}
