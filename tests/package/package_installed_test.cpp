@@ -25,12 +25,17 @@
 namespace {
 
 // Where a player's run may write, relative to HOME: the player's data and the
-// browser profile (the launcher's own), and the secret store the test runs.
+// browser profile (the launcher's own); the secret store the test runs; and
+// the caches that the libraries keep for every program of the player's
+// (GStreamer's plugin registry, Mesa's and Qt's shader caches).
 const QStringList kAllowedFolders = {
     QStringLiteral(".local/share/Velkar/kt/res/"),
     QStringLiteral(".local/share/Velkar/kestrane/"),
     QStringLiteral(".cache/Velkar/kestrane/"),
     QStringLiteral(".local/share/keyrings/"),
+    QStringLiteral(".cache/gstreamer-1.0/"),
+    QStringLiteral(".cache/mesa_shader_cache/"),
+    QStringLiteral(".cache/qtshadercache-"),
 };
 
 QStringList filesUnder(const QString& root)
@@ -75,12 +80,14 @@ TEST(PackagedLauncher, APlayerLogsInAndQuitsWithoutCopiesEntriesOrUpdates)
         ASSERT_TRUE(run.waitForExit(30000)) << run.errorOutput().toStdString();
         EXPECT_EQ(run.exitCode(), 0);
     }
-    // Asked for an update by hand, it does nothing either.
+    // Started in update mode the way the launcher starts it (its whole
+    // command line "-d", argv[0] included), it does nothing either.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     platform.addHostVariables(environment);
     QProcess update;
     update.setProcessEnvironment(environment);
-    update.start(program, {QStringLiteral("-d")});
+    update.start(QStringLiteral("/bin/bash"),
+                 {QStringLiteral("-c"), QStringLiteral("exec -a -d \"$0\""), program});
     ASSERT_TRUE(update.waitForFinished(30000));
     EXPECT_EQ(update.exitCode(), 0);
 
