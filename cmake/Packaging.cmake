@@ -50,12 +50,13 @@ set(CPACK_PACKAGE_NAME kestrane)
 set(CPACK_PACKAGE_VENDOR "Velkar Interactive")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "launcher for the browser game Kestrane")
-set(CPACK_PACKAGE_DESCRIPTION
+# One string: a semicolon in it would split a CMake list.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "The Kestrane launcher logs the player in through the Velkar platform's\n"
     "login page and hosts the game in its own window, with a tray icon,\n"
     "hotkeys, a screenshot tool and a boss key. The package manager installs,\n"
-    "updates and removes it; it keeps only the player's data in the home folder.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+    "updates and removes it, and it keeps only the player's data in the home\n"
+    "folder.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

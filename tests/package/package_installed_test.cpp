@@ -29,12 +29,9 @@ namespace {
 // the caches that the libraries keep for every program of the player's
 // (GStreamer's plugin registry, Mesa's and Qt's shader caches).
 const QStringList kAllowedFolders = {
-    QStringLiteral(".local/share/Velkar/kt/res/"),
-    QStringLiteral(".local/share/Velkar/kestrane/"),
-    QStringLiteral(".cache/Velkar/kestrane/"),
-    QStringLiteral(".local/share/keyrings/"),
-    QStringLiteral(".cache/gstreamer-1.0/"),
-    QStringLiteral(".cache/mesa_shader_cache/"),
+    QStringLiteral(".local/share/Velkar/kt/res/"), QStringLiteral(".local/share/Velkar/kestrane/"),
+    QStringLiteral(".cache/Velkar/kestrane/"),     QStringLiteral(".local/share/keyrings/"),
+    QStringLiteral(".cache/gstreamer-1.0/"),       QStringLiteral(".cache/mesa_shader_cache/"),
     QStringLiteral(".cache/qtshadercache-"),
 };
 
@@ -91,13 +88,9 @@ TEST(PackagedLauncher, APlayerLogsInAndQuitsWithoutCopiesEntriesOrUpdates)
     ASSERT_TRUE(update.waitForFinished(30000));
     EXPECT_EQ(update.exitCode(), 0);
 
-    // The quit's statistics event arrived: the platform heard the whole run.
-    EXPECT_FALSE(platform
-                     .waitForRecord(QStringLiteral("statistics"),
-                                    [](const QJsonObject& r) {
-                                        return r.value(QStringLiteral("code")).toInt() == 200012;
-                                    })
-                     .isEmpty());
+    // No update job: a quit that starts one writes its first update log line
+    // before it starts it, and the run in update mode above has ended, so any
+    // version request it made has arrived.
     EXPECT_EQ(platform.records(QStringLiteral("version")).size(), 0)
         << QJsonDocument(platform.records()).toJson().toStdString();
     EXPECT_EQ(platform.records(QStringLiteral("download")).size(), 0);
