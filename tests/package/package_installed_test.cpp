@@ -7,8 +7,11 @@
 #include "launcher_run.h"
 #include "private_keyring.h"
 #include "temp_home.h"
+#include "uninstall_player.h"
+#include "xdotool.h"
 
 #include "core/settings_store.h"
+#include "core/shortcuts.h"
 #include "core/update_log.h"
 #include "os/elf_version_note.h"
 
@@ -21,6 +24,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTest>
 
 namespace {
 
@@ -34,6 +38,11 @@ const QStringList kAllowedFolders = {
     QStringLiteral(".cache/gstreamer-1.0/"),       QStringLiteral(".cache/mesa_shader_cache/"),
     QStringLiteral(".cache/qtshadercache-"),
 };
+
+QString installedProgram()
+{
+    return qEnvironmentVariable("KESTRANE_INSTALLED_EXECUTABLE");
+}
 
 QStringList filesUnder(const QString& root)
 {
@@ -49,7 +58,7 @@ QStringList filesUnder(const QString& root)
 
 TEST(PackagedLauncher, APlayerLogsInAndQuitsWithoutCopiesEntriesOrUpdates)
 {
-    const QString program = qEnvironmentVariable("KESTRANE_INSTALLED_EXECUTABLE");
+    const QString program = installedProgram();
     ASSERT_FALSE(program.isEmpty()) << "set KESTRANE_INSTALLED_EXECUTABLE";
     // The version note survived the package's stripping.
     EXPECT_EQ(getFileVersionText(program), QStringLiteral(KESTRANE_VERSION_TEXT));
@@ -106,4 +115,68 @@ TEST(PackagedLauncher, APlayerLogsInAndQuitsWithoutCopiesEntriesOrUpdates)
         EXPECT_TRUE(allowed) << "written outside the player's data: " << file.toStdString();
         EXPECT_FALSE(file.endsWith(QLatin1String(".desktop"))) << file.toStdString();
     }
+}
+
+TEST(PackagedLauncher, ItsUninstallTakesThePlayersDataAndLeavesTheProgramToThePackageManager)
+{
+    const QString program = installedProgram();
+    ASSERT_FALSE(program.isEmpty()) << "set KESTRANE_INSTALLED_EXECUTABLE";
+    const QByteArray programBytes = readAll(program);
+    // The secret store the first case started still serves this session.
+    TempHome home;
+    DemoPlatform platform;
+    ASSERT_TRUE(platform.isRunning()) << platform.errorString().toStdString();
+    // The player's data from earlier runs, and the autostart entry the
+    // settings wrote.
+    const QString res = getUserDataDir() + QStringLiteral("res");
+    ASSERT_TRUE(writeAll(res + QStringLiteral("/systemset.ini"), "[Setting]\r\nautostart=1\r\n"));
+    ASSERT_TRUE(QDir().mkpath(startupFolder()));
+    ASSERT_TRUE(
+        createShortcut(startupFolder(), program, QStringLiteral("1"), "Kestrane.desktop", false));
+    const QString autostart = startupFolder() + QStringLiteral("/Kestrane.desktop");
+    EXPECT_TRUE(readAll(autostart).contains("\nTryExec=" + QFile::encodeName(program) + '\n'));
+
+    const std::optional<QPoint> confirm = elementCentre(
+        platform.url(QStringLiteral("/feedback/g/kt/type/unload/")), "formsave", kWindowSize);
+    ASSERT_TRUE(confirm.has_value());
+    // As the menu entry's action starts it.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    platform.addHostVariables(environment);
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                       QStringLiteral("kestrane.uninstall.debug=true"));
+    QProcess prompt;
+    prompt.setProcessEnvironment(environment);
+    prompt.start(program, {QStringLiteral("-u")});
+    QByteArray trace;
+    ASSERT_TRUE(waitForErrorOutput(prompt, "uninstall page ready", &trace, kPageTimeoutMs))
+        << trace.toStdString();
+    const QString window = findVisibleWindow(QString::fromUtf8("Kestrane卸载"));
+    ASSERT_FALSE(window.isEmpty());
+    const QPoint at = xWindowGeometry(window).topLeft() + *confirm;
+    ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                         QString::number(at.x()), QString::number(at.y())}));
+    ASSERT_TRUE(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+
+    // The notice says who removes the program; the player goes ahead.
+    const QString notice = findVisibleWindow(QString::fromUtf8("卸载提示"));
+    ASSERT_FALSE(notice.isEmpty()) << trace.toStdString();
+    ASSERT_TRUE(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), notice}));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    ASSERT_TRUE(prompt.waitForFinished(30000)) << trace.toStdString();
+    EXPECT_FALSE(platform
+                     .waitForRecord(QStringLiteral("statistics"),
+                                    [](const QJsonObject& record) {
+                                        return record.value(QStringLiteral("code")).toInt() ==
+                                               200016;
+                                    })
+                     .isEmpty());
+
+    // The removal process takes the player's data; the program stays whole,
+    // and no copy of it was made to remove it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(res); }, 30000));
+    EXPECT_FALSE(QFileInfo::exists(autostart));
+    const QString profile = getAppDataDir() + QStringLiteral("/Velkar/kestrane");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(profile); }, 30000));
+    EXPECT_EQ(readAll(program), programBytes);
+    EXPECT_FALSE(QFileInfo::exists(getAppDataDir() + QStringLiteral("/cache")));
 }
