@@ -37,7 +37,13 @@ foreach(_size ${KESTRANE_ICON_SIZES})
   list(APPEND _generated ${_icon})
   install(FILES ${_icon} DESTINATION share/icons/hicolor/${_size}x${_size}/apps)
 endforeach()
-add_custom_target(kestrane_package_files ALL DEPENDS ${_generated})
+# Built with everything, so `cmake --install` finds them; the sanitizer
+# build never installs, and its tools would run under the sanitizers.
+set(_all ALL)
+if(KESTRANE_SANITIZE)
+  set(_all "")
+endif()
+add_custom_target(kestrane_package_files ${_all} DEPENDS ${_generated})
 
 install(TARGETS kestrane RUNTIME DESTINATION games)
 install(FILES ${_pkg}/${KESTRANE_APP_ID}.desktop DESTINATION share/applications)
