@@ -87,11 +87,10 @@ int main(int argc, char** argv)
     if (!options->offerFile.empty() && !offerAtStart(server, options->offerFile))
         return 1;
 
-    demo::logLine("offered updates are signed with the key in " + options->keyFile +
-                  " (public key " + signer->publicKeyHex() + ")" +
-                  (options->keyFile == KESTRANE_DEMO_TEST_KEY_FILE
-                       ? ": the TEST key, never for releases"
-                       : ""));
+    demo::logLine(
+        "offered updates are signed with the key in " + options->keyFile + " (public key " +
+        signer->publicKeyHex() + ")" +
+        (options->keyFile == demo::defaultKeyFile() ? ": the TEST key, never for releases" : ""));
     std::printf("kestrane-demo-platform listening on %s\n", server.baseUrl().c_str());
     std::fflush(stdout);
 

@@ -1,7 +1,9 @@
 #include "options.h"
 
 #include <charconv>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace demo {
 namespace {
@@ -14,10 +16,22 @@ template <typename Number> bool parseNumber(std::string_view text, Number& value
 
 } // namespace
 
+std::string defaultKeyFile()
+{
+    // Beside the server's own executable, where the build puts the test key:
+    // the server runs from a build folder or a copy of one, never needing
+    // the source tree it came from.
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return "test-keys/update-test.key.hex";
+    return (self.parent_path() / "test-keys" / "update-test.key.hex").string();
+}
+
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error)
 {
     Options options;
-    options.keyFile = KESTRANE_DEMO_TEST_KEY_FILE;
+    options.keyFile = defaultKeyFile();
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
         if (option == "--help" || option == "-h") {
@@ -58,7 +72,8 @@ Serves the Kestrane demo platform on 127.0.0.1.
 
   --port N          port to listen on (default 18790; 0 picks a free one)
   --key FILE        hex Ed25519 secret key that signs offered updates
-                    (default: the TEST key in demo-platform/test-keys)
+                    (default: test-keys/update-test.key.hex beside this
+                    program, the TEST key the build puts there)
   --offer FILE      offer FILE as an update from the start
   --max-upload N    largest file the control interface accepts, in bytes
                     (default 536870912)

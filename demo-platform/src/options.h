@@ -15,6 +15,10 @@ struct Options
     bool help = false;
 };
 
+// The TEST key's file, which the build puts beside the server's executable:
+// <folder of the executable>/test-keys/update-test.key.hex.
+std::string defaultKeyFile();
+
 // Parses the command line; nothing, with `error` set, when it is not usable.
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
 

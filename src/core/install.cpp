@@ -59,7 +59,7 @@ void seedDefaultFiles(const QString& folder)
     playBackgroundMusic(res + QStringLiteral("/velkarmusic.wav"));
 }
 
-void prepareInstall()
+void prepareInstall(InstallKind kind)
 {
     const QString appData = getAppDataDir();
     const QString gameCode = loadString(IDS_GAME_CODE);
@@ -67,6 +67,10 @@ void prepareInstall()
     QDir().mkpath(appData + QStringLiteral("/Velkar/") + gameCode);
     const QString userData = appData + QStringLiteral("/Velkar/") + gameCode;
     seedDefaultFiles(userData);
+    // The package manager owns a system install's program, its entries and
+    // icon; copies of them here would outlive the package.
+    if (!keepsItsOwnCopy(kind))
+        return;
 
     const QString running = QCoreApplication::applicationFilePath();
     const QString installed = userData + u'/' + QFileInfo(running).fileName();
@@ -84,6 +88,11 @@ void prepareInstall()
                    loadString(IDS_UNINSTALL_NAME) + QLatin1String(kShortcutSuffix), true);
 
     upkeepInstalledCopy(running, installed);
+}
+
+void prepareInstall()
+{
+    prepareInstall(builtInstallKind());
 }
 
 bool upkeepInstalledCopy(const QString& running, const QString& installed)

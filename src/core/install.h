@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/install_kind.h"
+
 #include <QString>
 
 // The leading decimal digits of a text as a number, as a plain
@@ -15,5 +17,8 @@ void seedDefaultFiles(const QString& folder);
 // older by version text. True when a copy was made.
 bool upkeepInstalledCopy(const QString& running, const QString& installed);
 
-// Folders, default files, music, shortcuts and upkeep of the installed copy.
+// Folders, default files and music; for the per-user kind also the program's
+// icon, its desktop and start-menu entries and upkeep of the installed copy.
+void prepareInstall(InstallKind kind);
+// The same for the kind this executable was built as.
 void prepareInstall();

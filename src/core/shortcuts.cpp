@@ -41,6 +41,9 @@ QString desktopEntryText(const QString& displayName, const QString& target,
 {
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\n");
     text += QStringLiteral("Name=") + escapeStringValue(displayName) + u'\n';
+    // Once the program is gone (a package removed, a copy deleted), the
+    // desktop skips the entry instead of starting nothing.
+    text += QStringLiteral("TryExec=") + escapeStringValue(target) + u'\n';
     text += QStringLiteral("Exec=") + quoteDesktopExecArgument(target);
     if (!arguments.isEmpty())
         text += u' ' + arguments;

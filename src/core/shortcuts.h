@@ -10,7 +10,8 @@ inline constexpr char kShortcutSuffix[] = ".desktop";
 // so that a path with blanks, quotes or $ stays one argument.
 QString quoteDesktopExecArgument(const QString& argument);
 
-// The text of a desktop entry that starts `target` with `arguments`.
+// The text of a desktop entry that starts `target` with `arguments`; its
+// TryExec names `target`, so the entry does nothing once that file is gone.
 QString desktopEntryText(const QString& displayName, const QString& target,
                          const QString& arguments, const QString& iconPath);
 

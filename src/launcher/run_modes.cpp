@@ -1,6 +1,7 @@
 #include "launcher/run_modes.h"
 
 #include "core/install.h"
+#include "core/install_kind.h"
 #include "core/leftovers.h"
 #include "core/settings_store.h"
 #include "core/statistics.h"
@@ -89,7 +90,10 @@ int runNormalMode(int& argc, char** argv)
         // The game window waits, unseen, while the login window (which
         // prepares the installation) runs; it starts with what the login
         // caught while the login window is still on screen.
-        GameWindow game(GameWindow::Services{startUpdateProcess});
+        // A packaged launcher is updated by the package manager, never on quit.
+        GameWindow game(GameWindow::Services{keepsItsOwnCopy(builtInstallKind())
+                                                 ? std::function<void()>(startUpdateProcess)
+                                                 : std::function<void()>()});
         bool gameStarted = false;
         QObject::connect(&instance, &SingleInstance::comeForwardRequested, &game,
                          [&] { comeForward(game, gameStarted); });
@@ -117,7 +121,9 @@ int runUninstallPromptMode(int& argc, char** argv)
     StatisticsReporter statistics;
     // On a confirmation the removal process is already on its way while the
     // event still leaves.
-    runUninstallPrompt();
+    const InstallKind kind = builtInstallKind();
+    runUninstallPrompt(kind,
+                       keepsItsOwnCopy(kind) ? startRemovalProcess : startPlayerDataRemovalProcess);
     statistics.flush(kStatisticsFlushMs);
     return 0;
 }
@@ -128,7 +134,10 @@ int runRemovalMode(const QString& target, int& argc, char** argv)
     nameApplication();
     // Read before the settings file goes with the res folder.
     const QString account = rememberedAccount();
-    if (!removeInstallation(target))
+    const bool removed = keepsItsOwnCopy(builtInstallKind())
+                             ? removeInstallation(target)
+                             : removePlayerData(target, QCoreApplication::applicationFilePath());
+    if (!removed)
         return 0;
     // What the launcher stored beyond the installation: a remembered
     // password and a logged-in browser session must not outlive it.
@@ -157,6 +166,10 @@ int runReplaceMode(const QString& target, int& argc, char** argv)
 
 int runChosenMode(const CommandLineChoice& choice, int& argc, char** argv)
 {
+    // The package manager alone updates and replaces a packaged launcher.
+    const bool updating = choice.mode == RunMode::Update || choice.mode == RunMode::Replace;
+    if (updating && !keepsItsOwnCopy(builtInstallKind()))
+        return 0;
     switch (choice.mode) {
     case RunMode::Normal:
         return runNormalMode(argc, argv);

@@ -58,6 +58,31 @@ void startRemovalProcess()
     startRemovalProcessFrom(QCoreApplication::applicationFilePath());
 }
 
+bool startPlayerDataRemovalProcessFrom(const QString& runningExecutable)
+{
+    return startProcess(runningExecutable, QStringLiteral("-u ") + runningExecutable);
+}
+
+void startPlayerDataRemovalProcess()
+{
+    startPlayerDataRemovalProcessFrom(QCoreApplication::applicationFilePath());
+}
+
+bool removePlayerData(const QString& target, const QString& runningExecutable)
+{
+    const QString running = QFileInfo(runningExecutable).canonicalFilePath();
+    if (running.isEmpty() || QFileInfo(target).canonicalFilePath() != running) {
+        qCWarning(lcUninstall) << "removal refused, not this program:" << target;
+        return false;
+    }
+    deleteAndNotify(getUserDataDir() + QStringLiteral("res"));
+    const QString autostart = startupFolder() + u'/' + entryName(loadString(IDS_GAME_NAME));
+    if (QFileInfo(autostart).isFile())
+        deleteAndNotify(autostart);
+    qCDebug(lcUninstall) << "removed the player's data; the program stays with its package";
+    return true;
+}
+
 bool removeInstallation(const QString& target)
 {
     const QString executable = checkedRemovalTarget(target);

@@ -2,9 +2,15 @@
 
 #include "core/sound.h"
 #include "core/statistics.h"
+#include "uninstall/package_notice.h"
 #include "uninstall/uninstall_window.h"
 
 int runUninstallPrompt(const std::function<void()>& startRemovalProcess)
+{
+    return runUninstallPrompt(InstallKind::PerUser, startRemovalProcess);
+}
+
+int runUninstallPrompt(InstallKind kind, const std::function<void()>& startRemovalProcess)
 {
     int result = UninstallWindow::IDCANCEL;
     {
@@ -13,6 +19,8 @@ int runUninstallPrompt(const std::function<void()>& startRemovalProcess)
     }
     if (result != UninstallWindow::IDOK)
         return result;
+    if (!keepsItsOwnCopy(kind) && !askToRemovePlayerData())
+        return UninstallWindow::IDCANCEL;
     sendStatistic(STAT_UNINSTALL);
     setSpeakerMute(false);
     if (startRemovalProcess)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/install_kind.h"
 #include "uninstall/removal.h"
 
 #include <functional>
@@ -9,3 +10,9 @@
 // process through `startRemoval`. Returns the window's result
 // (UninstallWindow::IDOK or UninstallWindow::IDCANCEL).
 int runUninstallPrompt(const std::function<void()>& startRemoval = startRemovalProcess);
+
+// The same for an install of `kind`. A system install cannot remove the
+// program (the package manager does): after the page's confirmation it says
+// so and asks before it removes the player's own data; a "no" there ends the
+// prompt as a cancel, with nothing sent or started.
+int runUninstallPrompt(InstallKind kind, const std::function<void()>& startRemoval);

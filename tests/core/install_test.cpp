@@ -171,16 +171,37 @@ TEST(Upkeep, AFailedCopyLeavesTheOldExecutableWhole)
     EXPECT_EQ(QDir(userFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"kestrane"});
 }
 
-TEST(Install, PrepareInstallBuildsTheUserFolderAndShortcuts)
+// Both kinds keep the player's data in the user data folder; only the
+// per-user kind adds the program, its entries and its icon.
+class PrepareInstall : public ::testing::TestWithParam<InstallKind>
 {
+};
+
+TEST_P(PrepareInstall, BuildsTheUserFolderAndOnlyAPerUserInstallAddsTheProgram)
+{
+    const bool perUser = GetParam() == InstallKind::PerUser;
     TempHome home;
-    prepareInstall();
+    prepareInstall(GetParam());
     const QString installed =
         userFolder() + "/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    EXPECT_EQ(readSetting("Setting", "start", "-1"), "1001");
+    EXPECT_EQ(QDir(resFolder()).entryList(QDir::Files),
+              (QStringList{"systemset.ini", "uninstall.ico", "velkarmusic.wav"}));
+    EXPECT_EQ(QDir(userFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              perUser ? QStringList({installed.section('/', -1), "res"}) : QStringList{"res"});
+
+    const QString menu = home.dataHome() + "/applications/Velkar/Kestrane";
+    const QString icon = home.dataHome() + "/icons/hicolor/128x128/apps/velkar-kestrane.png";
+    if (!perUser) {
+        // The package's own entries and icon are the only ones.
+        EXPECT_FALSE(QFileInfo::exists(home.dataHome() + "/applications"));
+        EXPECT_FALSE(QFileInfo::exists(home.dataHome() + "/icons"));
+        EXPECT_EQ(QDir(home.desktop()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{});
+        return;
+    }
     EXPECT_TRUE(QFileInfo(installed).isExecutable());
     EXPECT_EQ(readAll(installed), readAll(QCoreApplication::applicationFilePath()));
-    EXPECT_EQ(readSetting("Setting", "start", "-1"), "1001");
-    const QString menu = home.dataHome() + "/applications/Velkar/Kestrane";
     EXPECT_TRUE(QFile::exists(home.desktop() + "/Kestrane.desktop"));
     EXPECT_TRUE(QFile::exists(menu + "/Kestrane.desktop"));
     const QByteArray uninstall = readAll(menu + QString::fromUtf8("/卸载-Kestrane.desktop"));
@@ -191,16 +212,21 @@ TEST(Install, PrepareInstallBuildsTheUserFolderAndShortcuts)
     // The program entries show the program's icon, installed into the user's icon theme.
     for (const QString& entry : {home.desktop() + "/Kestrane.desktop", menu + "/Kestrane.desktop"})
         EXPECT_TRUE(readAll(entry).contains("\nIcon=velkar-kestrane\n")) << entry.toStdString();
-    const QString icon = home.dataHome() + "/icons/hicolor/128x128/apps/velkar-kestrane.png";
     EXPECT_EQ(QImage(icon).size(), QSize(128, 128));
     EXPECT_EQ(readAll(icon), readAll(":/icon/273.png"));
 }
+
+INSTANTIATE_TEST_SUITE_P(EachKind, PrepareInstall,
+                         ::testing::Values(InstallKind::PerUser, InstallKind::System),
+                         [](const auto& kind) {
+                             return kind.param == InstallKind::PerUser ? "PerUser" : "System";
+                         });
 
 TEST(Install, APlayerWithoutADesktopFolderGetsNoneMade)
 {
     TempHome home;
     ASSERT_TRUE(QDir(home.desktop()).removeRecursively());
-    prepareInstall();
+    prepareInstall(InstallKind::PerUser);
     EXPECT_FALSE(QFileInfo::exists(home.desktop()));
     EXPECT_TRUE(QFile::exists(home.dataHome() + "/applications/Velkar/Kestrane/Kestrane.desktop"));
 }

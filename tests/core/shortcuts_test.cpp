@@ -49,12 +49,32 @@ QStringList parseExec(QString value)
     return args;
 }
 
-QString execLine(const QByteArray& entry)
+QString entryValue(const QByteArray& entry, const QByteArray& key)
 {
     for (const QByteArray& line : entry.split('\n'))
-        if (line.startsWith("Exec="))
-            return QString::fromUtf8(line.mid(5));
+        if (line.startsWith(key + '='))
+            return QString::fromUtf8(line.mid(key.size() + 1));
     return {};
+}
+
+QString execLine(const QByteArray& entry)
+{
+    return entryValue(entry, "Exec");
+}
+
+// A string value read back: only the string escapes, no Exec quoting.
+QString unescapeStringValue(const QString& value)
+{
+    QString text;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == u'\\' && i + 1 < value.size()) {
+            const QChar n = value[++i];
+            text += n == u's' ? QChar(u' ') : n == u'n' ? QChar(u'\n') : n;
+        } else {
+            text += value[i];
+        }
+    }
+    return text;
 }
 } // namespace
 
@@ -71,6 +91,8 @@ TEST(Shortcuts, ExecKeepsHostilePathsAsOneArgument)
         ASSERT_TRUE(createShortcut(home.desktop(), target, "1", name, false));
         const QByteArray entry = readAll(home.desktop() + "/" + name);
         EXPECT_EQ(parseExec(execLine(entry)), (QStringList{target, "1"})) << entry.constData();
+        // Gone with the program: the desktop tests this path before starting it.
+        EXPECT_EQ(unescapeStringValue(entryValue(entry, "TryExec")), target) << entry.constData();
         EXPECT_TRUE(QFileInfo(home.desktop() + "/" + name).isExecutable());
     }
 }

@@ -4,8 +4,10 @@
 #include "demo_platform_harness.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -200,6 +202,46 @@ TEST(DemoPlatformCommandLine, KeyFileMustHoldAValidKey)
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(
         QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("inconsistent")));
+}
+
+// The server takes its TEST key from beside itself, so a copy of the build
+// folder runs without the source tree; alone, it says where it looked.
+TEST(DemoPlatformCommandLine, TheTestKeyIsFoundBesideTheServer)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("kestrane-demo-platform"));
+    ASSERT_TRUE(QFile::copy(DemoPlatform::binaryPath(), copy));
+    const auto run = [&copy](int timeoutMs) {
+        auto process = std::make_unique<QProcess>();
+        process->start(copy, {QStringLiteral("--port"), QStringLiteral("0")});
+        process->waitForFinished(timeoutMs);
+        return process;
+    };
+    const auto alone = run(10000);
+    EXPECT_EQ(alone->exitCode(), 1);
+    const QString said = QString::fromUtf8(alone->readAllStandardError());
+    EXPECT_TRUE(said.contains(dir.filePath(QStringLiteral("test-keys/update-test.key.hex"))))
+        << said.toStdString();
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("test-keys")));
+    ASSERT_TRUE(QFile::copy(
+        QStringLiteral(KESTRANE_SOURCE_DIR "/demo-platform/test-keys/update-test.key.hex"),
+        dir.filePath(QStringLiteral("test-keys/update-test.key.hex"))));
+    QProcess server;
+    server.start(copy, {QStringLiteral("--port"), QStringLiteral("0")});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    QByteArray listening;
+    const QDeadlineTimer deadline(10000);
+    while (!listening.contains('\n') && server.state() == QProcess::Running &&
+           !deadline.hasExpired()) {
+        server.waitForReadyRead(100);
+        listening += server.readAllStandardOutput();
+    }
+    EXPECT_TRUE(listening.startsWith("kestrane-demo-platform listening on"))
+        << listening.toStdString() << server.readAllStandardError().toStdString();
+    EXPECT_TRUE(server.readAllStandardError().contains("the TEST key"));
+    server.terminate();
+    EXPECT_TRUE(server.waitForFinished(10000));
 }
 
 TEST_F(DemoPlatformHttp, FixedPortInUseIsReported)

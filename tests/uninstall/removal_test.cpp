@@ -149,3 +149,53 @@ TEST_F(RemovalTest, TargetsOutsideTheUserDataFolderRemoveNothing)
         EXPECT_TRUE(QFileInfo(elsewhere + "/res").isDir());
     }
 }
+
+// A system install: the packaged program in a folder of its own, the player's
+// data and an autostart entry in HOME, and the package's entries and icon,
+// which stand here for what the removal must never reach.
+class PlayerDataRemovalTest : public ::testing::Test
+{
+protected:
+    PlayerDataRemovalTest()
+    {
+        EXPECT_TRUE(QDir().mkpath(home.path() + "/usr/games"));
+        EXPECT_TRUE(writeAll(program, "packaged launcher"));
+        EXPECT_TRUE(QDir().mkpath(userData + "res"));
+        EXPECT_TRUE(writeAll(userData + "res/systemset.ini", "[Setting]\r\nautostart=1\r\n"));
+        EXPECT_TRUE(writeAll(userData + "res/update.log", "log"));
+        EXPECT_TRUE(QDir().mkpath(startupFolder()));
+        EXPECT_TRUE(createShortcut(startupFolder(), program, "1", "Kestrane.desktop", false));
+        EXPECT_TRUE(QDir().mkpath(desktopFolder()));
+        EXPECT_TRUE(writeAll(desktopFolder() + "/Kestrane.desktop", "the player's own"));
+        EXPECT_TRUE(installProgramIcon());
+    }
+
+    TempHome home;
+    const QString userData = getUserDataDir();
+    const QString program = home.path() + "/usr/games/kestrane";
+};
+
+TEST_F(PlayerDataRemovalTest, TakesThePlayersDataAndAutostartButNeverTheProgram)
+{
+    ASSERT_TRUE(removePlayerData(program, program));
+    EXPECT_EQ(readAll(program), "packaged launcher");
+    EXPECT_FALSE(QFileInfo::exists(userData + "res"));
+    EXPECT_EQ(readAll(home.dataHome() + "/Trash/files/res/systemset.ini"),
+              "[Setting]\r\nautostart=1\r\n");
+    EXPECT_FALSE(QFileInfo::exists(startupFolder() + "/Kestrane.desktop"));
+    // Nothing else: a desktop file of the player's making and the icon stay.
+    EXPECT_EQ(readAll(desktopFolder() + "/Kestrane.desktop"), "the player's own");
+    EXPECT_TRUE(QFileInfo::exists(programIconPath()));
+}
+
+TEST_F(PlayerDataRemovalTest, AnyOtherTargetRemovesNothing)
+{
+    ASSERT_TRUE(writeAll(home.path() + "/other", "another program"));
+    for (const QString& target :
+         {home.path() + "/other", QString(), QString("kestrane"), userData + "res"}) {
+        EXPECT_FALSE(removePlayerData(target, program)) << target.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(userData + "res/systemset.ini"));
+        EXPECT_TRUE(QFileInfo::exists(startupFolder() + "/Kestrane.desktop"));
+        EXPECT_FALSE(QFileInfo::exists(home.dataHome() + "/Trash"));
+    }
+}

@@ -14,6 +14,7 @@
 #include "core/settings_store.h"
 #include "core/statistics.h"
 #include "core/string_table.h"
+#include "uninstall/package_notice.h"
 #include "uninstall/removal.h"
 #include "uninstall/uninstall_page_form.h"
 #include "uninstall/uninstall_prompt.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -90,6 +92,8 @@ private slots:
     void theLaunchersHandlersAnswerOnlyTheirOwnDocument();
     void thePlatformsErrorPageIsShownAndNoAnswerOffersRetry();
     void thePageHasTheKeyboardAndEscCancelsAfterAClickIntoIt();
+    void aSystemInstallSaysThePackageManagerRemovesTheProgram_data();
+    void aSystemInstallSaysThePackageManagerRemovesTheProgram();
 
 private:
     void openWindow();
@@ -97,7 +101,8 @@ private:
     // player once the window is up (`ready` tells when its page is). A
     // window `act` left open is closed, so a failed check never leaves the
     // run waiting.
-    int runPrompt(const std::function<void(UninstallWindow& window, QSignalSpy& ready)>& act);
+    int runPrompt(const std::function<void(UninstallWindow& window, QSignalSpy& ready)>& act,
+                  InstallKind kind = InstallKind::PerUser);
     void pointMainWebAt(const QString& base);
 
     TempHome m_home;
@@ -156,7 +161,7 @@ void UninstallWindowTest::openWindow()
 }
 
 int UninstallWindowTest::runPrompt(
-    const std::function<void(UninstallWindow& window, QSignalSpy& ready)>& act)
+    const std::function<void(UninstallWindow& window, QSignalSpy& ready)>& act, InstallKind kind)
 {
     QTimer::singleShot(0, this, [act] {
         UninstallWindow* window = nullptr;
@@ -170,6 +175,9 @@ int UninstallWindowTest::runPrompt(
         if (guard && guard->isVisible())
             guard->reject();
     });
+    if (kind == InstallKind::System)
+        return runUninstallPrompt(
+            kind, [] { startPlayerDataRemovalProcessFrom(QStringLiteral(START_RECORDER)); });
     return runUninstallPrompt([] { startRemovalProcessFrom(QStringLiteral(START_RECORDER)); });
 }
 
@@ -394,6 +402,69 @@ void UninstallWindowTest::thePageHasTheKeyboardAndEscCancelsAfterAClickIntoIt()
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kPageTimeoutMs);
     QCOMPARE(finished.at(0).at(0).toInt(), int(UninstallWindow::IDCANCEL));
+}
+
+void UninstallWindowTest::aSystemInstallSaysThePackageManagerRemovesTheProgram_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("removes");
+    QTest::newRow("the player goes ahead") << QStringLiteral("Return") << true;
+    QTest::newRow("the player keeps the data") << QStringLiteral("Escape") << false;
+}
+
+void UninstallWindowTest::aSystemInstallSaysThePackageManagerRemovesTheProgram()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, removes);
+    // The notice comes once the page's window has gone; the player reads it
+    // and answers by key.
+    QString notice;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() ||
+            box->windowTitle() != QString::fromUtf16(kPackageNoticeTitle))
+            return;
+        answer.stop();
+        notice = box->text();
+        QString boxes;
+        xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                 QStringLiteral("--onlyvisible"), QStringLiteral("--name"), box->windowTitle()},
+                &boxes);
+        xdotool(
+            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), boxes.section(u'\n', 0, 0)});
+        xdotool({QStringLiteral("key"), key});
+    });
+    answer.start(50);
+    const int result = runPrompt(
+        [](UninstallWindow& window, QSignalSpy& ready) {
+            waitForPageReady(ready);
+            clickElement(window.getWebForm()->getWebBrowser(), QStringLiteral("formsave"));
+            QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kPageTimeoutMs);
+        },
+        InstallKind::System);
+
+    // Told that the package manager removes the program, never that it is gone.
+    QVERIFY2(notice.contains(QString::fromUtf8("软件包管理器")), qPrintable(notice));
+    QVERIFY(notice.contains(QStringLiteral("apt remove kestrane")));
+    QVERIFY(!notice.contains(QString::fromUtf8("已卸载")));
+    QCOMPARE(result, int(removes ? UninstallWindow::IDOK : UninstallWindow::IDCANCEL));
+    // The program stays: no removal copy is ever made.
+    QVERIFY(!QFileInfo::exists(m_removalCopy));
+    if (!removes) {
+        QVERIFY(m_statistics.idle());
+        QVERIFY(!QFileInfo::exists(m_recorderOut));
+        QCOMPARE(m_sound.muteState(), QStringLiteral("yes"));
+        QVERIFY(m_platform.records(QStringLiteral("statistics")).isEmpty());
+        return;
+    }
+    // The installed program itself removes the player's data.
+    QCOMPARE(QString::fromUtf8(waitForCompleteFile(m_recorderOut)),
+             QStringLiteral("-u " START_RECORDER "\n"));
+    const QJsonObject event = m_platform.waitForRecord(QStringLiteral("statistics"));
+    QCOMPARE(event.value(QStringLiteral("code")).toInt(), 200016);
+    QCOMPARE(m_sound.muteState(), QStringLiteral("no"));
+    m_statistics.flush(10000);
 }
 
 KESTRANE_WEB_TEST_MAIN(UninstallWindowTest)
