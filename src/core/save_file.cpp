@@ -11,14 +11,23 @@ bool commitWhole(QSaveFile& file)
     return file.commit();
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes)
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(bytes) != bytes.size()) {
+    const auto failed = [&] {
+        if (error)
+            *error = out.errorString();
         out.cancelWriting();
         return false;
+    };
+    if (!out.open(QIODevice::WriteOnly))
+        return failed();
+    if (out.write(bytes) != bytes.size())
+        return failed();
+    if (!commitWhole(out)) {
+        if (error)
+            *error = out.errorString();
+        return false;
     }
-    return commitWhole(out);
+    return true;
 }

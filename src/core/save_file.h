@@ -11,5 +11,6 @@ class QSaveFile;
 // On any failure the writing is cancelled and the old file stays as it was.
 bool commitWhole(QSaveFile& file);
 
-// Replaces `path` with `bytes` through a temporary in the same folder.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes);
+// Replaces `path` with `bytes` through a temporary in the same folder; on
+// failure `error` says why.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
