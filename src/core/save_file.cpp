@@ -22,7 +22,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
     };
     if (!out.open(QIODevice::WriteOnly))
         return failed();
-    if (out.write(bytes) != bytes.size())
+    // Flushed here too, so that a full disk is reported as such, not as the cancel.
+    if (out.write(bytes) != bytes.size() || !out.flush() || out.error() != QFileDevice::NoError)
         return failed();
     if (!commitWhole(out)) {
         if (error)

@@ -19,7 +19,10 @@ RegularFile::RegularFile(const QString& path, Create create) : m_path(QFile::enc
     while (m_fd < 0 && errno == EINTR);
     if (m_fd < 0) {
         m_error = errno;
-        m_state = m_error == ENOENT ? State::Missing : State::Failed;
+        // A folder refuses O_CREAT with EISDIR before any check of ours.
+        m_state = m_error == ENOENT   ? State::Missing
+                  : m_error == EISDIR ? State::NotRegular
+                                      : State::Failed;
         return;
     }
     struct stat info = {};

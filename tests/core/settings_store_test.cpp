@@ -356,7 +356,7 @@ TEST(SettingsStore, AFileThePlayerCannotReadIsNeverWrittenOver)
         QString whyNot;
         EXPECT_FALSE(writeSetting("Setting", "autologin", "1", &whyNot));
         EXPECT_TRUE(whyNot.contains(QString::fromUtf8("无法读取设置文件"))) << whyNot.toStdString();
-        EXPECT_TRUE(warnings.all().contains(path)) << warnings.all().toStdString();
+        EXPECT_TRUE(warnings.all().contains(settingsFilePath())) << warnings.all().toStdString();
         EXPECT_EQ(readSetting("Setting", "fullscreen", "fallback"), "fallback");
     }
     EXPECT_EQ(readAll(path), kDefaultFile);
