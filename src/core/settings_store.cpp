@@ -75,6 +75,12 @@ QString readProfileString(const QString& file, const QString& section, const QSt
 
 ProfileWrite::ProfileWrite(const QString& file) : m_file(file)
 {
+    const auto cannotRead = [this](int error) {
+        m_openLogReason =
+            QStringLiteral("it cannot be read (%1), and writing it would lose what cannot be read")
+                .arg(qt_error_string(error));
+        m_openPlayerReason = QStringLiteral("无法读取设置文件（%1）").arg(qt_error_string(error));
+    };
     for (int opening = 0; opening < kMaxReopens; ++opening) {
         // Created when missing, so that there is something to lock.
         auto opened = std::make_unique<RegularFile>(file, RegularFile::Create::IfMissing);
@@ -90,11 +96,7 @@ ProfileWrite::ProfileWrite(const QString& file) : m_file(file)
             m_openPlayerReason = QStringLiteral("设置文件不是普通文件");
             return;
         case RegularFile::State::Failed:
-            m_openLogReason = QStringLiteral("it cannot be read (%1), and writing it would lose "
-                                             "what cannot be read")
-                                  .arg(qt_error_string(opened->error()));
-            m_openPlayerReason =
-                QStringLiteral("无法读取设置文件（%1）").arg(qt_error_string(opened->error()));
+            cannotRead(opened->error());
             return;
         }
         if (!opened->lockExclusive()) {
@@ -108,11 +110,7 @@ ProfileWrite::ProfileWrite(const QString& file) : m_file(file)
         if (!opened->isStillAtPath())
             continue;
         if (!opened->readAll(m_bytes)) {
-            m_openLogReason = QStringLiteral("it cannot be read (%1), and writing it would lose "
-                                             "what cannot be read")
-                                  .arg(qt_error_string(opened->error()));
-            m_openPlayerReason =
-                QStringLiteral("无法读取设置文件（%1）").arg(qt_error_string(opened->error()));
+            cannotRead(opened->error());
             return;
         }
         m_locked = std::move(opened);
