@@ -70,11 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QString trimmed = text.trimmed();
         return trimmed.contains(u'\r') || trimmed.contains(u'\n') || trimmed.contains(QChar(0));
     };
-    if (breaksLine(section) || breaksLine(key) || breaksLine(value)) {
-        // It would not stay one entry: refused, and the file is as it was.
+    // It would not stay one entry: refused.
+    if (breaksLine(section) || breaksLine(key) || breaksLine(value))
         FUZZ_CHECK(!written, QStringLiteral("[%1] %2 = %3").arg(section, key, value));
+    if (!written) {
+        // Whatever the reason, a refused write leaves the file as it was.
         QFile after(path);
-        FUZZ_CHECK(after.open(QIODevice::ReadOnly) && after.readAll() == fileBytes, QString());
+        FUZZ_CHECK(after.open(QIODevice::ReadOnly) && after.readAll() == fileBytes,
+                   QStringLiteral("[%1] %2 = %3 refused").arg(section, key, value));
     }
     if (written && storable(section, true) && storable(key, true) && storable(value, false)) {
         const QString back = readProfileString(path, section, key, kFallback);

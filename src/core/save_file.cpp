@@ -4,6 +4,8 @@
 
 #include <QSaveFile>
 
+#include <cstring>
+
 bool commitWhole(QSaveFile& file)
 {
     if (!file.flush() || file.error() != QFileDevice::NoError) {
@@ -13,9 +15,14 @@ bool commitWhole(QSaveFile& file)
     return file.commit();
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes)
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
     // Its temporary is locked while it exists, so that the start-up sweep of
     // leftovers never removes the one another launcher is writing.
-    return writeFileSafely(path, bytes);
+    int code = 0;
+    if (writeFileSafely(path, bytes, &code))
+        return true;
+    if (error)
+        *error = QString::fromLocal8Bit(std::strerror(code));
+    return false;
 }

@@ -13,5 +13,6 @@ bool commitWhole(QSaveFile& file);
 
 // Replaces `path` with `bytes` through a locked temporary "<name>.XXXXXX" in
 // the same folder, flushed and renamed into place; a killed writer's
-// temporary is removed at the next start (removeLauncherLeftovers).
-bool writeFileAtomically(const QString& path, const QByteArray& bytes);
+// temporary is removed at the next start (removeLauncherLeftovers). On
+// failure the old file stays and `error` says why.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);

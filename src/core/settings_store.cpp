@@ -1,111 +1,20 @@
 #include "core/settings_store.h"
 
+#include "core/profile_text.h"
 #include "core/save_file.h"
 #include "core/string_table.h"
+#include "os/regular_file.h"
 
-#include <QFile>
 #include <QLoggingCategory>
 #include <QStandardPaths>
-#include <QStringDecoder>
-#include <QStringEncoder>
-
-// Values stay UTF-8 bytes; only the narrow-character form of the parser is used.
-#define SI_NO_CONVERSION
-#define SI_IMPLEMENTATION // Debian's header keeps the template bodies behind this
-#include <SimpleIni.h>
 
 namespace {
 constexpr qsizetype kValueBufferChars = 260;
+// Each reopen follows another writer's finished write; this many in a row
+// means something keeps replacing the file.
+constexpr int kMaxReopens = 100;
 
 Q_LOGGING_CATEGORY(lcSettings, "kestrane.settings")
-
-enum class FileEncoding
-{
-    Utf8,
-    Utf8Bom,
-    Utf16Le,
-    Utf16Be
-};
-
-// A profile file as read: UTF-8 text for the parser, the encoding to write
-// it back in, and whether the text is the whole file. A file that could not
-// be read whole (a zero byte, bytes that are no text in its encoding) is
-// still read as far as possible but never written over, since writing would
-// destroy what the parser could not see.
-struct LoadedProfile
-{
-    QByteArray utf8;
-    FileEncoding encoding = FileEncoding::Utf8;
-    QString unreadable; // why the file is not whole; empty when it is
-};
-
-LoadedProfile decodeProfile(const QByteArray& bytes)
-{
-    LoadedProfile loaded;
-    QStringConverter::Encoding encoding = QStringConverter::Utf8;
-    qsizetype skip = 0;
-    if (bytes.startsWith("\xFF\xFE")) {
-        loaded.encoding = FileEncoding::Utf16Le;
-        encoding = QStringConverter::Utf16LE;
-        skip = 2;
-    } else if (bytes.startsWith("\xFE\xFF")) {
-        loaded.encoding = FileEncoding::Utf16Be;
-        encoding = QStringConverter::Utf16BE;
-        skip = 2;
-    } else if (bytes.startsWith("\xEF\xBB\xBF")) {
-        loaded.encoding = FileEncoding::Utf8Bom;
-        skip = 3;
-    }
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(QByteArrayView(bytes).sliced(skip));
-    if (decoder.hasError())
-        loaded.unreadable = QStringLiteral("bytes that are not text in its encoding");
-    if (text.contains(QChar(0))) {
-        loaded.unreadable = QStringLiteral("a zero byte");
-        text.remove(QChar(0)); // the keys behind it are still worth reading
-    }
-    loaded.utf8 = text.toUtf8();
-    return loaded;
-}
-
-QByteArray encodeProfile(const QByteArray& utf8, FileEncoding encoding)
-{
-    switch (encoding) {
-    case FileEncoding::Utf8:
-        return utf8;
-    case FileEncoding::Utf8Bom:
-        return "\xEF\xBB\xBF" + utf8;
-    case FileEncoding::Utf16Le:
-    case FileEncoding::Utf16Be: {
-        QStringEncoder encoder(encoding == FileEncoding::Utf16Le ? QStringConverter::Utf16LE
-                                                                 : QStringConverter::Utf16BE,
-                               QStringConverter::Flag::WriteBom);
-        return encoder.encode(QString::fromUtf8(utf8));
-    }
-    }
-    return utf8;
-}
-
-// The comment lines after the last entry; the parser keeps comments only in
-// front of a section or key, and would drop these.
-QByteArray trailingComments(const QByteArray& utf8)
-{
-    const QList<QByteArray> lines = utf8.split('\n');
-    qsizetype first = lines.size();
-    while (first > 0) {
-        const QByteArray line = lines[first - 1].trimmed();
-        if (!line.isEmpty() && !line.startsWith(';') && !line.startsWith('#'))
-            break;
-        --first;
-    }
-    QByteArray tail;
-    for (qsizetype i = first; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        if (!line.isEmpty())
-            tail += line + '\n';
-    }
-    return tail;
-}
 
 // A line break would end the entry early and start another one, so a value
 // holding one could add keys and sections nobody meant to write; a zero byte
@@ -115,23 +24,21 @@ bool fitsOnOneLine(const QString& text)
     return !text.contains(u'\r') && !text.contains(u'\n') && !text.contains(QChar(0));
 }
 
-// CSimpleIniA matches section and key names without regard to case and
-// keeps comments; values are UTF-8 (the Linux form of the ANSI code page).
-bool loadProfile(const QString& path, CSimpleIniA& ini, LoadedProfile* loaded = nullptr)
+bool entryFitsOnOneLine(const QString& section, const QString& key, const QString& value)
 {
-    ini.SetUnicode(true);
-    ini.SetMultiKey(false);
-    ini.SetMultiLine(false);
-    ini.SetSpaces(false); // "key=value", as the default file has it
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    LoadedProfile decoded = decodeProfile(file.readAll());
-    const bool ok = ini.LoadData(decoded.utf8.constData(), size_t(decoded.utf8.size())) >= 0;
-    if (loaded)
-        *loaded = std::move(decoded);
-    return ok;
+    return fitsOnOneLine(section.trimmed()) && fitsOnOneLine(key.trimmed()) &&
+           fitsOnOneLine(value.trimmed());
 }
+
+void warnNotOneLine(const QString& file, const QString& section, const QString& key)
+{
+    qCWarning(lcSettings).noquote()
+        << QStringLiteral("Value [%1] %2 not saved to %3: a settings entry holds no line "
+                          "break or zero character.")
+               .arg(section.trimmed(), key.trimmed(), file);
+}
+
+const QString kNotOneLine = QStringLiteral("设置项不能含有换行或零字符");
 } // namespace
 
 QString getAppDataDir()
@@ -152,50 +59,131 @@ QString settingsFilePath()
 QString readProfileString(const QString& file, const QString& section, const QString& key,
                           const QString& fallback)
 {
-    CSimpleIniA ini;
-    if (!loadProfile(file, ini))
-        return fallback.left(kValueBufferChars - 1);
-    const char* value = ini.GetValue(section.trimmed().toUtf8().constData(),
-                                     key.trimmed().toUtf8().constData(), nullptr);
-    const QString text = value ? QString::fromUtf8(value).trimmed() : fallback;
-    return text.left(kValueBufferChars - 1);
+    RegularFile opened(file, RegularFile::Create::No);
+    QByteArray bytes;
+    if (opened.state() == RegularFile::State::NotRegular)
+        qCWarning(lcSettings).noquote()
+            << "Settings file" << file << "is no regular file: not read.";
+    else if (opened.state() == RegularFile::State::Failed ||
+             (opened.state() == RegularFile::State::Open && !opened.readAll(bytes)))
+        qCWarning(lcSettings).noquote()
+            << "Settings file" << file << "cannot be read:" << qt_error_string(opened.error());
+    const std::optional<QString> value =
+        profileValue(decodeProfile(bytes).utf8, section.trimmed(), key.trimmed());
+    return (value ? value->trimmed() : fallback).left(kValueBufferChars - 1);
+}
+
+ProfileWrite::ProfileWrite(const QString& file) : m_file(file)
+{
+    const auto cannotRead = [this](int error) {
+        m_openLogReason =
+            QStringLiteral("it cannot be read (%1), and writing it would lose what cannot be read")
+                .arg(qt_error_string(error));
+        m_openPlayerReason = QStringLiteral("无法读取设置文件（%1）").arg(qt_error_string(error));
+    };
+    for (int opening = 0; opening < kMaxReopens; ++opening) {
+        // Created when missing, so that there is something to lock.
+        auto opened = std::make_unique<RegularFile>(file, RegularFile::Create::IfMissing);
+        switch (opened->state()) {
+        case RegularFile::State::Open:
+            break;
+        case RegularFile::State::Missing:
+            m_openLogReason = QStringLiteral("its folder does not exist");
+            m_openPlayerReason = QStringLiteral("设置文件所在的文件夹不存在");
+            return;
+        case RegularFile::State::NotRegular:
+            m_openLogReason = QStringLiteral("it is no regular file");
+            m_openPlayerReason = QStringLiteral("设置文件不是普通文件");
+            return;
+        case RegularFile::State::Failed:
+            cannotRead(opened->error());
+            return;
+        }
+        if (!opened->lockExclusive()) {
+            m_openLogReason =
+                QStringLiteral("it cannot be locked (%1)").arg(qt_error_string(opened->error()));
+            m_openPlayerReason =
+                QStringLiteral("无法锁定设置文件（%1）").arg(qt_error_string(opened->error()));
+            return;
+        }
+        // Another writer may have replaced the file while this one waited.
+        if (!opened->isStillAtPath())
+            continue;
+        if (!opened->readAll(m_bytes)) {
+            cannotRead(opened->error());
+            return;
+        }
+        m_locked = std::move(opened);
+        return;
+    }
+    m_openLogReason = QStringLiteral("it kept being replaced by other writers");
+    m_openPlayerReason = QStringLiteral("设置文件一直被其他程序改写");
+}
+
+ProfileWrite::~ProfileWrite() = default;
+
+bool ProfileWrite::refuse(const QString& section, const QString& key, const QString& logReason,
+                          const QString& playerReason)
+{
+    qCWarning(lcSettings).noquote()
+        << QStringLiteral("Settings file %1 is not written: %2. Value [%3] %4 not saved.")
+               .arg(m_file, logReason, section.trimmed(), key.trimmed());
+    m_whyNot = playerReason;
+    m_locked.reset();
+    return false;
+}
+
+bool ProfileWrite::setValue(const QString& section, const QString& key, const QString& value)
+{
+    if (!entryFitsOnOneLine(section, key, value)) {
+        warnNotOneLine(m_file, section, key);
+        m_whyNot = kNotOneLine;
+        return false;
+    }
+    if (!m_locked)
+        return refuse(section, key,
+                      m_openLogReason.isEmpty() ? QStringLiteral("it was written once already")
+                                                : m_openLogReason,
+                      m_openPlayerReason);
+    const ProfileText loaded = decodeProfile(m_bytes);
+    if (loaded.flaw == ProfileText::Flaw::ZeroByte)
+        return refuse(section, key,
+                      QStringLiteral("it holds a zero byte, and writing it would lose what "
+                                     "cannot be read"),
+                      QStringLiteral("设置文件中有零字节，改写会丢失无法读取的内容"));
+    if (loaded.flaw == ProfileText::Flaw::NotText)
+        return refuse(section, key,
+                      QStringLiteral("it holds bytes that are not text in its encoding, and "
+                                     "writing it would lose what cannot be read"),
+                      QStringLiteral("设置文件中有无法识别的文字，改写会丢失无法读取的内容"));
+    QString why;
+    const std::optional<QByteArray> text =
+        profileWithValue(loaded.utf8, section.trimmed(), key.trimmed(), value.trimmed(), &why);
+    if (!text)
+        return refuse(section, key, QStringLiteral("its layout cannot take the value: ") + why,
+                      QStringLiteral("设置文件的格式无法安全改写"));
+    QString error;
+    if (!writeFileAtomically(m_file, encodeProfile(*text, loaded.encoding), &error))
+        return refuse(section, key, error, QStringLiteral("无法写入设置文件（%1）").arg(error));
+    m_locked.reset(); // the new file is in place: the next writer may go on
+    return true;
 }
 
 bool writeProfileString(const QString& file, const QString& section, const QString& key,
-                        const QString& value)
+                        const QString& value, QString* whyNot)
 {
-    if (!fitsOnOneLine(section.trimmed()) || !fitsOnOneLine(key.trimmed()) ||
-        !fitsOnOneLine(value.trimmed())) {
-        qCWarning(lcSettings).noquote()
-            << QStringLiteral("Value [%1] %2 not saved to %3: a settings entry holds no line "
-                              "break or zero character.")
-                   .arg(section.trimmed(), key.trimmed(), file);
+    // Refused before the file is even opened, let alone created.
+    if (!entryFitsOnOneLine(section, key, value)) {
+        warnNotOneLine(file, section, key);
+        if (whyNot)
+            *whyNot = kNotOneLine;
         return false;
     }
-    CSimpleIniA ini;
-    LoadedProfile loaded;
-    loadProfile(file, ini, &loaded); // a missing file starts empty
-    if (!loaded.unreadable.isEmpty()) {
-        qCWarning(lcSettings).noquote()
-            << QStringLiteral("Settings file %1 is not written: it holds %2, and writing it would "
-                              "lose what cannot be read. Value [%3] %4 not saved.")
-                   .arg(file, loaded.unreadable, section.trimmed(), key.trimmed());
-        return false;
-    }
-    if (ini.SetValue(section.trimmed().toUtf8().constData(), key.trimmed().toUtf8().constData(),
-                     value.trimmed().toUtf8().constData()) < 0)
-        return false;
-    std::string text;
-    if (ini.Save(text) < 0)
-        return false;
-    QByteArray utf8 = QByteArray::fromStdString(text);
-    const QByteArray trailing = trailingComments(loaded.utf8);
-    if (!trailing.isEmpty() && !trailingComments(utf8).endsWith(trailing))
-        utf8 += trailing;
-    // Profile files on the platform the launcher comes from use CR LF line ends.
-    utf8.replace("\r\n", "\n");
-    utf8.replace("\n", "\r\n");
-    return writeFileAtomically(file, encodeProfile(utf8, loaded.encoding));
+    ProfileWrite write(file);
+    const bool written = write.setValue(section, key, value);
+    if (!written && whyNot)
+        *whyNot = write.whyNot();
+    return written;
 }
 
 QString readSetting(const QString& section, const QString& key, const QString& fallback)
@@ -203,7 +191,7 @@ QString readSetting(const QString& section, const QString& key, const QString& f
     return readProfileString(settingsFilePath(), section, key, fallback);
 }
 
-bool writeSetting(const QString& section, const QString& key, const QString& value)
+bool writeSetting(const QString& section, const QString& key, const QString& value, QString* whyNot)
 {
-    return writeProfileString(settingsFilePath(), section, key, value);
+    return writeProfileString(settingsFilePath(), section, key, value, whyNot);
 }

@@ -17,6 +17,14 @@ const QString kRememberKey = QStringLiteral("rem");
 const QString kOn = QStringLiteral("1");
 const QString kOff = QStringLiteral("0");
 
+// The login goes on without the file; the log says what it did not keep.
+void writeInfo(const QString& key, const QString& value, const char* lost)
+{
+    QString whyNot;
+    if (!writeSetting(kInfoSection, key, value, &whyNot))
+        qCWarning(lcLogin).noquote() << lost << "(" + key + "):" << whyNot;
+}
+
 } // namespace
 
 CredentialStore::CredentialStore(LoginState& state, QObject* parent)
@@ -46,7 +54,7 @@ void CredentialStore::loadCredentials()
         // An older launcher kept the password, barely encoded, in the
         // settings file. It is used this once and leaves the file for good.
         m_state.password = decodeCredential(filePassword);
-        writeSetting(kInfoSection, kPasswordKey, QString());
+        writeInfo(kPasswordKey, QString(), "old password not removed from the settings file");
         if (m_state.rememberFlag == kOn)
             storeSecret(m_state.account, m_state.password);
         finishLoading();
@@ -92,9 +100,10 @@ void CredentialStore::storeSubmitted(const QString& account, const QString& pass
     m_state.account = account;
     m_state.password = password;
 
-    writeSetting(kInfoSection, kAccountKey, encodeCredential(account));
-    writeSetting(kInfoSection, kPasswordKey, QString());
-    writeSetting(kInfoSection, kRememberKey, m_state.rememberFlag);
+    const char* notRemembered = "account not remembered in the settings file";
+    writeInfo(kAccountKey, encodeCredential(account), notRemembered);
+    writeInfo(kPasswordKey, QString(), notRemembered);
+    writeInfo(kRememberKey, m_state.rememberFlag, notRemembered);
 
     // Only the remembered account may have a password in the store.
     if (previousAccount != account)

@@ -33,7 +33,7 @@ SettingsValues SettingsValues::read()
     return values;
 }
 
-void saveSettings(const SettingsValues& values)
+bool saveSettings(const SettingsValues& values, QString* whyNot)
 {
     const QString folder = startupFolder();
     const QString name = loadString(IDS_GAME_NAME) + QLatin1String(kShortcutSuffix);
@@ -45,13 +45,11 @@ void saveSettings(const SettingsValues& values)
         deleteAndNotify(folder + u'/' + name);
     }
     const auto write = [&](SettingsValues::Key key) {
-        writeSetting(kSection, SettingsValues::names()[key], values[key]);
+        return writeSetting(kSection, SettingsValues::names()[key], values[key], whyNot);
     };
-    write(SettingsValues::AutoStart);
-    write(SettingsValues::AutoLogin);
+    if (!write(SettingsValues::AutoStart) || !write(SettingsValues::AutoLogin))
+        return false;
     setSpeakerMute(values[SettingsValues::SoundOff] == kOn);
-    write(SettingsValues::SoundOff);
-    write(SettingsValues::Screenshot);
-    write(SettingsValues::BossKey);
-    write(SettingsValues::FullScreen);
+    return write(SettingsValues::SoundOff) && write(SettingsValues::Screenshot) &&
+           write(SettingsValues::BossKey) && write(SettingsValues::FullScreen);
 }

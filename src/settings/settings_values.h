@@ -44,5 +44,6 @@ enum class CaptureTarget
 // Writes the values in the order the platform expects: the autostart entry
 // created (never replacing an existing file) or moved to the trash, the two
 // login switches, the sound mute applied, then the sound switch and the
-// three hotkeys.
-void saveSettings(const SettingsValues& values);
+// three hotkeys. Stops at the first value the settings file does not take
+// and returns false, with the reason in words for the player in `whyNot`.
+bool saveSettings(const SettingsValues& values, QString* whyNot = nullptr);

@@ -1,6 +1,8 @@
 #include "settings/settings_window.h"
 
+#include "core/settings_store.h"
 #include "core/string_table.h"
+#include "settings/settings_logging.h"
 #include "settings/settings_page_form.h"
 #include "ui/image_button.h"
 #include "ui/resource_ids.h"
@@ -8,7 +10,9 @@
 #include "ui/window_drag.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 
 namespace {
@@ -86,8 +90,21 @@ bool SettingsWindow::filterKey(QKeyEvent* event)
 
 void SettingsWindow::save()
 {
-    saveSettings(m_pWebForm->values());
-    done(QDialog::Accepted);
+    QString whyNot;
+    if (saveSettings(m_pWebForm->values(), &whyNot)) {
+        done(QDialog::Accepted);
+        return;
+    }
+    // The window stays, with the player's choices, so that they can try again.
+    qCWarning(lcSettings).noquote() << "settings not saved:" << whyNot;
+    auto* box = new QMessageBox(QMessageBox::Warning, loadString(IDS_LAUNCHER_NAME),
+                                QStringLiteral("设置未能保存：%1\n%2")
+                                    .arg(whyNot, QDir::toNativeSeparators(settingsFilePath())),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("settingsNotSaved"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // Not exec(): this runs inside the page's click callback.
+    box->open();
 }
 
 void SettingsWindow::mousePressEvent(QMouseEvent* event)

@@ -18,6 +18,8 @@ class WindowDrag;
 // window with a close button. It runs modally and ends with Accepted (1)
 // after the page's save button has written everything, Rejected otherwise
 // (the page's cancel, the close button): then nothing on disk has changed.
+// A save the settings file does not take leaves the window open and tells
+// the player why.
 // Key presses anywhere in it go through the hotkey capture first.
 class SettingsWindow : public QDialog
 {

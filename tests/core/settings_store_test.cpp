@@ -6,10 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <fcntl.h>
+#include <future>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 // Collects the warnings written while it lives.
@@ -38,6 +48,49 @@ private:
     QStringList m_lines;
     QtMessageHandler m_old = nullptr;
 };
+
+// Lowers CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH from this thread's
+// effective capabilities while it lives, so that file modes hold for root
+// too (capabilities are per thread; the store runs on this one).
+class WithoutFileModeOverride
+{
+public:
+    WithoutFileModeOverride()
+    {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_lowered = ::syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~WithoutFileModeOverride()
+    {
+        if (m_lowered)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutFileModeOverride(const WithoutFileModeOverride&) = delete;
+    WithoutFileModeOverride& operator=(const WithoutFileModeOverride&) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_lowered = false;
+};
+
+// Whether process `pid` waits for a file lock another holds (/proc/locks
+// lists waiters with "->").
+bool waitsForALock(qint64 pid)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 5 && fields[1] == "->" && fields[5] == QByteArray::number(pid))
+            return true;
+    }
+    return false;
+}
 
 const QByteArray kDefaultFile =
     "[Info]\r\ncode=\r\npwd=\r\nrem=1\r\n[Setting]\r\nsoundoff=0\r\nautostart=0\r\n"
@@ -240,4 +293,140 @@ TEST(SettingsStore, AnEntryThatWouldNotStayOneLineIsRefused)
     ASSERT_TRUE(writeAll(getUserDataDir() + "res/systemset.ini", kDefaultFile));
     EXPECT_TRUE(writeSetting("Setting", "fullscreen", " F9\r\n"));
     EXPECT_EQ(readSetting("Setting", "fullscreen", ""), "F9");
+}
+
+// Files and entries the fuzzer found where a reported write did not read
+// back. Each write either reads back with every other value as it was, or is
+// refused with the file untouched.
+TEST(SettingsStore, AReportedWriteAlwaysReadsBack)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray file;
+        QString section;
+        bool written;
+        const char* otherSection;
+        const char* otherKey;
+    };
+    const Case cases[] = {
+        // Lines that end in a lone CR: a comment line for one reader, a
+        // comment and a key for the parser, copied again below the new section.
+        {"lone CR line ends", QByteArray("; ke\x01\x02st\r\x02[]xB\rA=\n"),
+         QStringLiteral("y\uFFFD\uFFFD"), true, "", "A"},
+        {"lone CR line ends, plain names", QByteArray("; note\r[Setting]\rfullscreen=F11\r"),
+         QStringLiteral("Setting"), true, "Setting", "fullscreen"},
+        // A section line without its "]": the parser files the next key under
+        // a name that holds a line break ("Setting ;\nfullscreen"), which no
+        // written file can keep.
+        {"unclosed section line",
+         QByteArray("[Info]\r\ncode=abc\r\n[Setting ;\nfullscreen=F11\r\n"),
+         QStringLiteral("Setting"), false, "Setting ;\nfullscreen", "fullscreen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        const QString path = home.path() + "/systemset.ini";
+        ASSERT_TRUE(writeAll(path, c.file));
+        const QString other = readProfileString(path, c.otherSection, c.otherKey, "missing");
+        QString whyNot;
+        EXPECT_EQ(writeProfileString(path, c.section, "A", "x", &whyNot), c.written);
+        if (c.written) {
+            EXPECT_EQ(readProfileString(path, c.section, "A", "missing"), "x");
+        } else {
+            EXPECT_EQ(readAll(path), c.file);
+            EXPECT_FALSE(whyNot.isEmpty());
+        }
+        EXPECT_EQ(readProfileString(path, c.otherSection, c.otherKey, "missing"), other);
+    }
+}
+
+// A file the player cannot read is never written over; root, who could read
+// it, is made to meet the file's mode here.
+TEST(SettingsStore, AFileThePlayerCannotReadIsNeverWrittenOver)
+{
+    TempHome home;
+    const QString path = getUserDataDir() + "res/systemset.ini";
+    ASSERT_TRUE(writeAll(path, kDefaultFile));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0200), 0);
+    {
+        const WithoutFileModeOverride asThePlayer;
+        ASSERT_FALSE(QFile(path).open(QIODevice::ReadOnly)) << "the file is still readable";
+        WarningCatcher warnings;
+        QString whyNot;
+        EXPECT_FALSE(writeSetting("Setting", "autologin", "1", &whyNot));
+        EXPECT_TRUE(whyNot.contains(QString::fromUtf8("无法读取设置文件"))) << whyNot.toStdString();
+        EXPECT_TRUE(warnings.all().contains(settingsFilePath())) << warnings.all().toStdString();
+        EXPECT_EQ(readSetting("Setting", "fullscreen", "fallback"), "fallback");
+    }
+    EXPECT_EQ(readAll(path), kDefaultFile);
+}
+
+// A FIFO, a folder or a device at the settings path reads as no file and
+// is never written; nothing waits for a writer that never comes.
+TEST(SettingsStore, WhatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    TempHome home;
+    const QString path = getUserDataDir() + "res/systemset.ini";
+    ASSERT_TRUE(QDir().mkpath(getUserDataDir() + "res"));
+    const QByteArray fifo = QFile::encodeName(path);
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    auto read = std::async(std::launch::async,
+                           [] { return readSetting("Setting", "fullscreen", "fallback"); });
+    auto write = std::async(std::launch::async, [] {
+        QString whyNot;
+        return writeSetting("Setting", "fullscreen", "F9", &whyNot) ? QString() : whyNot;
+    });
+    const bool answered = read.wait_for(std::chrono::seconds(20)) == std::future_status::ready &&
+                          write.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!answered) {
+        // Lets a reader stuck in its open go, so that the test can end.
+        for (int i = 0; i < 2; ++i)
+            ::close(::open(fifo.constData(), O_WRONLY | O_NONBLOCK));
+    }
+    ASSERT_TRUE(answered) << "the settings store waits on a FIFO";
+    EXPECT_EQ(read.get(), "fallback");
+    EXPECT_EQ(write.get(), QString::fromUtf8("设置文件不是普通文件"));
+    struct stat info = {};
+    ASSERT_EQ(::lstat(fifo.constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+    for (const QString& other : {QStringLiteral("/dev/zero"), home.path()}) {
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::link(other, path));
+        EXPECT_EQ(readSetting("Setting", "fullscreen", "fallback"), "fallback");
+        EXPECT_FALSE(writeSetting("Setting", "fullscreen", "F9")) << other.toStdString();
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+    }
+}
+
+// Two launchers save at once: the second waits for the first's lock, so both
+// values are kept. The first is held between its read and its write, where
+// an unlocked second writer would slip in and then be written over.
+TEST(SettingsStore, TwoWritersAtOnceKeepEachOthersValues)
+{
+    TempHome home;
+    const QString path = home.path() + "/systemset.ini";
+    ASSERT_TRUE(writeAll(path, kDefaultFile));
+    QProcess first;
+    first.start(PROFILE_WRITER, {"--hold", path, "Setting", "autostart", "1"});
+    ASSERT_TRUE(first.waitForReadyRead(10000));
+    ASSERT_EQ(first.readLine().trimmed(), "read");
+
+    QProcess second;
+    second.start(PROFILE_WRITER, {path, "Setting", "autologin", "1"});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    // It either waits for the lock or (unlocked) writes and ends at once.
+    const QDeadlineTimer deadline(20000);
+    while (!second.waitForFinished(20) && !waitsForALock(second.processId()))
+        ASSERT_FALSE(deadline.hasExpired()) << "the second writer neither waits nor ends";
+
+    first.write("\n");
+    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(readProfileString(path, "Setting", "autostart", "lost"), "1");
+    EXPECT_EQ(readProfileString(path, "Setting", "autologin", "lost"), "1");
+    EXPECT_EQ(readProfileString(path, "Setting", "fullscreen", "lost"), "F11");
 }

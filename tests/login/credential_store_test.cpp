@@ -227,3 +227,31 @@ TEST(LoginAddresses, PlayerDataAndGameAddressesAreRecognised)
         EXPECT_EQ(isGameAddress(QString::fromLatin1(c.url)), c.game);
     }
 }
+
+// A settings file the store will not write (a byte that is no UTF-8): the
+// login goes on, and its log says the account was not remembered.
+TEST(CredentialStore, AnAccountTheSettingsFileDoesNotTakeIsLogged)
+{
+    const BusWithoutSecretStore bus;
+    ASSERT_TRUE(bus.ready());
+    const QByteArray file = "[Setting]\nautologin=1\nnote=\xB2\n";
+    ASSERT_TRUE(writeSettingsFile(file));
+    LoginState state;
+    CredentialStore store(state);
+    load(store);
+
+    static QStringList loginWarnings;
+    loginWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (type == QtWarningMsg && qstrcmp(context.category, "kestrane.login") == 0)
+                loginWarnings.append(text);
+        });
+    store.storeSubmitted(QStringLiteral("kestrane"), QStringLiteral("kt123456"));
+    awaitWrites(store);
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(readAll(settingsFilePath()), file);
+    EXPECT_TRUE(loginWarnings.join(u'\n').contains(QStringLiteral("account not remembered")))
+        << loginWarnings.join(u'\n').toStdString();
+}

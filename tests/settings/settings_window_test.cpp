@@ -19,6 +19,8 @@
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -238,6 +240,70 @@ TEST_F(SettingsWindowTest, SaveWritesEverythingAndTheChosenFieldOutlivesTheWindo
     EXPECT_EQ(m_finished->first().first().toInt(), int(QDialog::Rejected));
     EXPECT_EQ(readAll(settingsFilePath()), fileBefore);
     EXPECT_TRUE(QFile::exists(entry));
+}
+
+// 保存 on a settings file that does not take the values: the window stays
+// with the player's choices and says why; once the file is fixed, 保存 again
+// saves and ends the window.
+TEST_F(SettingsWindowTest, AFailedSaveKeepsTheWindowOpenAndSaysWhy)
+{
+    const QString path = settingsFilePath();
+    // A byte that is no UTF-8 in a value the player wrote by hand.
+    const QByteArray notText = readAll(path) + "[Other]\r\nnote=\xB2\xE2\r\n";
+    ASSERT_TRUE(writeAll(path, notText));
+    open();
+    click(QStringLiteral("screentoggle"));
+    ASSERT_TRUE(waitFor([&] { return m_target == CaptureTarget::BossKey; }, 10000));
+    pressAndExpect(QStringLiteral("F9"), QStringLiteral("screentoggle=F9"));
+
+    // The player presses 保存, reads the message and presses its button.
+    const auto saveAndExpectRefusal = [&](const QString& reason) {
+        click(QStringLiteral("formsave"));
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                box = m_window->findChild<QMessageBox*>(QStringLiteral("settingsNotSaved"));
+                return box && box->isVisible();
+            },
+            10000));
+        EXPECT_TRUE(box->text().startsWith(QString::fromUtf8("设置未能保存："))) << box->text();
+        EXPECT_TRUE(box->text().contains(reason)) << box->text();
+        EXPECT_EQ(box->windowTitle(), loadString(IDS_LAUNCHER_NAME));
+        const QPoint ok = box->button(QMessageBox::Ok)->mapToGlobal(QPoint(8, 8));
+        ASSERT_TRUE(
+            xdotool({QStringLiteral("mousemove"), QString::number(ok.x()), QString::number(ok.y()),
+                     QStringLiteral("click"), QStringLiteral("1")}));
+        ASSERT_TRUE(waitFor(
+            [&] { return !m_window->findChild<QMessageBox*>(QStringLiteral("settingsNotSaved")); },
+            10000));
+        EXPECT_TRUE(m_window->isVisible());
+        EXPECT_EQ(m_finished->count(), 0);
+    };
+    saveAndExpectRefusal(QString::fromUtf8("无法读取的内容"));
+    EXPECT_EQ(readAll(path), notText);
+
+    // An immutable file (where the file system has the flag).
+    ASSERT_TRUE(writeAll(path, notText.left(notText.indexOf("[Other]"))));
+    const QByteArray valid = readAll(path);
+    const bool pinned =
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+    struct Unpin
+    {
+        QString path;
+        ~Unpin() { QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path}); }
+    } unpin{path};
+    if (pinned) {
+        saveAndExpectRefusal(QString::fromUtf8("无法写入设置文件"));
+        EXPECT_EQ(readAll(path), valid);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path}), 0);
+    }
+
+    // The window kept the choice: 保存 now saves it and ends the window.
+    click(QStringLiteral("formsave"));
+    ASSERT_TRUE(waitFor([&] { return m_finished->count() == 1; }, 10000));
+    EXPECT_EQ(m_finished->first().first().toInt(), int(QDialog::Accepted));
+    EXPECT_EQ(readSetting(QStringLiteral("Setting"), QStringLiteral("screentoggle"), QString()),
+              QStringLiteral("F9"));
 }
 
 TEST_F(SettingsWindowTest, NoAnswerFromThePlatformOffersRetry)
