@@ -3,6 +3,7 @@
 #include "core/install.h"
 #include "core/statistics.h"
 #include "game/game_window.h"
+#include "launcher/game_run.h"
 #include "launcher/login_runner.h"
 #include "launcher/mode_guard.h"
 #include "login/credential_store.h"
@@ -46,9 +47,14 @@ int runNormalMode(int& argc, char** argv)
         // prepares the installation) runs; it starts with what the login
         // caught while the login window is still on screen.
         GameWindow game(GameWindow::Services{startUpdateProcess});
-        const LoginOutcome login =
-            runLoginWindow([&game](const LoginOutcome& outcome) { game.start(outcome); });
-        status = game.exec(login);
+        GameRun run(game);
+        const auto entry = [](const LoginOutcome& login) {
+            return GameEntry{login.gameUrl, login.userCode, login.userId, login.balance};
+        };
+        const LoginOutcome login = runLoginWindow(
+            [&game, &entry](const LoginOutcome& outcome) { game.start(entry(outcome)); });
+        game.start(entry(login));
+        status = run.exec();
     }
     statistics.flush(kStatisticsFlushMs);
     return status;

@@ -413,8 +413,8 @@ TEST_F(GameEndToEnd, ThePopupReachesEveryToolAndTheSettingsWindowChangesWhatTheP
     // Ctrl+Shift+A is the launcher's screenshot key: no other program gets it.
     GlobalHotkeys otherProgram;
     std::uint32_t modifiers = 0, keyCode = 0;
-    HotkeyTextCodec().parseHotKey(QStringLiteral("Ctrl+Shift+A"), modifiers, keyCode);
-    EXPECT_FALSE(otherProgram.registerHotKey(1, modifiers, keyCode));
+    HotkeyTextCodec().parseHotkey(QStringLiteral("Ctrl+Shift+A"), modifiers, keyCode);
+    EXPECT_FALSE(otherProgram.registerHotkey(1, modifiers, keyCode));
 
     // The launcher tells of the popup's every showing and hiding.
     const auto popupShownTimes = [&](int times) {
@@ -521,8 +521,8 @@ TEST_F(GameEndToEnd, ThePopupReachesEveryToolAndTheSettingsWindowChangesWhatTheP
     ASSERT_TRUE(waitForGameLine(run, QStringLiteral("hotkey pressed: 4")));
     EXPECT_TRUE(waitFor([&] { return pingsOf(m_platform, 200008) == screenshots + 1; }, 10000));
     leaveScreenshot(2);
-    EXPECT_TRUE(otherProgram.registerHotKey(1, modifiers, keyCode));
-    otherProgram.unregisterHotKey(1);
+    EXPECT_TRUE(otherProgram.registerHotkey(1, modifiers, keyCode));
+    otherProgram.unregisterHotkey(1);
 
     // Cancel after a toggle leaves the file as it was, to the byte.
     const QByteArray savedFile = readAll(settingsFilePath());
