@@ -23,7 +23,7 @@ enum GameCommand : int
     ID_ACCEL_REFRESH = 32778,          // F5
 };
 
-// Commands of the more-functions popup, answered by game-window routines.
+// Commands of the more-functions popup, each answered by a slot of the game window.
 enum MorePopupCommand : int
 {
     IDC_POPUP_OFFICIAL_SITE = 1014, // openOfficialSite

@@ -44,13 +44,8 @@ void PlacementApplier::carry(const PlacementStep& step)
         emit popupHideWanted();
     if (step.ping)
         sendStatistic(step.ping);
-    if (step.visibility == PlacementStep::Visibility::Show) {
-        // Shown means on the screen: Qt may still hold a minimized state
-        // that a window manager's restore (the taskbar) did not clear, and
-        // would map the window as an icon.
-        setSystemState(m_window->windowState() & ~Qt::WindowMinimized);
+    if (step.visibility == PlacementStep::Visibility::Show)
         m_window->show();
-    }
     if (step.layout)
         applyLayout(*step.layout);
     if (step.showAllButtons) {

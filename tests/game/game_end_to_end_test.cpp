@@ -463,6 +463,8 @@ TEST_F(GameEndToEnd, ThePopupReachesEveryToolAndTheSettingsWindowChangesWhatTheP
     openPopup();
     run.click(popupButton(width, kPopupCleanCache));
     ASSERT_TRUE(waitForPing(m_platform, 200009));
+    // The overlay takes every click until the cleaning is done.
+    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("cleaning done"), 1, 30000));
 
     // Settings: autostart and the sound off, a new screenshot key, save.
     const auto openSettings = [&] {
@@ -587,7 +589,7 @@ TEST_F(GameEndToEnd, CleaningTheCacheEmptiesItsFolderAndKeepsThePlayerLoggedIn)
     run.click(moreButton(width));
     ASSERT_TRUE(waitForGameLine(run, QStringLiteral("more popup shown"), 1, 10000));
     run.click(popupButton(width, kPopupCleanCache));
-    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("command: 10002"), 1, 30000))
+    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("cleaning done"), 1, 30000))
         << run.errorOutput().toStdString();
     ASSERT_TRUE(waitForPing(m_platform, 200009));
     EXPECT_EQ(pingsOf(m_platform, 200009), 1);
