@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::uint32_t modifiers = 0xffffffff;
     std::uint32_t keyCode = 0xffffffff;
-    codec.parseHotKey(text, modifiers, keyCode);
+    codec.parseHotkey(text, modifiers, keyCode);
     FUZZ_CHECK((modifiers & ~std::uint32_t(MOD_ALT | MOD_CONTROL | MOD_SHIFT)) == 0, text);
     if (keyCode != 0) {
         // The key is the text after the last "+", a name of the table.
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (wanted & MOD_ALT)
                 written += QStringLiteral("Alt+");
             written += entry->first;
-            codec.parseHotKey(written, modifiers, keyCode);
+            codec.parseHotkey(written, modifiers, keyCode);
             FUZZ_CHECK(modifiers == wanted && keyCode == entry->second, written);
         }
     }

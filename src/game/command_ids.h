@@ -1,8 +1,7 @@
 #pragma once
 
-// The launcher's command numbers, the notices its windows send one another
-// and its numbered timers. This header is the one place these numbers live;
-// every window that sends or handles one of them uses these names.
+// The game window's command numbers and hotkey numbers. This header is the
+// one place these numbers live; statistics and the docs name commands by them.
 
 // Commands of the game window: title-band buttons, tray menu, accelerator.
 enum GameCommand : int
@@ -24,7 +23,7 @@ enum GameCommand : int
     ID_ACCEL_REFRESH = 32778,          // F5
 };
 
-// Commands of the more-functions popup, answered by game-window routines.
+// Commands of the more-functions popup, each answered by a slot of the game window.
 enum MorePopupCommand : int
 {
     IDC_POPUP_OFFICIAL_SITE = 1014, // openOfficialSite
@@ -33,38 +32,10 @@ enum MorePopupCommand : int
     IDC_POPUP_SETTINGS = 1024,      // openSettings
 };
 
-// Notices between the program's windows.
-enum WindowNotice : int
-{
-    // A page form is about to navigate; the host reads the address the form
-    // kept (login window and server selection window).
-    IDCMD_NAVIGATION_NOTICE = 10001,
-    // The server page's close button: end the server selection without a choice.
-    IDCMD_SERVER_PAGE_CLOSE = 1001,
-    // The cache-clean worker has finished.
-    IDCMD_CLEANING_DONE = 10002,
-    // A mouse event on the tray icon (WM_USER + 1).
-    WM_TRAY_NOTICE = 1025,
-    // A document of the game page finished loading (WM_USER + 2).
-    WM_DOCUMENT_COMPLETE = 1026,
-};
-
 // System-wide hotkeys of the game window.
-enum GameHotKey : int
+enum GameHotkey : int
 {
     HOTKEY_BOSS_KEY = 2,
     HOTKEY_FULL_SCREEN = 3,
     HOTKEY_SCREENSHOT = 4,
 };
-
-// Numbered timers and their periods.
-enum GameTimer : int
-{
-    TIMER_TIPS = 11000,         // game window: replace the floating tips window
-    TIMER_FIT_WORK_AREA = 102,  // game window: work-area layout after a taskbar restore
-    TIMER_OVERLAY_FRAME = 5000, // overlay mask: next animation frame
-};
-
-inline constexpr int kTipsTimerPeriodMs = 900000;
-inline constexpr int kFitWorkAreaTimerPeriodMs = 10;
-inline constexpr int kOverlayFrameTimerPeriodMs = 200;

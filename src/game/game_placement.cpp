@@ -102,7 +102,7 @@ PlacementStep GamePlacement::cancel()
     return leaveFullScreen();
 }
 
-PlacementStep GamePlacement::fullScreenHotKey(bool inForeground)
+PlacementStep GamePlacement::fullScreenHotkey(bool inForeground)
 {
     if (!inForeground) {
         PlacementStep step;

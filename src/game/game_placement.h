@@ -58,7 +58,7 @@ public:
     PlacementStep leaveFullScreen();
     PlacementStep cancel(); // command 2: Escape, the end of a system close
     // Hotkey 3; ignored unless the game window is in the foreground.
-    PlacementStep fullScreenHotKey(bool inForeground);
+    PlacementStep fullScreenHotkey(bool inForeground);
     PlacementStep bossKey(bool visible);          // hotkey 2
     PlacementStep hideGame();                     // command 1007
     PlacementStep toggleVisibility(bool visible); // tray command 32775

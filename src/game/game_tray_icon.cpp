@@ -7,14 +7,16 @@
 #include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QWidget>
 
 namespace {
 // Menu 154: its one submenu, whose title is also its first item.
 constexpr const char16_t* kMenuTitle = u"隐藏/显示(F10)";
 } // namespace
 
-GameTrayIcon::GameTrayIcon(const QList<QAction*>& menuActions, QObject* parent)
-    : QObject(parent), m_icon(new QSystemTrayIcon(this)), m_menu(std::make_unique<QMenu>())
+GameTrayIcon::GameTrayIcon(const QList<QAction*>& menuActions, QWidget* window)
+    : QObject(window), m_window(window), m_icon(new QSystemTrayIcon(this)),
+      m_menu(std::make_unique<QMenu>())
 {
     m_menu->setTitle(QString::fromUtf16(kMenuTitle));
     m_menu->addActions(menuActions);
@@ -23,7 +25,7 @@ GameTrayIcon::GameTrayIcon(const QList<QAction*>& menuActions, QObject* parent)
                 if (reason == QSystemTrayIcon::Trigger)
                     emit iconPressed();
                 else if (reason == QSystemTrayIcon::Context)
-                    emit menuRequested(QCursor::pos());
+                    showMenuAt(QCursor::pos());
             });
 }
 
@@ -45,5 +47,7 @@ void GameTrayIcon::remove()
 
 void GameTrayIcon::showMenuAt(const QPoint& cursor)
 {
+    m_window->raise();
+    m_window->activateWindow();
     m_menu->popup(cursor - QPoint(kMenuOffsetX, 0));
 }

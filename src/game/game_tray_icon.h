@@ -9,10 +9,12 @@
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
+class QWidget;
 
 // The game window's icon in the notification area and its menu of the game
 // window's own command actions (hide/show, clean the cache, quit). The menu
-// opens with its left edge 130 pixels left of the pointer.
+// opens with its left edge 130 pixels left of the pointer, the game window
+// raised and active under it so that the menu takes the keyboard.
 class GameTrayIcon : public QObject
 {
     Q_OBJECT
@@ -21,7 +23,7 @@ public:
     // The tip holds at most this many characters, as the system's record does.
     static constexpr int kMaxTipLength = 127;
 
-    explicit GameTrayIcon(const QList<QAction*>& menuActions, QObject* parent = nullptr);
+    GameTrayIcon(const QList<QAction*>& menuActions, QWidget* window);
     ~GameTrayIcon() override;
 
     // Shows the icon with the product's name as its tip. The icon counts as
@@ -40,10 +42,9 @@ public:
 signals:
     // The left button on the icon.
     void iconPressed();
-    // The right button on the icon, with the pointer's place.
-    void menuRequested(const QPoint& cursor);
 
 private:
+    QWidget* m_window;
     QSystemTrayIcon* m_icon;
     std::unique_ptr<QMenu> m_menu;
     bool m_added = false;

@@ -9,24 +9,24 @@
 
 // Where hotkeys are registered: the system-wide grabs in the program, a
 // recorder in tests.
-class HotKeyTarget
+class HotkeyTarget
 {
 public:
-    virtual ~HotKeyTarget() = default;
-    virtual void unregisterHotKey(int id) = 0;
+    virtual ~HotkeyTarget() = default;
+    virtual void unregisterHotkey(int id) = 0;
     // The outcome is not looked at: a key that another program holds is
     // simply not a hotkey of ours.
-    virtual void registerHotKey(int id, std::uint32_t modifiers, std::uint32_t keyCode) = 0;
+    virtual void registerHotkey(int id, std::uint32_t modifiers, std::uint32_t keyCode) = 0;
 };
 
 // The system-wide grabs as the registry's target; presses arrive as the
 // grabs' activated(id).
-class GrabbingHotKeyTarget : public HotKeyTarget
+class GrabbingHotkeyTarget : public HotkeyTarget
 {
 public:
     GlobalHotkeys& grabs() { return m_grabs; }
-    void unregisterHotKey(int id) override;
-    void registerHotKey(int id, std::uint32_t modifiers, std::uint32_t keyCode) override;
+    void unregisterHotkey(int id) override;
+    void registerHotkey(int id, std::uint32_t modifiers, std::uint32_t keyCode) override;
 
 private:
     GlobalHotkeys m_grabs;
@@ -35,8 +35,8 @@ private:
 // The three hotkeys of the game window, read from the settings file's
 // "Setting" section: screenshot (4), boss key (2) and full screen (3). A
 // snapshot of the texts taken when the settings window opens lets
-// registerHotKeys touch only the hotkeys whose text has changed since.
-class HotKeyRegistry
+// registerHotkeys touch only the hotkeys whose text has changed since.
+class HotkeyRegistry
 {
 public:
     struct Entry
@@ -47,22 +47,22 @@ public:
     // In the order both routines walk them.
     static const std::array<Entry, 3>& entries();
 
-    explicit HotKeyRegistry(HotKeyTarget& target);
+    explicit HotkeyRegistry(HotkeyTarget& target);
 
     // Keeps the current texts of the three keys.
-    void snapshotHotKeys();
+    void snapshotHotkeys();
 
     // Registers again every hotkey whose text differs from its snapshot
     // (case-sensitive); the snapshots stay as they are. At start-up they are
     // all empty, so every hotkey is registered.
-    void registerHotKeys();
+    void registerHotkeys();
 
     const std::array<QString, 3>& snapshots() const { return m_snapshots; }
 
     // The text of a hotkey's key: "0" when the settings file has none.
-    static QString readHotKeyText(const char* settingsKey);
+    static QString readHotkeyText(const char* settingsKey);
 
 private:
-    HotKeyTarget& m_target;
+    HotkeyTarget& m_target;
     std::array<QString, 3> m_snapshots;
 };

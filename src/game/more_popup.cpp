@@ -1,11 +1,13 @@
 #include "game/more_popup.h"
 
 #include "game/command_ids.h"
+#include "game/game_commands.h"
 #include "game/game_logging.h"
 #include "ui/image_button.h"
 #include "ui/resource_ids.h"
 #include "ui/resource_pictures.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -49,7 +51,7 @@ bool closesPopup(int key)
 
 } // namespace
 
-MorePopup::MorePopup(QWidget* gameWindow)
+MorePopup::MorePopup(QWidget* gameWindow, const GameCommands& commands)
     : QWidget(gameWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
 {
     setObjectName(QStringLiteral("MorePopup"));
@@ -61,20 +63,8 @@ MorePopup::MorePopup(QWidget* gameWindow)
         button->setFocusPolicy(Qt::NoFocus);
         button->setGeometry(spec.place);
         button->setImages(spec.normal, spec.hover, spec.pressed);
-        connect(button, &ImageButton::clicked, this, [this, command = spec.command] {
-            switch (command) {
-            case IDC_POPUP_OFFICIAL_SITE:
-                return emit officialSiteChosen();
-            case IDC_POPUP_SCREENSHOT:
-                return emit screenshotChosen();
-            case IDC_POPUP_CLEAN_CACHE:
-                return emit cleanCacheChosen();
-            case IDC_POPUP_SETTINGS:
-                return emit settingsChosen();
-            default:
-                return;
-            }
-        });
+        connect(button, &ImageButton::clicked, commands.popupAction(spec.command),
+                &QAction::trigger);
     }
     m_background = loadPngImage(IDP_POPUP_BACKGROUND);
     setFixedSize(kSize);

@@ -6,6 +6,7 @@
 #include "game/toolbar.h"
 #include "ui/skinned_window.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -13,13 +14,15 @@
 
 namespace {
 constexpr int kRoundCorner = 16;
-}
+// A taskbar restore settles before the window takes the work area again.
+constexpr int kFitWorkAreaDelayMs = 10;
+} // namespace
 
 PlacementApplier::PlacementApplier(QWidget* window, SkinnedWindowLook* look, Toolbar* toolbar,
                                    int bandHeight)
     : QObject(window), m_window(window), m_look(look), m_toolbar(toolbar), m_bandHeight(bandHeight)
 {
-    m_fitTimer.setInterval(kFitWorkAreaTimerPeriodMs);
+    m_fitTimer.setInterval(kFitWorkAreaDelayMs);
     m_fitTimer.setSingleShot(true);
     connect(&m_fitTimer, &QTimer::timeout, this, &PlacementApplier::fitToWorkArea);
 }
@@ -79,7 +82,6 @@ void PlacementApplier::applyLayout(GameLayout layout)
     switch (layout) {
     case GameLayout::WorkArea:
         m_look->setRoundCorners(kRoundCorner, kRoundCorner);
-        setSystemState(Qt::WindowMaximized);
         fitToWorkArea();
         m_toolbar->layOut(m_window->width());
         m_toolbar->showMaximizeButton(false);
@@ -96,10 +98,13 @@ void PlacementApplier::applyLayout(GameLayout layout)
     case GameLayout::FullScreen: {
         // The region is a plain rectangle while the view covers the screen.
         m_look->setRoundCorners(0, 0);
-        setSystemState(Qt::WindowFullScreen);
         QScreen* screen = QGuiApplication::primaryScreen();
         const QSize size = screen ? screen->geometry().size() : m_restoredGeometry.size();
+        // The geometry first: Qt forgets a full-screen or maximized state
+        // when a shown window's geometry is set, and would tell the window
+        // manager so, which then keeps panels above the game.
         m_window->setGeometry(QRect(QPoint(0, 0), size));
+        setSystemState(Qt::WindowFullScreen);
         placeView();
         m_window->repaint();
         break;
@@ -131,6 +136,9 @@ void PlacementApplier::fitToWorkArea()
         return;
     const QRect workArea = screen->availableGeometry();
     m_window->setGeometry(QRect(QPoint(0, 0), workArea.size()));
+    // Set after the geometry, which makes Qt forget it (see full screen).
+    if (m_appliedLayout == GameLayout::WorkArea)
+        setSystemState(Qt::WindowMaximized);
     placeView();
     m_window->update();
 }
@@ -152,4 +160,72 @@ void PlacementApplier::windowStateChanged(const QWindowStateChangeEvent& change)
     if ((change.oldState() & Qt::WindowMinimized) &&
         !(m_window->windowState() & Qt::WindowMinimized))
         carry(m_placement.systemRestore());
+}
+
+void PlacementApplier::leaveFullScreen()
+{
+    carry(m_placement.cancel());
+}
+
+void PlacementApplier::restore()
+{
+    carry(m_placement.restore());
+}
+
+void PlacementApplier::maximize()
+{
+    carry(m_placement.maximize());
+    m_window->setFocus();
+    m_window->update();
+}
+
+void PlacementApplier::minimizeByButton()
+{
+    carry(m_placement.minimizeButton());
+}
+
+void PlacementApplier::enterFullScreen()
+{
+    carry(m_placement.enterFullScreen(true));
+}
+
+void PlacementApplier::hideGame()
+{
+    carry(m_placement.hideGame());
+}
+
+void PlacementApplier::toggleVisibility()
+{
+    carry(m_placement.toggleVisibility(m_window->isVisible()));
+}
+
+void PlacementApplier::bossKey()
+{
+    carry(m_placement.bossKey(m_window->isVisible()));
+}
+
+void PlacementApplier::fullScreenHotkey()
+{
+    carry(m_placement.fullScreenHotkey(isInForeground()));
+}
+
+bool PlacementApplier::isInForeground() const
+{
+    for (const QWidget* window = QApplication::activeWindow(); window;
+         window = window->parentWidget()) {
+        if (window == m_window)
+            return true;
+    }
+    return false;
+}
+
+void PlacementApplier::trayIconPressed()
+{
+    carry(m_placement.trayIconPressed());
+}
+
+void PlacementApplier::doubleClickBand()
+{
+    carry(m_placement.doubleClickBand(isZoomed()));
+    m_window->update();
 }

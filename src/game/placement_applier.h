@@ -37,6 +37,10 @@ public:
     bool isZoomed() const { return m_appliedLayout != GameLayout::Restored; }
     QRect restoredGeometry() const { return m_restoredGeometry; }
 
+    // The window, or the window of its own that was active last, is the
+    // active one.
+    bool isInForeground() const;
+
     // The view below the band, or over all in full screen.
     void placeView();
     // At the screen's origin with the work area's size.
@@ -45,6 +49,21 @@ public:
     // The window's own moves and state changes, as it sees them.
     void windowMoved();
     void windowStateChanged(const QWindowStateChangeEvent& change);
+
+public slots:
+    // The placement commands.
+    void leaveFullScreen();
+    void restore();
+    void maximize();
+    void minimizeByButton();
+    void enterFullScreen();
+    void hideGame();
+    void toggleVisibility();
+    // The hotkeys, the tray icon and the band that share their rules.
+    void bossKey();
+    void fullScreenHotkey();
+    void trayIconPressed();
+    void doubleClickBand();
 
 signals:
     // The step closes the more-functions popup.

@@ -37,9 +37,9 @@ TipsWindow::TipsWindow(TipsReadiness& readiness)
     m_look->setRoundCorners(0, 0);
     setFixedSize(kSize);
 
-    m_pWebForm = std::make_unique<TipsPageForm>(this);
-    connect(m_pWebForm.get(), &TipsPageForm::contentFound, &readiness, &TipsReadiness::markReady);
-    m_pWebForm->open(loadString(IDS_TIPS_PAGE));
+    m_form = std::make_unique<TipsPageForm>(this);
+    connect(m_form.get(), &TipsPageForm::contentFound, &readiness, &TipsReadiness::markReady);
+    m_form->open(loadString(IDS_TIPS_PAGE));
 
     m_closeButton->setGeometry(kSize.width() - 24, 5, 22, 22);
     m_closeButton->setImages(IDP_CLOSE, IDP_CLOSE_HOVER, IDP_CLOSE_PRESSED);
@@ -80,7 +80,7 @@ TipsWindow::TipsWindow(TipsReadiness& readiness)
 TipsWindow::~TipsWindow()
 {
     // The form goes first, so nothing of the page reaches this window any more.
-    m_pWebForm.reset();
+    m_form.reset();
 }
 
 void TipsWindow::slideIn()
@@ -102,7 +102,7 @@ void TipsWindow::showContents()
         return;
     m_closeButton->show();
     m_closeButton->raise();
-    m_pWebForm->showPage();
+    m_form->showPage();
     setState(State::Shown);
 }
 

@@ -15,7 +15,7 @@ class TipsPageForm;
 class WindowDrag;
 
 // Whether a tips page with its "content" has completed in this run. The
-// game window keeps it for every tips window it makes: once one page has
+// tips schedule keeps it for every tips window it makes: once one page has
 // shown it works, each later window slides in at once.
 class TipsReadiness : public QObject
 {
@@ -59,7 +59,7 @@ public:
     ~TipsWindow() override;
 
     State state() const { return m_state; }
-    TipsPageForm* form() const { return m_pWebForm.get(); }
+    TipsPageForm* form() const { return m_form.get(); }
     ImageButton* closeButton() const { return m_closeButton; }
 
 signals:
@@ -82,6 +82,6 @@ private:
     QVariantAnimation* m_slide;
     QTimer m_contentTimer;
     QRegion m_fullRegion;
-    std::unique_ptr<TipsPageForm> m_pWebForm;
+    std::unique_ptr<TipsPageForm> m_form;
     State m_state = State::Waiting;
 };

@@ -1,24 +1,85 @@
 #include "game/title_band.h"
 
+#include "core/string_table.h"
+#include "game/game_logging.h"
+#include "game/server_number.h"
 #include "ui/resource_ids.h"
 #include "ui/resource_pictures.h"
 #include "ui/skin_font.h"
 
 #include <QBrush>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QToolTip>
 
-namespace TitleBand {
+TitleBand::TitleBand(QWidget* window) : QWidget(window)
+{
+    setObjectName(QStringLiteral("TitleBand"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setGeometry(0, 0, window->width(), kHeight);
+}
 
-Pictures Pictures::load()
+void TitleBand::loadPictures()
+{
+    m_pictures = Pictures::load();
+    update();
+}
+
+QColor TitleBand::backdropColour() const
+{
+    const QImage& fill = m_pictures.fill;
+    return fill.isNull() ? QColor() : fill.pixelColor(fill.width() / 2, fill.height() - 1);
+}
+
+void TitleBand::setPlayer(const QString& userCode, const QString& balance)
+{
+    m_userCode = userCode;
+    m_balance = balance;
+    update();
+}
+
+void TitleBand::showServerOf(const QString& gameAddress)
+{
+    const std::optional<QString> number =
+        serverNumberFromAddress(gameAddress, loadString(IDS_GAME_CODE));
+    if (!number)
+        return;
+    qCDebug(lcGame).noquote() << "server number:" << *number;
+    m_serverNumber = *number;
+    update(kTitleTextArea);
+}
+
+void TitleBand::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paint(painter, width(), m_pictures,
+          layTexts(titleText(loadString(IDS_GAME_NAME), m_serverNumber), m_userCode, m_balance));
+}
+
+void TitleBand::mouseMoveEvent(QMouseEvent* event)
+{
+    emit pointerMoved();
+    const bool overUserCode = kUserCodeArea.contains(event->position().toPoint());
+    if (overUserCode)
+        QToolTip::showText(event->globalPosition().toPoint(), m_userCode, this, kUserCodeArea);
+    else if (m_userCodeTipActive)
+        QToolTip::hideText();
+    m_userCodeTipActive = overUserCode;
+    // The window drags by moves over the band too.
+    event->ignore();
+}
+
+TitleBand::Pictures TitleBand::Pictures::load()
 {
     return {loadPngImage(IDP_TITLE_LEFT), loadPngImage(IDP_TITLE_NAME),
             loadPngImage(IDP_TITLE_JOIN), loadPngImage(IDP_TITLE_FILL),
             loadPngImage(IDP_TITLE_RIGHT)};
 }
 
-std::array<Piece, 5> layPieces(const Pictures& pictures, int width)
+std::array<TitleBand::Piece, 5> TitleBand::layPieces(const Pictures& pictures, int width)
 {
     const int leftWidth = pictures.left.width();
     const int joinWidth = pictures.join.width();
@@ -36,12 +97,13 @@ std::array<Piece, 5> layPieces(const Pictures& pictures, int width)
     }};
 }
 
-QString titleText(const QString& gameName, const QString& serverNumber)
+QString TitleBand::titleText(const QString& gameName, const QString& serverNumber)
 {
     return QStringLiteral("%1 - %2服").arg(gameName, serverNumber);
 }
 
-std::array<Text, 4> layTexts(const QString& title, const QString& userCode, const QString& balance)
+std::array<TitleBand::Text, 4> TitleBand::layTexts(const QString& title, const QString& userCode,
+                                                   const QString& balance)
 {
     const QColor light = QColor::fromRgba(0xFFFFF5BE);
     const QColor brown = QColor::fromRgba(0xFF793B00);
@@ -53,7 +115,7 @@ std::array<Text, 4> layTexts(const QString& title, const QString& userCode, cons
     }};
 }
 
-QString fittedText(const Text& text)
+QString TitleBand::fittedText(const Text& text)
 {
     const QFontMetrics metrics(arialFont(text.pixelSize, text.bold));
     // Measured by what the glyphs cover, not by their advances: the advance
@@ -64,7 +126,8 @@ QString fittedText(const Text& text)
     return metrics.elidedText(text.text, Qt::ElideRight, text.rect.width());
 }
 
-void paint(QPainter& painter, int width, const Pictures& pictures, const std::array<Text, 4>& texts)
+void TitleBand::paint(QPainter& painter, int width, const Pictures& pictures,
+                      const std::array<Text, 4>& texts)
 {
     for (const Piece& piece : layPieces(pictures, width)) {
         if (piece.picture->isNull() || piece.rect.isEmpty())
@@ -87,5 +150,3 @@ void paint(QPainter& painter, int width, const Pictures& pictures, const std::ar
         painter.restore();
     }
 }
-
-} // namespace TitleBand

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/game_window.h"
+#include "login/login_outcome.h"
 
 #include <functional>
 

@@ -6,6 +6,7 @@
 #include "core/settings_store.h"
 #include "core/statistics.h"
 #include "game/game_window.h"
+#include "launcher/game_run.h"
 #include "launcher/login_runner.h"
 #include "launcher/mode_guard.h"
 #include "launcher/single_instance.h"
@@ -58,7 +59,7 @@ void bringToFront(QWidget* window)
 void comeForward(GameWindow& game, bool gameStarted)
 {
     if (gameStarted) {
-        game.onTrayIconPressed();
+        game.bringBack();
         bringToFront(&game);
     }
     if (QWidget* dialog = QApplication::activeModalWidget())
@@ -94,16 +95,21 @@ int runNormalMode(int& argc, char** argv)
         GameWindow game(GameWindow::Services{keepsItsOwnCopy(builtInstallKind())
                                                  ? std::function<void()>(startUpdateProcess)
                                                  : std::function<void()>()});
+        GameRun run(game);
         bool gameStarted = false;
         QObject::connect(&instance, &SingleInstance::comeForwardRequested, &game,
                          [&] { comeForward(game, gameStarted); });
         instance.listen();
+        const auto entry = [](const LoginOutcome& login) {
+            return GameEntry{login.gameUrl, login.userCode, login.userId, login.balance};
+        };
         const LoginOutcome login = runLoginWindow([&](const LoginOutcome& outcome) {
-            game.start(outcome);
+            game.start(entry(outcome));
             gameStarted = true;
         });
+        game.start(entry(login));
         gameStarted = true;
-        status = game.exec(login);
+        status = run.exec();
         instance.stopListening();
     }
     statistics.flush(kStatisticsFlushMs);

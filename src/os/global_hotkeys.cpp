@@ -54,7 +54,7 @@ GlobalHotkeys::GlobalHotkeys(QObject* parent) : QObject(parent)
 GlobalHotkeys::~GlobalHotkeys()
 {
     while (!m_grabs.empty())
-        unregisterHotKey(m_grabs.begin()->first);
+        unregisterHotkey(m_grabs.begin()->first);
     if (m_connection)
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
@@ -64,9 +64,9 @@ std::vector<std::uint16_t> GlobalHotkeys::lockVariants() const
     return {0, XCB_MOD_MASK_LOCK, kNumLock, std::uint16_t(XCB_MOD_MASK_LOCK | kNumLock)};
 }
 
-bool GlobalHotkeys::registerHotKey(int id, std::uint32_t modifiers, std::uint32_t keyCode)
+bool GlobalHotkeys::registerHotkey(int id, std::uint32_t modifiers, std::uint32_t keyCode)
 {
-    unregisterHotKey(id);
+    unregisterHotkey(id);
     const std::uint32_t keysym = keysymForVirtualKey(keyCode);
     if (!m_connection || !keysym)
         return false;
@@ -98,7 +98,7 @@ bool GlobalHotkeys::registerHotKey(int id, std::uint32_t modifiers, std::uint32_
     return true;
 }
 
-void GlobalHotkeys::unregisterHotKey(int id)
+void GlobalHotkeys::unregisterHotkey(int id)
 {
     const auto found = m_grabs.find(id);
     if (found == m_grabs.end())

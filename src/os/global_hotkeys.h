@@ -25,8 +25,8 @@ public:
     // modifiers: 1 Alt, 2 Ctrl, 4 Shift; keyCode: a virtual-key code of the
     // hotkey table. Replaces what the identifier held before. False when the
     // key is unknown, there is no X display, or another program holds it.
-    bool registerHotKey(int id, std::uint32_t modifiers, std::uint32_t keyCode);
-    void unregisterHotKey(int id);
+    bool registerHotkey(int id, std::uint32_t modifiers, std::uint32_t keyCode);
+    void unregisterHotkey(int id);
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

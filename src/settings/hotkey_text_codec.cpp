@@ -56,7 +56,7 @@ QString HotkeyTextCodec::getKeyName(std::uint32_t code) const
     return found == m_codeToName.end() ? QString() : found->second;
 }
 
-void HotkeyTextCodec::parseHotKey(QString text, std::uint32_t& modifiers,
+void HotkeyTextCodec::parseHotkey(QString text, std::uint32_t& modifiers,
                                   std::uint32_t& keyCode) const
 {
     modifiers = 0;

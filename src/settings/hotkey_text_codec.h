@@ -6,7 +6,7 @@
 #include <map>
 
 // Modifier flags of a hotkey, as the settings file's texts mean them.
-enum HotKeyModifier : std::uint32_t
+enum HotkeyModifier : std::uint32_t
 {
     MOD_ALT = 1,
     MOD_CONTROL = 2,
@@ -25,7 +25,7 @@ public:
 
     // Modifier names before each "+", the key after the last one. Unknown
     // tokens are skipped; a text that names no key gives key code 0.
-    void parseHotKey(QString text, std::uint32_t& modifiers, std::uint32_t& keyCode) const;
+    void parseHotkey(QString text, std::uint32_t& modifiers, std::uint32_t& keyCode) const;
 
     // Every (name, code) pair, for whoever maps the codes to a platform's keys.
     const std::map<QString, std::uint32_t>& names() const { return m_nameToCode; }

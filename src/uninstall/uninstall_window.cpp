@@ -22,13 +22,13 @@ UninstallWindow::UninstallWindow(QWidget* parent) : QDialog(parent)
     m_look->setLayered(true, SkinnedWindowLook::kLayeredAlpha);
     setFixedSize(kWindowSize);
 
-    m_pWebForm = std::make_unique<UninstallPageForm>(this);
-    connect(m_pWebForm.get(), &UninstallPageForm::confirmClicked, this, [this] { done(IDOK); });
-    connect(m_pWebForm.get(), &UninstallPageForm::cancelClicked, this, [this] { done(IDCANCEL); });
+    m_form = std::make_unique<UninstallPageForm>(this);
+    connect(m_form.get(), &UninstallPageForm::confirmClicked, this, [this] { done(IDOK); });
+    connect(m_form.get(), &UninstallPageForm::cancelClicked, this, [this] { done(IDCANCEL); });
     // The page covers the whole window and shows once its document completes.
-    m_pWebForm->addProblemPanel(QStringLiteral("无法打开卸载页面"),
-                                [] { return loadString(IDS_UNINSTALL_PAGE); });
-    m_pWebForm->open(loadString(IDS_UNINSTALL_PAGE));
+    m_form->addProblemPanel(QStringLiteral("无法打开卸载页面"),
+                            [] { return loadString(IDS_UNINSTALL_PAGE); });
+    m_form->open(loadString(IDS_UNINSTALL_PAGE));
 }
 
 UninstallWindow::~UninstallWindow() = default;
@@ -63,8 +63,8 @@ bool UninstallWindow::eventFilter(QObject* watched, QEvent* event)
             reject();
             return true;
         }
-        if (event->type() == QEvent::KeyRelease && m_pWebForm)
-            m_pWebForm->callChecked();
+        if (event->type() == QEvent::KeyRelease && m_form)
+            m_form->callChecked();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -27,7 +27,7 @@ public:
     explicit UninstallWindow(QWidget* parent = nullptr);
     ~UninstallWindow() override;
 
-    UninstallPageForm* getWebForm() const { return m_pWebForm.get(); }
+    UninstallPageForm* getWebForm() const { return m_form.get(); }
 
     void reject() override;
 
@@ -37,6 +37,6 @@ protected:
 
 private:
     SkinnedWindowLook* m_look = nullptr;
-    std::unique_ptr<UninstallPageForm> m_pWebForm;
+    std::unique_ptr<UninstallPageForm> m_form;
     bool m_watchingKeys = false;
 };

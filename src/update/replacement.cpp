@@ -1,6 +1,6 @@
-#include "replacement.h"
+#include "update/replacement.h"
 
-#include "update_log_texts.h"
+#include "update/update_log_texts.h"
 
 #include "core/digests.h"
 #include "core/install.h"

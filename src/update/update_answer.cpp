@@ -1,4 +1,4 @@
-#include "update_answer.h"
+#include "update/update_answer.h"
 
 #include "core/install.h"
 

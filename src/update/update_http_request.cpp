@@ -1,4 +1,4 @@
-#include "update_http_request.h"
+#include "update/update_http_request.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "update_log_texts.h"
+#include "update/update_log_texts.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "update_process.h"
+#include "update/update_process.h"
 
-#include "update_log_texts.h"
-#include "updater.h"
+#include "update/update_log_texts.h"
+#include "update/updater.h"
 
 #include "core/digests.h"
 #include "core/string_table.h"

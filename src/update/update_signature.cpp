@@ -1,4 +1,4 @@
-#include "update_signature.h"
+#include "update/update_signature.h"
 
 #include "build_config.h"
 

@@ -1,11 +1,11 @@
-#include "updater.h"
+#include "update/updater.h"
 
-#include "replacement.h"
-#include "update_answer.h"
-#include "update_http_request.h"
-#include "update_job_lock.h"
-#include "update_log_texts.h"
-#include "update_signature.h"
+#include "update/replacement.h"
+#include "update/update_answer.h"
+#include "update/update_http_request.h"
+#include "update/update_job_lock.h"
+#include "update/update_log_texts.h"
+#include "update/update_signature.h"
 
 #include "core/install.h"
 #include "core/leftovers.h"

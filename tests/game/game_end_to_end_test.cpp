@@ -413,8 +413,8 @@ TEST_F(GameEndToEnd, ThePopupReachesEveryToolAndTheSettingsWindowChangesWhatTheP
     // Ctrl+Shift+A is the launcher's screenshot key: no other program gets it.
     GlobalHotkeys otherProgram;
     std::uint32_t modifiers = 0, keyCode = 0;
-    HotkeyTextCodec().parseHotKey(QStringLiteral("Ctrl+Shift+A"), modifiers, keyCode);
-    EXPECT_FALSE(otherProgram.registerHotKey(1, modifiers, keyCode));
+    HotkeyTextCodec().parseHotkey(QStringLiteral("Ctrl+Shift+A"), modifiers, keyCode);
+    EXPECT_FALSE(otherProgram.registerHotkey(1, modifiers, keyCode));
 
     // The launcher tells of the popup's every showing and hiding.
     const auto popupShownTimes = [&](int times) {
@@ -463,6 +463,8 @@ TEST_F(GameEndToEnd, ThePopupReachesEveryToolAndTheSettingsWindowChangesWhatTheP
     openPopup();
     run.click(popupButton(width, kPopupCleanCache));
     ASSERT_TRUE(waitForPing(m_platform, 200009));
+    // The overlay takes every click until the cleaning is done.
+    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("cleaning done"), 1, 30000));
 
     // Settings: autostart and the sound off, a new screenshot key, save.
     const auto openSettings = [&] {
@@ -521,8 +523,8 @@ TEST_F(GameEndToEnd, ThePopupReachesEveryToolAndTheSettingsWindowChangesWhatTheP
     ASSERT_TRUE(waitForGameLine(run, QStringLiteral("hotkey pressed: 4")));
     EXPECT_TRUE(waitFor([&] { return pingsOf(m_platform, 200008) == screenshots + 1; }, 10000));
     leaveScreenshot(2);
-    EXPECT_TRUE(otherProgram.registerHotKey(1, modifiers, keyCode));
-    otherProgram.unregisterHotKey(1);
+    EXPECT_TRUE(otherProgram.registerHotkey(1, modifiers, keyCode));
+    otherProgram.unregisterHotkey(1);
 
     // Cancel after a toggle leaves the file as it was, to the byte.
     const QByteArray savedFile = readAll(settingsFilePath());
@@ -587,7 +589,7 @@ TEST_F(GameEndToEnd, CleaningTheCacheEmptiesItsFolderAndKeepsThePlayerLoggedIn)
     run.click(moreButton(width));
     ASSERT_TRUE(waitForGameLine(run, QStringLiteral("more popup shown"), 1, 10000));
     run.click(popupButton(width, kPopupCleanCache));
-    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("command: 10002"), 1, 30000))
+    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("cleaning done"), 1, 30000))
         << run.errorOutput().toStdString();
     ASSERT_TRUE(waitForPing(m_platform, 200009));
     EXPECT_EQ(pingsOf(m_platform, 200009), 1);

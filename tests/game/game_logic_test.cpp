@@ -246,14 +246,14 @@ TEST_F(Placement, TheFullScreenHotkeyNeedsTheForegroundAndKeepsTheMinimizedFlag)
 {
     placement.startUp();
     placement.minimizeButton();
-    EXPECT_TRUE(placement.fullScreenHotKey(false).ignored);
+    EXPECT_TRUE(placement.fullScreenHotkey(false).ignored);
     EXPECT_FALSE(placement.fullScreenFlag());
 
-    PlacementStep step = placement.fullScreenHotKey(true);
+    PlacementStep step = placement.fullScreenHotkey(true);
     EXPECT_EQ(step.layout, GameLayout::FullScreen);
     EXPECT_EQ(step.ping, STAT_FULL_SCREEN);
     EXPECT_TRUE(placement.minimizedByButtonFlag());
-    step = placement.fullScreenHotKey(true);
+    step = placement.fullScreenHotkey(true);
     EXPECT_EQ(step.layout, GameLayout::WorkArea);
     EXPECT_EQ(step.ping, 0);
     EXPECT_FALSE(placement.fullScreenFlag());
@@ -322,7 +322,7 @@ TEST_F(Placement, BossKeyAfterAButtonMinimizeAndATaskbarRestoreShowsFirstThenHid
 }
 
 // Records what the registry registers.
-class RecordingTarget : public HotKeyTarget
+class RecordingTarget : public HotkeyTarget
 {
 public:
     struct Call
@@ -333,15 +333,15 @@ public:
         std::uint32_t keyCode;
         bool operator==(const Call&) const = default;
     };
-    void unregisterHotKey(int id) override { calls.push_back({false, id, 0, 0}); }
-    void registerHotKey(int id, std::uint32_t modifiers, std::uint32_t keyCode) override
+    void unregisterHotkey(int id) override { calls.push_back({false, id, 0, 0}); }
+    void registerHotkey(int id, std::uint32_t modifiers, std::uint32_t keyCode) override
     {
         calls.push_back({true, id, modifiers, keyCode});
     }
     std::vector<Call> calls;
 };
 
-void writeHotKeys(const char* screenshots, const char* bossKey, const char* fullScreen)
+void writeHotkeys(const char* screenshots, const char* bossKey, const char* fullScreen)
 {
     QDir().mkpath(getUserDataDir() + QStringLiteral("res"));
     ASSERT_TRUE(writeSetting(QStringLiteral("Setting"), QStringLiteral("screenshots"),
@@ -355,16 +355,16 @@ void writeHotKeys(const char* screenshots, const char* bossKey, const char* full
 std::pair<std::uint32_t, std::uint32_t> parsed(const char* text)
 {
     std::uint32_t modifiers = 0, key = 0;
-    HotkeyTextCodec().parseHotKey(QString::fromUtf8(text), modifiers, key);
+    HotkeyTextCodec().parseHotkey(QString::fromUtf8(text), modifiers, key);
     return {modifiers, key};
 }
 
-TEST(HotKeys, StartUpRegistersAllThreeInTheirOrder)
+TEST(Hotkeys, StartUpRegistersAllThreeInTheirOrder)
 {
-    writeHotKeys("Ctrl+Shift+A", "F10", "F11");
+    writeHotkeys("Ctrl+Shift+A", "F10", "F11");
     RecordingTarget target;
-    HotKeyRegistry registry(target);
-    registry.registerHotKeys();
+    HotkeyRegistry registry(target);
+    registry.registerHotkeys();
     const auto a = parsed("Ctrl+Shift+A");
     const auto f10 = parsed("F10");
     const auto f11 = parsed("F11");
@@ -377,23 +377,23 @@ TEST(HotKeys, StartUpRegistersAllThreeInTheirOrder)
     EXPECT_EQ(a.first, std::uint32_t(MOD_CONTROL | MOD_SHIFT));
 }
 
-TEST(HotKeys, AfterTheSettingsOnlyChangedTextsAreRegisteredAgain)
+TEST(Hotkeys, AfterTheSettingsOnlyChangedTextsAreRegisteredAgain)
 {
-    writeHotKeys("Ctrl+Shift+A", "F10", "F11");
+    writeHotkeys("Ctrl+Shift+A", "F10", "F11");
     RecordingTarget target;
-    HotKeyRegistry registry(target);
-    registry.registerHotKeys();
+    HotkeyRegistry registry(target);
+    registry.registerHotkeys();
 
     // Settings opened and saved without a change: nothing.
-    registry.snapshotHotKeys();
+    registry.snapshotHotkeys();
     target.calls.clear();
-    registry.registerHotKeys();
+    registry.registerHotkeys();
     EXPECT_TRUE(target.calls.empty());
 
     // Only the screenshot key changed (case matters): identifier 4 only.
-    registry.snapshotHotKeys();
-    writeHotKeys("Ctrl+Shift+a", "F10", "F11");
-    registry.registerHotKeys();
+    registry.snapshotHotkeys();
+    writeHotkeys("Ctrl+Shift+a", "F10", "F11");
+    registry.registerHotkeys();
     const auto key = parsed("Ctrl+Shift+a");
     const std::vector<RecordingTarget::Call> expected = {{false, 4, 0, 0},
                                                          {true, 4, key.first, key.second}};
@@ -402,11 +402,11 @@ TEST(HotKeys, AfterTheSettingsOnlyChangedTextsAreRegisteredAgain)
     EXPECT_EQ(registry.snapshots()[0], QStringLiteral("Ctrl+Shift+A"));
 }
 
-TEST(HotKeys, AMissingKeyReadsAsTheZeroKey)
+TEST(Hotkeys, AMissingKeyReadsAsTheZeroKey)
 {
     RecordingTarget target; // no settings file at all
-    HotKeyRegistry registry(target);
-    registry.registerHotKeys();
+    HotkeyRegistry registry(target);
+    registry.registerHotkeys();
     const auto zero = parsed("0");
     ASSERT_EQ(target.calls.size(), 6u);
     for (std::size_t i = 1; i < 6; i += 2) {

@@ -112,3 +112,21 @@ private:
     static void Handler(QtMsgType type, const QMessageLogContext& context, const QString& message);
     QtMessageHandler m_previous;
 };
+
+// A desktop under the test's X server: openbox, and a panel of another
+// program (a small X client) along the bottom edge that keeps its strip out
+// of the work area. Gone with the object.
+class DesktopWithPanel
+{
+public:
+    static constexpr int kPanelHeight = 40;
+
+    ~DesktopWithPanel();
+    // Starts both and waits until the work area has shrunk by the panel;
+    // fails the test (fatally) otherwise.
+    void start();
+
+private:
+    QProcess m_windowManager;
+    QProcess m_panel;
+};

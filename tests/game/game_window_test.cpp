@@ -13,10 +13,12 @@
 #include "game/cleaning_overlay.h"
 #include "game/command_ids.h"
 #include "game/game_commands.h"
+#include "game/game_placement.h"
 #include "game/game_tray_icon.h"
 #include "game/game_view.h"
 #include "game/game_window.h"
 #include "game/more_popup.h"
+#include "game/tips_schedule.h"
 #include "game/title_band.h"
 #include "game/toolbar_layout.h"
 #include "settings/settings_window.h"
@@ -34,6 +36,8 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QToolTip>
 #include <QWebEnginePage>
@@ -120,9 +124,9 @@ protected:
             startUpdateProcessFrom(QStringLiteral(START_RECORDER));
         };
         m_window = std::make_unique<GameWindow>(services);
-        m_runEnded = std::make_unique<QSignalSpy>(m_window.get(), &GameWindow::runEnded);
-        m_window->onInitDialog(LoginOutcome{gameUrl, QStringLiteral("player-7"),
-                                            QStringLiteral("345"), QStringLiteral("128.50")});
+        m_quits = std::make_unique<QSignalSpy>(m_window.get(), &GameWindow::quitConfirmed);
+        m_window->start(GameEntry{gameUrl, QStringLiteral("player-7"), QStringLiteral("345"),
+                                  QStringLiteral("128.50")});
         m_completed =
             std::make_unique<QSignalSpy>(m_window->gameView(), &GameView::documentComplete);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
@@ -203,13 +207,46 @@ protected:
                         QString::number(screenPoint.y()), QStringLiteral("click"), button});
     }
 
+    // Clicks the band's button of `command` through the X server and waits
+    // until its slot has run (and a window it opened has ended).
+    void press(int command)
+    {
+        ImageButton* button = m_window->button(command);
+        ASSERT_TRUE(button->isVisible()) << command;
+        QSignalSpy done(m_window->commands().action(command), &QAction::triggered);
+        ASSERT_TRUE(clickAt(button->mapToGlobal(button->rect().center())));
+        ASSERT_TRUE(waitFor([&] { return done.count() == 1; })) << command;
+    }
+
+    // The notification area's right click on the icon, with the pointer at
+    // `cursor`: the tray menu opens.
+    void openTrayMenu(const QPoint& cursor = QPoint(700, 500))
+    {
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(cursor.x()),
+                             QString::number(cursor.y())}));
+        emit m_window->trayIcon()->icon()->activated(QSystemTrayIcon::Context);
+        ASSERT_TRUE(waitFor([&] { return m_window->trayIcon()->menu()->isVisible(); }, 5000));
+    }
+
+    // Opens the tray menu and clicks the item of `command`; waits until its
+    // slot has run.
+    void chooseTrayItem(int command)
+    {
+        QAction* action = m_window->commands().action(command);
+        QSignalSpy done(action, &QAction::triggered);
+        openTrayMenu();
+        QMenu* menu = m_window->trayIcon()->menu();
+        ASSERT_TRUE(clickAt(menu->mapToGlobal(menu->actionGeometry(action).center())));
+        ASSERT_TRUE(waitFor([&] { return done.count() == 1; })) << command;
+    }
+
     TempHome m_home;
     LoopbackServer m_server;
     StatisticsReporter m_statistics;
     std::unique_ptr<QSignalSpy> m_pings;
     std::unique_ptr<GameWindow> m_window;
     std::unique_ptr<QSignalSpy> m_completed;
-    std::unique_ptr<QSignalSpy> m_runEnded;
+    std::unique_ptr<QSignalSpy> m_quits;
     QString m_recorderOut;
 };
 
@@ -220,9 +257,9 @@ TEST_F(GameWindowTest, StartUpShowsTheGameInTheWorkAreaWithThePlayersTitle)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Kestrane极速登录器"));
     expectWorkAreaLayout();
     EXPECT_EQ(window->restoredGeometry(), QRect(centredTopLeft(), QSize(1000, 700)));
-    EXPECT_EQ(window->serverNumber(), QStringLiteral("12"));
-    EXPECT_EQ(window->userCode(), QStringLiteral("player-7"));
-    EXPECT_EQ(window->balance(), QStringLiteral("128.50"));
+    EXPECT_EQ(window->titleBand()->serverNumber(), QStringLiteral("12"));
+    EXPECT_EQ(window->titleBand()->userCode(), QStringLiteral("player-7"));
+    EXPECT_EQ(window->titleBand()->balance(), QStringLiteral("128.50"));
     EXPECT_TRUE(window->trayIcon()->isAdded());
     EXPECT_EQ(window->button(IDC_BTN_FULL_SCREEN)->toolTipText(),
               QStringLiteral("全屏/取消全屏（快捷键F11）"));
@@ -248,7 +285,7 @@ TEST_F(GameWindowTest, StartUpShowsTheGameInTheWorkAreaWithThePlayersTitle)
 TEST_F(GameWindowTest, WithoutAGameAddressTheViewStaysBlankAndTheTitleHasNoServer)
 {
     GameWindow* window = start(QString());
-    EXPECT_TRUE(window->serverNumber().isEmpty());
+    EXPECT_TRUE(window->titleBand()->serverNumber().isEmpty());
     EXPECT_TRUE(window->gameView()->url().isEmpty());
     expectWorkAreaLayout();
 }
@@ -256,12 +293,12 @@ TEST_F(GameWindowTest, WithoutAGameAddressTheViewStaysBlankAndTheTitleHasNoServe
 TEST_F(GameWindowTest, RestoreMaximizeAndDoubleClickMoveBetweenTheTwoLayouts)
 {
     GameWindow* window = start(gameUrl(QStringLiteral("12")));
-    window->onCommand(IDC_BTN_RESTORE);
+    press(IDC_BTN_RESTORE);
     expectRestoredLayout(centredTopLeft());
     EXPECT_TRUE(window->mask().contains(QPoint(500, 350)));
     EXPECT_FALSE(window->mask().contains(QPoint(999, 699)));
 
-    window->onCommand(IDC_BTN_MAXIMIZE);
+    press(IDC_BTN_MAXIMIZE);
     expectWorkAreaLayout();
     EXPECT_TRUE(m_pings->isEmpty()); // neither pings
 
@@ -297,15 +334,15 @@ TEST_F(GameWindowTest, TheBandDragsTheWindowOnlyInTheRestoredLayout)
     ASSERT_TRUE(waitFor([&] { return released.releases == 1; }, 5000));
     EXPECT_EQ(window->geometry(), workArea());
 
-    window->onCommand(IDC_BTN_RESTORE);
+    press(IDC_BTN_RESTORE);
     expectRestoredLayout(centredTopLeft());
     ASSERT_TRUE(drag(onScreen(QPoint(600, 28)), QPoint(40, 30)));
     const QPoint moved = centredTopLeft() + QPoint(40, 30);
     EXPECT_TRUE(waitFor([&] { return window->pos() == moved; }, 5000)) << window->pos();
     // Restored again later, it comes back where the player left it.
-    window->onCommand(IDC_BTN_MAXIMIZE);
+    press(IDC_BTN_MAXIMIZE);
     expectWorkAreaLayout();
-    window->onCommand(IDC_BTN_RESTORE);
+    press(IDC_BTN_RESTORE);
     expectRestoredLayout(moved);
 }
 
@@ -316,7 +353,7 @@ TEST_F(GameWindowTest, FullScreenByKeyAndButtonAndEscapeOnlyLeavesIt)
     activate();
     // Escape outside full screen changes nothing.
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-    window->onCommand(IDC_BTN_RESTORE);
+    press(IDC_BTN_RESTORE);
     expectRestoredLayout(centredTopLeft());
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     ASSERT_TRUE(
@@ -345,7 +382,7 @@ TEST_F(GameWindowTest, FullScreenByKeyAndButtonAndEscapeOnlyLeavesIt)
             << spec.command;
 
     // The button, then F11 again to leave.
-    window->onCommand(IDC_BTN_FULL_SCREEN);
+    press(IDC_BTN_FULL_SCREEN);
     EXPECT_TRUE(window->placement().fullScreenFlag());
     activate();
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("F11")}));
@@ -370,14 +407,14 @@ TEST_F(GameWindowTest, TheFullScreenHotkeyIsIgnoredWhileAnotherWindowHasTheForeg
     EXPECT_FALSE(window->placement().fullScreenFlag());
     expectWorkAreaLayout();
     // The button always works.
-    window->onCommand(IDC_BTN_FULL_SCREEN);
+    press(IDC_BTN_FULL_SCREEN);
     EXPECT_TRUE(window->placement().fullScreenFlag());
 }
 
 TEST_F(GameWindowTest, TheBossKeyHidesAndShowsTheWindowInItsLayout)
 {
     GameWindow* window = start(gameUrl(QStringLiteral("12")));
-    window->onCommand(IDC_BTN_RESTORE);
+    press(IDC_BTN_RESTORE);
     expectRestoredLayout(centredTopLeft());
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
     ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }, 5000));
@@ -391,7 +428,7 @@ TEST_F(GameWindowTest, AfterTheMinimizeButtonAndATaskbarRestoreTheBossKeyShowsBe
 {
     LogCapture log;
     GameWindow* window = start(gameUrl(QStringLiteral("12")));
-    window->onCommand(IDC_BTN_MINIMIZE);
+    press(IDC_BTN_MINIMIZE);
     EXPECT_TRUE(window->isMinimized());
     EXPECT_TRUE(window->placement().minimizedByButtonFlag());
 
@@ -415,19 +452,18 @@ TEST_F(GameWindowTest, AfterTheMinimizeButtonAndATaskbarRestoreTheBossKeyShowsBe
 TEST_F(GameWindowTest, HideGameAndTheTrayBringTheWindowBack)
 {
     GameWindow* window = start(gameUrl(QStringLiteral("12")));
-    window->onCommand(IDC_BTN_HIDE_GAME);
+    press(IDC_BTN_HIDE_GAME);
     EXPECT_FALSE(window->isVisible());
     ASSERT_TRUE(waitForPings(1));
     EXPECT_EQ(pingCodes(), QList<int>{STAT_HIDE});
 
     // The tray menu's first item toggles without a ping.
-    QMenu* menu = window->trayIcon()->menu();
-    menu->actions().at(0)->trigger();
+    chooseTrayItem(ID_TRAY_TOGGLE_VISIBILITY);
     EXPECT_TRUE(window->isVisible());
-    menu->actions().at(0)->trigger();
+    chooseTrayItem(ID_TRAY_TOGGLE_VISIBILITY);
     EXPECT_FALSE(window->isVisible());
     // A left press on the icon shows it again.
-    window->onTrayIconPressed();
+    emit window->trayIcon()->icon()->activated(QSystemTrayIcon::Trigger);
     EXPECT_TRUE(window->isVisible());
     expectWorkAreaLayout();
     EXPECT_EQ(m_pings->count(), 1);
@@ -489,7 +525,7 @@ TEST_F(GameWindowTest, EnterReachesThePageAndNeverClosesTheWindow)
         },
         10000));
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(m_runEnded->count(), 0);
+    EXPECT_EQ(m_quits->count(), 0);
 }
 
 TEST_F(GameWindowTest, ClickTraceNamesTheNearestLink)
@@ -518,7 +554,7 @@ TEST_F(GameWindowTest, ClickTraceNamesTheNearestLink)
 TEST_F(GameWindowTest, ALeftPressInThePageReleasesTheMoreButton)
 {
     GameWindow* window = start(gameUrl(QStringLiteral("12")));
-    window->onCommand(IDC_BTN_MORE);
+    press(IDC_BTN_MORE);
     EXPECT_TRUE(window->button(IDC_BTN_MORE)->isHeldPressed());
     ASSERT_TRUE(waitForPings(1));
     EXPECT_EQ(pingCodes(), QList<int>{STAT_MORE});
@@ -597,19 +633,19 @@ TEST_F(GameWindowTest, TheUserCodeTooltipShowsOnlyOverTheUserCode)
     activate();
     // A move over the band closes the popup and lets its button go; the
     // keyboard goes back to the game window.
-    window->onCommand(IDC_BTN_MORE);
+    press(IDC_BTN_MORE);
     ASSERT_TRUE(waitFor([&] { return window->morePopup()->isActiveWindow(); }, 5000));
     QTest::mouseMove(window, QPoint(600, 20));
     EXPECT_FALSE(window->morePopup()->isVisible());
     EXPECT_FALSE(window->button(IDC_BTN_MORE)->isHeldPressed());
     activate();
     QTest::mouseMove(window, QPoint(330, 12));
-    EXPECT_TRUE(waitFor([&] { return window->isUserCodeTipActive(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return window->titleBand()->isUserCodeTipActive(); }, 5000));
     EXPECT_TRUE(
         waitFor([&] { return QToolTip::isVisible() && QToolTip::text() == u"player-7"; }, 5000));
     // Moving over the band elsewhere hides it.
     QTest::mouseMove(window, QPoint(600, 20));
-    EXPECT_TRUE(waitFor([&] { return !window->isUserCodeTipActive(); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return !window->titleBand()->isUserCodeTipActive(); }, 5000));
 }
 
 // Paint regions of one widget, as they arrive.
@@ -649,25 +685,25 @@ TEST_F(GameWindowTest, AServerChangeShowsInTheTitleOnlyOnceTheNewPageCompletes)
     });
     chooser.start(100);
     const int completed = m_completed->count();
-    window->onCommand(IDC_BTN_SELECT_SERVER);
+    press(IDC_BTN_SELECT_SERVER);
     // The server window has ended; the new page is on its way, the title waits.
-    EXPECT_EQ(window->serverNumber(), QStringLiteral("12"));
+    EXPECT_EQ(window->titleBand()->serverNumber(), QStringLiteral("12"));
     EXPECT_EQ(window->pendingGameUrl(), gameUrl(QStringLiteral("7")));
     PaintRecorder paints;
-    window->installEventFilter(&paints);
+    window->titleBand()->installEventFilter(&paints);
     ASSERT_TRUE(waitFor([&] { return m_completed->count() > completed; }));
-    EXPECT_EQ(window->serverNumber(), QStringLiteral("7"));
+    EXPECT_EQ(window->titleBand()->serverNumber(), QStringLiteral("7"));
     EXPECT_TRUE(window->pendingGameUrl().isEmpty());
     ASSERT_TRUE(waitFor([&] { return !paints.regions.isEmpty(); }, 5000));
     for (const QRegion& region : paints.regions)
         EXPECT_TRUE(QRegion(TitleBand::kTitleTextArea).contains(region.boundingRect()))
             << region.boundingRect();
-    window->removeEventFilter(&paints);
+    window->titleBand()->removeEventFilter(&paints);
 
     // A reload completes again: nothing is pending, nothing changes.
-    window->onCommand(IDC_BTN_REFRESH);
+    press(IDC_BTN_REFRESH);
     ASSERT_TRUE(waitFor([&] { return m_completed->count() > completed + 1; }));
-    EXPECT_EQ(window->serverNumber(), QStringLiteral("7"));
+    EXPECT_EQ(window->titleBand()->serverNumber(), QStringLiteral("7"));
     ASSERT_TRUE(waitForPings(2));
     EXPECT_EQ(pingCodes(), (QList<int>{STAT_SELECT_SERVER, STAT_REFRESH}));
 }
@@ -710,12 +746,12 @@ TEST_F(GameWindowTest, TheServerWindowEndedWithoutAChoiceKeepsTheGameAndItsQuitE
         ServerWindowDriver driver([](QWidget*, QWebEnginePage* page) {
             page->runJavaScript(QStringLiteral("document.getElementById('closebtn').click()"));
         });
-        window->onCommand(IDC_BTN_SELECT_SERVER);
+        press(IDC_BTN_SELECT_SERVER);
     }
-    EXPECT_EQ(m_runEnded->count(), 0);
+    EXPECT_EQ(m_quits->count(), 0);
     EXPECT_TRUE(window->pendingGameUrl().isEmpty());
     EXPECT_EQ(window->gameView()->url(), QUrl(gameUrl(QStringLiteral("12"))));
-    EXPECT_EQ(window->serverNumber(), QStringLiteral("12"));
+    EXPECT_EQ(window->titleBand()->serverNumber(), QStringLiteral("12"));
 
     {
         // The window system's close answered Yes ends the launcher's run at
@@ -724,9 +760,9 @@ TEST_F(GameWindowTest, TheServerWindowEndedWithoutAChoiceKeepsTheGameAndItsQuitE
             answerNextMessageBox(QMessageBox::Yes);
             serverWindow->close();
         });
-        window->onCommand(IDC_BTN_SELECT_SERVER);
+        press(IDC_BTN_SELECT_SERVER);
     }
-    EXPECT_EQ(m_runEnded->count(), 1);
+    EXPECT_EQ(m_quits->count(), 1);
     QFile log(updateLogPath());
     EXPECT_FALSE(log.exists() && log.size() > 0) << "the update log was written";
     EXPECT_TRUE(recorderRuns(m_recorderOut).isEmpty());
@@ -741,8 +777,8 @@ TEST_F(GameWindowTest, RechargeOpensTheAddressInTheSystemBrowser)
     QDir().mkpath(bin);
     ASSERT_TRUE(QFile::link(QStringLiteral(START_RECORDER), bin + QStringLiteral("/xdg-open")));
     qputenv("PATH", (bin + u':' + qEnvironmentVariable("PATH")).toUtf8());
-    GameWindow* window = start(gameUrl(QStringLiteral("12")));
-    window->onCommand(IDC_BTN_CHARGE);
+    start(gameUrl(QStringLiteral("12")));
+    press(IDC_BTN_CHARGE);
     EXPECT_TRUE(waitFor([&] { return !recorderRuns(m_recorderOut).isEmpty(); }, 10000));
     EXPECT_EQ(recorderRuns(m_recorderOut),
               QStringLiteral("xdg-open\t%1\n")
@@ -753,13 +789,16 @@ TEST_F(GameWindowTest, RechargeOpensTheAddressInTheSystemBrowser)
 
 TEST_F(GameWindowTest, ARechargeWithoutAnyBrowserIsLogged)
 {
+    // Nothing on the PATH but the player's own hand (xdotool).
     const QString empty = m_home.path() + QStringLiteral("/nothing");
     QDir().mkpath(empty);
+    ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable(QStringLiteral("xdotool")),
+                            empty + QStringLiteral("/xdotool")));
     qputenv("PATH", empty.toUtf8());
     qunsetenv("BROWSER");
     qunsetenv("DEFAULT_BROWSER");
-    GameWindow* window = start(gameUrl(QStringLiteral("12")));
-    window->onCommand(IDC_BTN_CHARGE);
+    start(gameUrl(QStringLiteral("12")));
+    press(IDC_BTN_CHARGE);
     QFile log(updateLogPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf16(
@@ -785,12 +824,11 @@ TEST_F(GameWindowTest, TheTrayMenuOpensLeftOfThePointerWithItsThreeItems)
     EXPECT_EQ(commands, (QList<int>{32775, 32776, 32777}));
     EXPECT_EQ(menu->actions(),
               window->commands().trayActions()); // the window's own command actions
-    window->onTrayMenuRequested(QPoint(700, 500));
-    ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }, 5000));
+    openTrayMenu(QPoint(700, 500));
     EXPECT_EQ(menu->pos(), QPoint(570, 500));
     menu->hide();
     // "清理缓存" pings the cache cleaning.
-    menu->actions().at(1)->trigger();
+    chooseTrayItem(ID_TRAY_CLEAN_CACHE);
     ASSERT_TRUE(waitForPings(1));
     EXPECT_EQ(pingCodes(), QList<int>{STAT_CLEAN_CACHE});
 }
@@ -800,12 +838,12 @@ TEST_F(GameWindowTest, QuitFromTheTrayAnsweredNoChangesNothing)
     GameWindow* window = start(gameUrl(QStringLiteral("12")));
     QString question, caption;
     answerNextMessageBox(QMessageBox::No, &question, &caption);
-    window->trayIcon()->menu()->actions().at(2)->trigger();
+    chooseTrayItem(ID_TRAY_QUIT);
     EXPECT_EQ(question, QStringLiteral("是否退出Kestrane极速登录器？"));
     EXPECT_EQ(caption, QStringLiteral("关闭提示"));
     EXPECT_TRUE(window->trayIcon()->isAdded());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(m_runEnded->count(), 0);
+    EXPECT_EQ(m_quits->count(), 0);
     EXPECT_TRUE(recorderRuns(m_recorderOut).isEmpty());
     ASSERT_TRUE(waitForPings(1));
     EXPECT_EQ(pingCodes(), QList<int>{STAT_QUIT});
@@ -821,8 +859,8 @@ TEST_F(GameWindowTest, QuitFromTheTrayAnsweredYesStartsOneUpdateProcess)
 
     GameWindow* window = start(gameUrl(QStringLiteral("12")));
     answerNextMessageBox(QMessageBox::Yes);
-    window->trayIcon()->menu()->actions().at(2)->trigger();
-    EXPECT_EQ(m_runEnded->count(), 1);
+    chooseTrayItem(ID_TRAY_QUIT);
+    EXPECT_EQ(m_quits->count(), 1);
     EXPECT_FALSE(window->trayIcon()->isAdded());
     EXPECT_TRUE(waitFor([&] { return !recorderRuns(m_recorderOut).isEmpty(); }, 10000));
     EXPECT_EQ(recorderRuns(m_recorderOut), QStringLiteral("-d\n"));
@@ -842,7 +880,7 @@ TEST_F(GameWindowTest, TheCloseButtonAndTheSystemCloseAskTheSameQuestion)
     GameWindow* window = start(gameUrl(QStringLiteral("12")));
     // The system close answered No, in full screen: it then leaves full
     // screen, like Escape, and the window stays.
-    window->onCommand(IDC_BTN_FULL_SCREEN);
+    press(IDC_BTN_FULL_SCREEN);
     answerNextMessageBox(QMessageBox::No);
     window->close();
     EXPECT_TRUE(window->isVisible());
@@ -853,8 +891,8 @@ TEST_F(GameWindowTest, TheCloseButtonAndTheSystemCloseAskTheSameQuestion)
     // The close button answered Yes.
     const int pings = m_pings->count();
     answerNextMessageBox(QMessageBox::Yes);
-    window->button(IDC_BTN_CLOSE)->click();
-    EXPECT_EQ(m_runEnded->count(), 1);
+    press(IDC_BTN_CLOSE);
+    EXPECT_EQ(m_quits->count(), 1);
     EXPECT_TRUE(waitFor([&] { return recorderRuns(m_recorderOut) == u"-d\n"; }, 10000));
     // The close button does not ping.
     EXPECT_TRUE(m_statistics.idle());
@@ -948,7 +986,7 @@ TEST_F(GameWindowTest, ScreenshotAndSettingsEntryPointsPingAndReleaseTheMoreButt
 {
     LogCapture log;
     GameWindow* window = start(gameUrl(QStringLiteral("12")));
-    window->onCommand(IDC_BTN_MORE);
+    press(IDC_BTN_MORE);
     // While the screen is frozen: the more button is released already, the
     // screenshot hotkey pressed again does nothing, and Esc ends the capture.
     bool moreHeldWhileCapturing = true;
@@ -965,12 +1003,18 @@ TEST_F(GameWindowTest, ScreenshotAndSettingsEntryPointsPingAndReleaseTheMoreButt
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     });
     player->start(50);
-    window->openScreenshot();
+    // The player presses the screenshot hotkey with the popup open.
+    QSignalSpy screenshot(window->commands().popupAction(IDC_POPUP_SCREENSHOT),
+                          &QAction::triggered);
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+a")}));
+    ASSERT_TRUE(waitFor([&] { return screenshot.count() == 1; }));
+    EXPECT_FALSE(player->isActive());
     EXPECT_FALSE(moreHeldWhileCapturing);
     EXPECT_EQ(capturesWhileCapturing, 1);
     EXPECT_TRUE(openCaptureWindows().isEmpty());
     EXPECT_FALSE(window->button(IDC_BTN_MORE)->isHeldPressed());
-    window->onCommand(IDC_BTN_MORE);
+    press(IDC_BTN_MORE);
+    ASSERT_TRUE(waitFor([&] { return window->morePopup()->isActiveWindow(); }, 10000));
     // The settings window runs modally; the player closes it by its close button.
     bool closeClicked = false;
     QTimer poll;
@@ -981,10 +1025,14 @@ TEST_F(GameWindowTest, ScreenshotAndSettingsEntryPointsPingAndReleaseTheMoreButt
         closeClicked = clickAt(settings->closeButton()->mapToGlobal(QPoint(11, 11)));
     });
     poll.start(50);
-    window->openSettings();
+    QSignalSpy settingsDone(window->commands().popupAction(IDC_POPUP_SETTINGS),
+                            &QAction::triggered);
+    ImageButton* settingsButton = window->morePopup()->button(IDC_POPUP_SETTINGS);
+    ASSERT_TRUE(clickAt(settingsButton->mapToGlobal(settingsButton->rect().center())));
+    ASSERT_TRUE(waitFor([&] { return settingsDone.count() == 1; }));
     EXPECT_TRUE(closeClicked);
     EXPECT_FALSE(window->button(IDC_BTN_MORE)->isHeldPressed());
-    EXPECT_EQ(window->hotKeys().snapshots()[1], QStringLiteral("F10"));
+    EXPECT_EQ(window->hotkeys().snapshots()[1], QStringLiteral("F10"));
     ASSERT_TRUE(waitForPings(4));
     EXPECT_EQ(pingCodes(), (QList<int>{STAT_MORE, STAT_SCREENSHOT, STAT_MORE, STAT_SETTINGS}));
 }
@@ -1001,6 +1049,23 @@ void writeCacheFile(const QString& path)
     file.write("stale");
 }
 
+// Counts the times a widget was shown and keeps its geometry then: a
+// cleaning of a few files may be over before the test looks.
+class ShowRecorder : public QObject
+{
+public:
+    int shows = 0;
+    QRect geometry;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            ++shows;
+            geometry = static_cast<QWidget*>(watched)->geometry();
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 TEST_F(GameWindowTest, CleaningTheCacheCoversTheWindowInEveryLayoutUntilTheFolderIsEmpty)
@@ -1012,25 +1077,28 @@ TEST_F(GameWindowTest, CleaningTheCacheCoversTheWindowInEveryLayoutUntilTheFolde
     const QString cache = webProfileCachePath();
     const QString stale = cache + QStringLiteral("/stale/game.js");
     int requests = 0;
+    ShowRecorder shown;
+    overlay->installEventFilter(&shown);
     const auto clean = [&](const std::function<void()>& request, const char* layout) {
         writeCacheFile(stale);
         writeCacheFile(cache + QStringLiteral("/Desktop.ini"));
+        const int shows = shown.shows;
         request();
         ++requests;
-        EXPECT_TRUE(overlay->isVisible()) << layout;
-        EXPECT_EQ(overlay->geometry(), window->frameGeometry()) << layout;
+        EXPECT_TRUE(waitFor([&] { return shown.shows == shows + 1; }, 10000)) << layout;
+        EXPECT_EQ(shown.geometry, window->frameGeometry()) << layout;
         EXPECT_TRUE(waitFor([&] { return !overlay->isVisible(); }, 10000)) << layout;
         EXPECT_FALSE(overlay->isAnimating()) << layout;
         EXPECT_FALSE(QFileInfo::exists(stale)) << layout;
         EXPECT_TRUE(QFileInfo::exists(cache + QStringLiteral("/Desktop.ini"))) << layout;
     };
-    const auto fromTray = [&] { window->onCommand(ID_TRAY_CLEAN_CACHE); };
+    const auto fromTray = [&] { chooseTrayItem(ID_TRAY_CLEAN_CACHE); };
 
     clean(fromTray, "work area");
-    window->onCommand(IDC_BTN_RESTORE);
+    press(IDC_BTN_RESTORE);
     expectRestoredLayout(centredTopLeft());
     clean(fromTray, "restored");
-    window->onCommand(IDC_BTN_FULL_SCREEN);
+    press(IDC_BTN_FULL_SCREEN);
     ASSERT_TRUE(waitFor(
         [&] { return window->geometry() == QGuiApplication::primaryScreen()->geometry(); }, 5000));
     clean(fromTray, "full screen");
@@ -1045,26 +1113,25 @@ TEST_F(GameWindowTest, CleaningTheCacheCoversTheWindowInEveryLayoutUntilTheFolde
     ASSERT_TRUE(clickAt(more->mapToGlobal(more->rect().center())));
     ASSERT_TRUE(waitFor([&] { return window->morePopup()->isVisible(); }, 10000));
     ImageButton* cleanButton = window->morePopup()->button(IDC_POPUP_CLEAN_CACHE);
-    clean(
-        [&] {
-            ASSERT_TRUE(clickAt(cleanButton->mapToGlobal(cleanButton->rect().center())));
-            ASSERT_TRUE(waitFor([&] { return overlay->isVisible(); }, 10000));
-        },
-        "popup");
+    clean([&] { ASSERT_TRUE(clickAt(cleanButton->mapToGlobal(cleanButton->rect().center()))); },
+          "popup");
     EXPECT_FALSE(window->morePopup()->isVisible());
 
     // A second request while the worker runs is counted but starts no second
-    // worker: one cleaning-done, the overlay hidden once.
+    // worker: one cleaning-done, the overlay hidden once. The tray item's
+    // action is triggered twice in a row, so that the second request surely
+    // comes while the worker runs.
     LogCapture log;
+    QAction* trayClean = window->commands().action(ID_TRAY_CLEAN_CACHE);
     clean(
         [&] {
-            window->onCommand(ID_TRAY_CLEAN_CACHE);
-            window->onCommand(ID_TRAY_CLEAN_CACHE);
+            trayClean->trigger();
+            trayClean->trigger();
         },
         "twice");
     ++requests;
     clean(fromTray, "after the second request");
-    EXPECT_EQ(log.lines().count(QStringLiteral("command: %1").arg(IDCMD_CLEANING_DONE)), 2);
+    EXPECT_EQ(log.lines().count(QStringLiteral("cleaning done")), 2);
     // One ping per request, the full-screen and more buttons' own among them.
     ASSERT_TRUE(waitFor([&] { return pingCodes().count(STAT_CLEAN_CACHE) >= requests; }));
     EXPECT_EQ(pingCodes().count(STAT_CLEAN_CACHE), requests);

@@ -8,6 +8,7 @@
 #include "core/string_table.h"
 #include "game/game_window.h"
 #include "game/tips_page_form.h"
+#include "game/tips_schedule.h"
 #include "game/tips_window.h"
 #include "ui/image_button.h"
 
@@ -28,8 +29,6 @@ const QString kWithContent = QStringLiteral(
 const QString kWithoutContent = QStringLiteral(
     "<!doctype html><html><body style=\"margin:0\"><div id=\"other\">tip</div></body></html>");
 
-constexpr int kPanelHeight = 40;
-
 class TipsWindowTest : public ::testing::Test
 {
 protected:
@@ -38,88 +37,13 @@ protected:
         ASSERT_TRUE(m_server.isRunning());
         qputenv("KESTRANE_HOST_CLIENT_CONTENT", m_server.url(QString()).toUtf8());
         m_tipsPath = QUrl(loadString(IDS_TIPS_PAGE)).path();
-        startWindowManagerWithPanel();
+        ASSERT_NO_FATAL_FAILURE(m_desktop.start());
         // The game: the window that has the keyboard.
         m_game.setWindowTitle(QStringLiteral("game"));
         m_game.setGeometry(100, 100, 600, 400);
         m_game.show();
         m_game.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&m_game));
-    }
-
-    void TearDown() override
-    {
-        m_panel.kill();
-        m_panel.waitForFinished(5000);
-        m_windowManager.kill();
-        m_windowManager.waitForFinished(5000);
-    }
-
-    // openbox, and a dock along the bottom that keeps its strip out of the work area.
-    void startWindowManagerWithPanel()
-    {
-        m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        ASSERT_TRUE(m_windowManager.waitForStarted(10000));
-        ASSERT_TRUE(waitFor(
-            [] {
-                QProcess check;
-                check.start(QStringLiteral("xprop"),
-                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-                check.waitForFinished(5000);
-                return check.readAllStandardOutput().contains("window id");
-            },
-            15000));
-        // A panel of another program: a small X client along the bottom edge
-        // that reserves its strip.
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        m_panel.start(QStringLiteral("xmessage"), {QStringLiteral("-name"), QStringLiteral("panel"),
-                                                   QStringLiteral("-geometry"),
-                                                   QStringLiteral("%1x%2+0+%3")
-                                                       .arg(screen.width())
-                                                       .arg(kPanelHeight)
-                                                       .arg(screen.height() - kPanelHeight),
-                                                   QStringLiteral("panel")});
-        ASSERT_TRUE(m_panel.waitForStarted(10000));
-        QString panelId;
-        ASSERT_TRUE(waitFor(
-            [&] {
-                return xdotool({QStringLiteral("search"), QStringLiteral("--classname"),
-                                QStringLiteral("^panel$")},
-                               &panelId) &&
-                       !panelId.trimmed().isEmpty();
-            },
-            15000));
-        // openbox announces itself before it handles map requests: one that
-        // comes in between is lost and leaves the panel unmapped, so the
-        // panel's map is asked for again until it is on screen.
-        ASSERT_TRUE(waitFor(
-            [&] {
-                QString visible;
-                if (xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                             QStringLiteral("--classname"), QStringLiteral("^panel$")},
-                            &visible) &&
-                    !visible.trimmed().isEmpty())
-                    return true;
-                xdotool({QStringLiteral("windowmap"), panelId.split(u'\n').first().trimmed()});
-                return false;
-            },
-            15000));
-        const QString strut = QStringLiteral("0, 0, 0, %1, 0, 0, 0, 0, 0, 0, 0, %2")
-                                  .arg(kPanelHeight)
-                                  .arg(screen.width() - 1);
-        ASSERT_EQ(QProcess::execute(QStringLiteral("xprop"),
-                                    {QStringLiteral("-id"), panelId.split(u'\n').first().trimmed(),
-                                     QStringLiteral("-f"), QStringLiteral("_NET_WM_STRUT_PARTIAL"),
-                                     QStringLiteral("32c"), QStringLiteral("-set"),
-                                     QStringLiteral("_NET_WM_STRUT_PARTIAL"), strut}),
-                  0);
-        ASSERT_TRUE(waitFor(
-            [&] {
-                return QGuiApplication::primaryScreen()->availableGeometry().bottom() ==
-                       screen.bottom() - kPanelHeight;
-            },
-            15000))
-            << QGuiApplication::primaryScreen()->availableGeometry();
     }
 
     // Waits until the window's page has loaded and its form has looked at it.
@@ -135,8 +59,7 @@ protected:
     TempHome m_home;
     LoopbackServer m_server;
     QString m_tipsPath;
-    QProcess m_windowManager;
-    QProcess m_panel;
+    DesktopWithPanel m_desktop;
     QWidget m_game;
     TipsReadiness m_readiness;
 };
@@ -214,19 +137,19 @@ TEST_F(TipsWindowTest, EachTurnOfTheGameWindowReplacesTheTipsWhichComeAtOnceAfte
 {
     m_server.page(m_tipsPath, kWithContent);
     GameWindow window;
-    window.onInitDialog(LoginOutcome{});
+    window.start(GameEntry{});
     // The first tips come with the first turn, not at start.
-    EXPECT_EQ(window.tipsWindow(), nullptr);
-    window.onTipsTimer();
-    QPointer<TipsWindow> first = window.tipsWindow();
+    EXPECT_EQ(window.tips().current(), nullptr);
+    window.tips().showNext();
+    QPointer<TipsWindow> first = window.tips().current();
     ASSERT_TRUE(first);
     ASSERT_TRUE(waitFor([&] { return first->state() == TipsWindow::State::Shown; }));
 
     // The next page has no content, yet the tips of this run have shown.
     m_server.page(m_tipsPath, kWithoutContent);
-    window.onTipsTimer();
+    window.tips().showNext();
     EXPECT_TRUE(first.isNull());
-    TipsWindow* second = window.tipsWindow();
+    TipsWindow* second = window.tips().current();
     ASSERT_TRUE(second);
     EXPECT_TRUE(waitFor([&] { return second->state() == TipsWindow::State::Shown; }));
 }

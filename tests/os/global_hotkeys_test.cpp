@@ -35,9 +35,9 @@ TEST(GlobalHotkeys, GrabbedKeysArriveWithTheirIdentifiers)
 {
     GlobalHotkeys hotkeys;
     QSignalSpy spy(&hotkeys, &GlobalHotkeys::activated);
-    ASSERT_TRUE(hotkeys.registerHotKey(4, 6, 'A')); // Ctrl+Shift+A
-    ASSERT_TRUE(hotkeys.registerHotKey(2, 0, 121)); // F10
-    ASSERT_TRUE(hotkeys.registerHotKey(3, 1, 122)); // Alt+F11
+    ASSERT_TRUE(hotkeys.registerHotkey(4, 6, 'A')); // Ctrl+Shift+A
+    ASSERT_TRUE(hotkeys.registerHotkey(2, 0, 121)); // F10
+    ASSERT_TRUE(hotkeys.registerHotkey(3, 1, 122)); // Alt+F11
 
     ASSERT_TRUE(press("ctrl+shift+a"));
     ASSERT_TRUE(waitFor(spy, 4));
@@ -57,16 +57,16 @@ TEST(GlobalHotkeys, UnregisteredOrReplacedKeysStaySilent)
 {
     GlobalHotkeys hotkeys;
     QSignalSpy spy(&hotkeys, &GlobalHotkeys::activated);
-    ASSERT_TRUE(hotkeys.registerHotKey(2, 0, 121)); // F10
-    ASSERT_TRUE(hotkeys.registerHotKey(2, 0, 120)); // replaced by F9
-    ASSERT_TRUE(hotkeys.registerHotKey(3, 0, 122)); // F11, the marker
+    ASSERT_TRUE(hotkeys.registerHotkey(2, 0, 121)); // F10
+    ASSERT_TRUE(hotkeys.registerHotkey(2, 0, 120)); // replaced by F9
+    ASSERT_TRUE(hotkeys.registerHotkey(3, 0, 122)); // F11, the marker
     ASSERT_TRUE(press("F10"));
     ASSERT_TRUE(press("F11"));
     ASSERT_TRUE(waitFor(spy, 3));
     // Events arrive in order: F10 came first and produced nothing.
     ASSERT_EQ(spy.size(), 1);
     EXPECT_EQ(spy[0][0].toInt(), 3);
-    EXPECT_FALSE(hotkeys.registerHotKey(5, 0, 0)); // no key
+    EXPECT_FALSE(hotkeys.registerHotkey(5, 0, 0)); // no key
 }
 
 TEST(GlobalHotkeys, AKeyHeldByAnotherProgramIsRefused)
@@ -84,8 +84,8 @@ TEST(GlobalHotkeys, AKeyHeldByAnotherProgramIsRefused)
     ASSERT_EQ(error, nullptr);
 
     GlobalHotkeys hotkeys;
-    EXPECT_FALSE(hotkeys.registerHotKey(4, 3, 'X'));
-    EXPECT_TRUE(hotkeys.registerHotKey(4, 6, 'X')); // another combination is free
+    EXPECT_FALSE(hotkeys.registerHotkey(4, 3, 'X'));
+    EXPECT_TRUE(hotkeys.registerHotkey(4, 6, 'X')); // another combination is free
 
     free(codes);
     xcb_key_symbols_free(symbols);

@@ -53,7 +53,7 @@ TEST(HotkeyCapture, ComposesModifiersInOneOrderAndSwallowsWhatMakesNoHotkey)
         // What is composed is what the hotkeys read back.
         if (!outcome.text.isEmpty()) {
             std::uint32_t modifiers = 0, keyCode = 0;
-            codec.parseHotKey(outcome.text, modifiers, keyCode);
+            codec.parseHotkey(outcome.text, modifiers, keyCode);
             EXPECT_NE(keyCode, 0u) << press.what;
         }
     }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(KeyNameMap, ParsesHotKeyTexts)
+TEST(KeyNameMap, ParsesHotkeyTexts)
 {
     const std::tuple<const char*, std::uint32_t, std::uint32_t> cases[] = {
         {"Ctrl+Shift+A", 6, 65},
@@ -32,7 +32,7 @@ TEST(KeyNameMap, ParsesHotKeyTexts)
     const HotkeyTextCodec map;
     for (const auto& [text, modifiers, key] : cases) {
         std::uint32_t m = 99, k = 99;
-        map.parseHotKey(QString::fromLatin1(text), m, k);
+        map.parseHotkey(QString::fromLatin1(text), m, k);
         EXPECT_EQ(m, modifiers) << text;
         EXPECT_EQ(k, key) << text;
     }
@@ -45,7 +45,7 @@ TEST(KeyNameMap, NamesAndCodesAreOneToOne)
     for (const auto& [name, code] : map.names()) {
         EXPECT_EQ(map.getKeyName(code), name);
         std::uint32_t m = 0, k = 0;
-        map.parseHotKey("Ctrl+" + name, m, k);
+        map.parseHotkey("Ctrl+" + name, m, k);
         if (name != "+" && name != "Num+") { // a "+" always separates
             EXPECT_EQ(k, code) << name.toStdString();
         }

@@ -1,0 +1,190 @@
+// The title band's window buttons clicked through the X server under a
+// window manager (openbox, with a panel that keeps its strip out of the work
+// area), and what the player then sees of the game window: its place and
+// size, whether it is on the screen, and the states the window manager keeps
+// for it, all read back from the X server.
+#include "game_test_support.h"
+#include "loopback_server.h"
+#include "temp_home.h"
+
+#include "game/command_ids.h"
+#include "game/game_commands.h"
+#include "game/game_placement.h"
+#include "game/game_tray_icon.h"
+#include "game/game_window.h"
+#include "ui/image_button.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The game window as the X server and the window manager show it.
+struct SeenWindow
+{
+    QRect geometry;
+    bool viewable = false;
+    QStringList states; // _NET_WM_STATE, without that prefix
+
+    bool has(const char* state) const { return states.contains(QLatin1StringView(state)); }
+    bool maximized() const { return has("MAXIMIZED_VERT") && has("MAXIMIZED_HORZ"); }
+};
+
+std::ostream& operator<<(std::ostream& out, const SeenWindow& seen)
+{
+    return out << seen.geometry << (seen.viewable ? " viewable " : " not viewable ")
+               << seen.states.join(u' ');
+}
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    tool.waitForFinished(10000);
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+SeenWindow seen(const QWidget& window)
+{
+    const QString id = QString::number(window.winId());
+    SeenWindow result;
+    result.geometry = xWindowGeometry(id);
+    result.viewable = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id})
+                          .contains(QStringLiteral("Map State: IsViewable"));
+    const QString states =
+        run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")});
+    const qsizetype equals = states.indexOf(u'=');
+    if (equals >= 0) {
+        for (const QString& atom : states.mid(equals + 1).split(u',', Qt::SkipEmptyParts))
+            result.states << atom.trimmed().remove(QStringLiteral("_NET_WM_STATE_"));
+    }
+    return result;
+}
+
+class GameWindowButtonsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_server.isRunning());
+        m_server.page(QStringLiteral("/play_gamecode/kt/clientsid/kt12/"),
+                      QStringLiteral("<!doctype html><html><body>game 12</body></html>"));
+        const QByteArray host = m_server.url(QString()).toUtf8();
+        for (const char* name : {"KESTRANE_HOST_MAIN_WEB", "KESTRANE_HOST_STATISTICS"})
+            qputenv(name, host);
+        ASSERT_NO_FATAL_FAILURE(m_desktop.start());
+        m_window = std::make_unique<GameWindow>();
+        m_window->start(GameEntry{m_server.url(QStringLiteral("/play_gamecode/kt/clientsid/kt12/")),
+                                  QStringLiteral("player-7"), QStringLiteral("345"),
+                                  QStringLiteral("1.00")});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        expectSeen("in the work area", [&](const SeenWindow& w) { return inWorkArea(w); });
+    }
+
+    void TearDown() override { m_window.reset(); }
+
+    QRect workArea() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
+    QRect screen() const { return QGuiApplication::primaryScreen()->geometry(); }
+
+    bool inWorkArea(const SeenWindow& w) const
+    {
+        return w.viewable && w.geometry == workArea() && w.maximized() && !w.has("FULLSCREEN");
+    }
+
+    // Clicks the band's button of `command` and waits until its slot has run.
+    void press(int command)
+    {
+        ImageButton* button = m_window->button(command);
+        ASSERT_TRUE(button->isVisible()) << command;
+        QSignalSpy done(m_window->commands().action(command), &QAction::triggered);
+        const QPoint centre = button->mapToGlobal(button->rect().center());
+        ASSERT_TRUE(
+            xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
+                     QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")}));
+        ASSERT_TRUE(waitFor([&] { return done.count() == 1; })) << command;
+    }
+
+    // Waits until the player sees the window as `wanted` says.
+    void expectSeen(const char* what, const std::function<bool(const SeenWindow&)>& wanted)
+    {
+        SeenWindow last;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                last = seen(*m_window);
+                return wanted(last);
+            },
+            10000))
+            << what << ": " << last << ", Qt's state " << int(m_window->windowState()) << "/"
+            << int(m_window->windowHandle()->windowStates());
+    }
+
+    TempHome m_home;
+    LoopbackServer m_server;
+    DesktopWithPanel m_desktop;
+    std::unique_ptr<GameWindow> m_window;
+};
+
+TEST_F(GameWindowButtonsTest, RestoreMaximizeAndFullScreenMoveTheWindowBetweenItsLayouts)
+{
+    // The panel's strip stays free in the work-area layout.
+    ASSERT_EQ(workArea().height(), screen().height() - DesktopWithPanel::kPanelHeight);
+
+    press(IDC_BTN_RESTORE);
+    QRect restored(QPoint(0, 0), GameWindow::kRestoredSize);
+    restored.moveCenter(workArea().center());
+    expectSeen("restored, centred", [&](const SeenWindow& w) {
+        return w.viewable && w.geometry == restored && !w.has("MAXIMIZED_VERT") &&
+               !w.has("MAXIMIZED_HORZ");
+    });
+    EXPECT_TRUE(m_window->button(IDC_BTN_MAXIMIZE)->isVisible());
+    EXPECT_FALSE(m_window->button(IDC_BTN_RESTORE)->isVisible());
+
+    press(IDC_BTN_MAXIMIZE);
+    expectSeen("back in the work area", [&](const SeenWindow& w) { return inWorkArea(w); });
+    EXPECT_TRUE(m_window->button(IDC_BTN_RESTORE)->isVisible());
+
+    press(IDC_BTN_FULL_SCREEN);
+    expectSeen("full screen, over the panel", [&](const SeenWindow& w) {
+        return w.viewable && w.geometry == screen() && w.has("FULLSCREEN");
+    });
+    EXPECT_FALSE(m_window->button(IDC_BTN_RESTORE)->isVisible());
+
+    // Escape is the only way back, and it leads to the work area.
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    expectSeen("work area after full screen", [&](const SeenWindow& w) { return inWorkArea(w); });
+}
+
+TEST_F(GameWindowButtonsTest, HideAndMinimizeTakeTheWindowAwayUntilThePlayerBringsItBack)
+{
+    press(IDC_BTN_HIDE_GAME);
+    // Hidden is not minimized: nothing of it is left for a taskbar.
+    expectSeen("hidden", [](const SeenWindow& w) { return !w.viewable && !w.has("HIDDEN"); });
+    QString listed;
+    xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+             QStringLiteral("^%1$").arg(m_window->windowTitle())},
+            &listed);
+    EXPECT_TRUE(listed.trimmed().isEmpty()) << listed;
+    // A left click on the tray icon brings it back as it was.
+    emit m_window->trayIcon()->icon()->activated(QSystemTrayIcon::Trigger);
+    expectSeen("shown from the tray", [&](const SeenWindow& w) { return inWorkArea(w); });
+
+    press(IDC_BTN_MINIMIZE);
+    expectSeen("minimized", [](const SeenWindow& w) { return !w.viewable && w.has("HIDDEN"); });
+    EXPECT_TRUE(m_window->placement().minimizedByButtonFlag());
+    // The taskbar's way back: activating the window through the window manager.
+    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QString::number(m_window->winId())}));
+    expectSeen("back from the taskbar, in the work area",
+               [&](const SeenWindow& w) { return inWorkArea(w) && !w.has("HIDDEN"); });
+}
+
+} // namespace
