@@ -14,9 +14,9 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, "system-wide hotkeys unavailable: no X11 connection");
         GlobalHotkeys hotkeys;
         QVERIFY(!hotkeys.isAvailable());
-        QVERIFY(!hotkeys.registerHotKey(2, 0, 121)); // F10
-        QVERIFY(!hotkeys.registerHotKey(4, 6, 'A')); // Ctrl+Shift+A
-        hotkeys.unregisterHotKey(2);
+        QVERIFY(!hotkeys.registerHotkey(2, 0, 121)); // F10
+        QVERIFY(!hotkeys.registerHotkey(4, 6, 'A')); // Ctrl+Shift+A
+        hotkeys.unregisterHotkey(2);
     }
 };
 
