@@ -380,7 +380,7 @@ void GameWindow::onCleaningDone()
 void GameWindow::onTipsTimer()
 {
     m_tips.reset();
-    m_tips = std::make_unique<TipsWindow>(m_tipsReadiness);
+    m_tips = std::make_unique<TipsWindow>(m_tipsReadiness, screen());
     connect(m_tips.get(), &TipsWindow::focusHandBackWanted, this, [this] {
         if (!isVisible())
             return;

@@ -5,6 +5,7 @@
 #include "game/game_commands.h"
 #include "game/game_placement.h"
 #include "game/placement_applier.h"
+#include "game/tips_window.h"
 #include "game/toolbar.h"
 #include "ui/skinned_window.h"
 
@@ -128,4 +129,16 @@ TEST(PlacementOnMonitors, LayoutsFollowTheMonitorTheWindowIsOn)
     ASSERT_TRUE(game.onMonitor(kRight));
     game.carry(&GamePlacement::restore);
     EXPECT_EQ(game.window().geometry(), QRect(1280 + 200, 150, 1000, 700));
+}
+
+TEST(PlacementOnMonitors, TipsComeAtTheBottomRightOfTheGamesMonitor)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "run with KESTRANE_MONITORS";
+    for (const QRect& monitor : {kLeft, kRight}) {
+        SCOPED_TRACE(monitor.x());
+        TipsReadiness readiness;
+        TipsWindow tips(readiness, screenWith(monitor));
+        const QRect work = screenWith(monitor)->availableGeometry();
+        EXPECT_EQ(tips.geometry().bottomRight(), work.bottomRight());
+    }
 }
