@@ -216,3 +216,58 @@ TEST(CaptureAtScaleTest, PictureAndFileAreTheScreensOwnPixelsOfTheSelection)
     EXPECT_TRUE(samePixels(QGuiApplication::clipboard()->image(), expected));
     EXPECT_TRUE(samePixels(QImage(saved + QStringLiteral(".bmp")), expected));
 }
+
+// Two monitors (the ctest entry splits the screen with RandR: 1280 x 1024 at
+// the origin, the primary 1600 x 1200 right of it): the capture covers the
+// monitor under the pointer, and a drag cannot leave it.
+TEST(CaptureOnMonitorsTest, CoversTheMonitorUnderThePointerAndKeepsTheSelectionOnIt)
+{
+    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "run with KESTRANE_MONITORS";
+    const QRect left(0, 0, 1280, 1024);
+    const QRect right(1280, 0, 1600, 1200);
+    const QImage before = xScreen();
+    ASSERT_FALSE(before.isNull());
+    Backdrop backdrop(knownPicture(before.size()));
+    backdrop.setGeometry(QRect(QPoint(0, 0), before.size()));
+    backdrop.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop));
+    QImage shown;
+    ASSERT_TRUE(waitFor([&] {
+        shown = xScreen();
+        return samePixels(shown, knownPicture(before.size()));
+    }));
+
+    const struct
+    {
+        QRect monitor;
+        QPoint dragFrom;  // on the X screen
+        QPoint dragTo;    // on the other monitor
+        QPoint endCorner; // on the monitor, from its corner
+    } cases[] = {
+        {left, {1200, 960}, {1500, 1150}, {1279, 1023}},
+        {right, {1400, 1100}, {40, 1150}, {0, 1150}},
+    };
+    for (const auto& c : cases) {
+        const QRect monitor = c.monitor;
+        SCOPED_TRACE(monitor.x());
+        pointerTo(monitor.center());
+        CaptureWindow window;
+        int result = -1;
+        QObject::connect(&window, &QDialog::finished, [&](int r) { result = r; });
+        window.open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(window.geometry(), monitor);
+        EXPECT_TRUE(samePixels(window.frozenImage(), shown.copy(monitor)));
+
+        pointerTo(c.dragFrom);
+        button("mousedown");
+        pointerTo((c.dragFrom + c.dragTo) / 2);
+        pointerTo(c.dragTo);
+        EXPECT_TRUE(waitFor([&] { return window.selection().endCorner() == c.endCorner; }))
+            << window.selection().endCorner().x() << "," << window.selection().endCorner().y();
+        EXPECT_EQ(window.selection().startCorner(), c.dragFrom - monitor.topLeft());
+        button("mouseup");
+        keys(QStringLiteral("Escape"));
+        ASSERT_TRUE(waitFor([&] { return result != -1; }));
+    }
+}
