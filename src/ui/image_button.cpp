@@ -108,7 +108,7 @@ QPixmap ImageButton::composeFace(const QImage& picture) const
         // At the picture's own size from the top-left corner: a larger button
         // shows the background beyond it, a smaller one cuts it.
         QPainter painter(&face);
-        painter.drawImage(QPoint(0, 0), sharpAtRatio(picture, face.devicePixelRatio()));
+        painter.drawImage(QPoint(0, 0), picture);
     }
     return face;
 }
