@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QtMath>
 
 const QColor CaptureScene::kFrameColour(0, 174, 255);
 const QColor CaptureScene::kInfoBoxEdgeColour(191, 140, 77);
@@ -51,8 +52,9 @@ void fillEdges(QPainter& painter, const QRect& r, const QColor& colour)
 }
 } // namespace
 
-CaptureScene::CaptureScene(QImage frozen)
-    : m_frozen(std::move(frozen)), m_infoBoxPicture(loadBitmapResource(IDB_CAPTURE_INFO_BOX)),
+CaptureScene::CaptureScene(QImage frozen, qreal scale)
+    : m_scale(scale > 0 ? scale : 1.0), m_frozen(std::move(frozen)),
+      m_infoBoxPicture(loadBitmapResource(IDB_CAPTURE_INFO_BOX)),
       // The info box writes in the dialog's small font, the label in arial.
       m_infoFont(arialFont(11)), m_labelFont(arialFont(12))
 {
@@ -63,7 +65,7 @@ QRect CaptureScene::labelRect(const CaptureOverlay& overlay) const
     if (!overlay.labelAt || overlay.labelText.isEmpty())
         return {};
     const int width = QFontMetrics(m_labelFont).horizontalAdvance(overlay.labelText);
-    return QRect(*overlay.labelAt, QSize(width, kLabelHeight));
+    return QRect(*overlay.labelAt, QSize(qCeil(width * m_scale), qRound(kLabelHeight * m_scale)));
 }
 
 QRegion CaptureScene::overlayArea(const CaptureOverlay& overlay) const
@@ -87,26 +89,35 @@ void CaptureScene::paint(QPainter& painter, const CaptureOverlay& overlay,
 
     if (overlay.infoBox) {
         const QRect box = *overlay.infoBox;
-        QBrush tile(m_infoBoxPicture);
-        tile.setTransform(QTransform::fromTranslate(box.x(), box.y()));
+        painter.save();
+        // Picture and texts in scaled pixels from the box's corner; Qt draws
+        // the glyphs at the device's resolution.
+        painter.translate(box.topLeft());
+        painter.scale(m_scale, m_scale);
+        const QSizeF size(box.width() / m_scale, box.height() / m_scale);
         if (!m_infoBoxPicture.isNull())
-            painter.fillRect(box, tile);
-        fillEdges(painter, box, kInfoBoxEdgeColour);
+            painter.fillRect(QRectF(QPointF(0, 0), size), QBrush(m_infoBoxPicture));
         painter.setFont(m_infoFont);
         painter.setPen(kInfoTextColour);
-        const QRect sizeLine(box.topLeft() + kSizeTextAt, QSize(box.width() - kSizeTextAt.x(), 15));
-        const QRect colourLine(box.topLeft() + kColourTextAt,
-                               QSize(box.width() - kColourTextAt.x(), 15));
+        const QRectF sizeLine(kSizeTextAt, QSizeF(size.width() - kSizeTextAt.x(), 15));
+        const QRectF colourLine(kColourTextAt, QSizeF(size.width() - kColourTextAt.x(), 15));
         painter.drawText(sizeLine, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
                          overlay.sizeText);
         painter.drawText(colourLine, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
                          overlay.colourText);
+        painter.restore();
+        fillEdges(painter, box, kInfoBoxEdgeColour);
     }
     if (const QRect label = labelRect(overlay); !label.isEmpty()) {
         painter.fillRect(label, kLabelBackground);
+        painter.save();
+        painter.translate(label.topLeft());
+        painter.scale(m_scale, m_scale);
         painter.setFont(m_labelFont);
         painter.setPen(Qt::white);
-        painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, overlay.labelText);
+        painter.drawText(QRectF(0, 0, label.width() / m_scale, label.height() / m_scale),
+                         Qt::AlignLeft | Qt::AlignVCenter, overlay.labelText);
+        painter.restore();
     }
     if (overlay.frame)
         fillEdges(painter, *overlay.frame, kFrameColour);

@@ -32,7 +32,10 @@ struct CaptureOverlay
 };
 
 // The frozen image and the pictures and fonts drawn over it. Paints any part
-// of the scene, so the window repaints only where the overlay changed.
+// of the scene, so the window repaints only where the overlay changed. All
+// its coordinates are the screen's device pixels: the frozen image and the
+// one-pixel lines are drawn one for one, the info box's picture and the
+// texts enlarged by the screen's scale.
 class CaptureScene
 {
 public:
@@ -44,11 +47,13 @@ public:
     static constexpr QPoint kSizeTextAt{5, 90};
     static constexpr QPoint kColourTextAt{5, 105};
 
-    explicit CaptureScene(QImage frozen);
+    // `scale`: the screen's device pixels per scaled pixel.
+    explicit CaptureScene(QImage frozen, qreal scale = 1.0);
 
     const QImage& frozenImage() const { return m_frozen; }
 
-    // Draws the frozen image and `overlay` within `area`.
+    // Draws the frozen image and `overlay` within `area`, on a painter whose
+    // coordinates are device pixels.
     void paint(QPainter& painter, const CaptureOverlay& overlay, const QRegion& area) const;
 
     // The pixels `overlay` covers; what must be drawn again when it changes.
@@ -60,6 +65,7 @@ public:
 private:
     QRect labelRect(const CaptureOverlay& overlay) const;
 
+    qreal m_scale = 1.0;
     QImage m_frozen;
     QImage m_infoBoxPicture;
     QFont m_infoFont;

@@ -2,10 +2,34 @@
 
 #include "capture/capture_logging.h"
 
+#include <QtMath>
+
+#include <algorithm>
 #include <cstdlib>
 
-void CaptureSelection::press(const QPoint& at)
+CaptureSelection::CaptureSelection(qreal scale)
+    : m_scale(scale > 0 ? scale : 1.0),
+      m_infoBox(QPoint(scaled(5), scaled(5)),
+                QSize(scaled(kInfoBoxSize.width()), scaled(kInfoBoxSize.height())))
 {
+}
+
+int CaptureSelection::scaled(int length) const
+{
+    return qRound(length * m_scale);
+}
+
+QPoint CaptureSelection::kept(const QPoint& at) const
+{
+    if (m_bounds.isEmpty())
+        return at;
+    return {std::clamp(at.x(), m_bounds.left(), m_bounds.right()),
+            std::clamp(at.y(), m_bounds.top(), m_bounds.bottom())};
+}
+
+void CaptureSelection::press(const QPoint& pointer)
+{
+    const QPoint at = kept(pointer);
     qCDebug(lcCaptureTrace).noquote()
         << QStringLiteral("-----------------正在单击鼠标左键------------------");
     m_buttonDown = true;
@@ -28,14 +52,16 @@ void CaptureSelection::release()
     m_fixed = true;
 }
 
-bool CaptureSelection::move(const QPoint& at, const QRect& workArea)
+bool CaptureSelection::move(const QPoint& pointer, const QRect& workArea)
 {
-    QRect box(at + kInfoBoxOffset, kInfoBoxSize);
+    const QPoint at = kept(pointer);
+    QRect box(at + QPoint(scaled(kInfoBoxOffset.x()), scaled(kInfoBoxOffset.y())),
+              QSize(scaled(kInfoBoxSize.width()), scaled(kInfoBoxSize.height())));
     // Edges compared as the right and bottom just past the last pixel.
     if (box.x() + box.width() > workArea.x() + workArea.width())
-        box.translate(-kInfoBoxFlipLeft, 0);
+        box.translate(-scaled(kInfoBoxFlipLeft), 0);
     if (box.y() + box.height() > workArea.y() + workArea.height())
-        box.translate(0, -kInfoBoxFlipUp);
+        box.translate(0, -scaled(kInfoBoxFlipUp));
     m_infoBox = box;
     m_cursor = at;
 
@@ -47,10 +73,18 @@ bool CaptureSelection::move(const QPoint& at, const QRect& workArea)
         return false;
     // A move follows the cursor only while it stays inside the rectangle.
     if (m_buttonDown) {
-        const QPoint shift = at - m_anchor;
+        QPoint shift = at - m_anchor;
+        if (!m_bounds.isEmpty()) {
+            // The whole rectangle stays on the screen; the cursor's grip on it slides.
+            const QRect r = normalized();
+            shift.setX(
+                std::clamp(shift.x(), m_bounds.left() - r.left(), m_bounds.right() - r.right()));
+            shift.setY(
+                std::clamp(shift.y(), m_bounds.top() - r.top(), m_bounds.bottom() - r.bottom()));
+        }
         m_start += shift;
         m_end += shift;
-        m_anchor = at;
+        m_anchor += shift;
     }
     return true;
 }
@@ -107,6 +141,6 @@ std::optional<QPoint> CaptureSelection::labelPosition() const
 {
     if (showsFrame() && m_end.x() > m_start.x() && m_end.y() > m_start.y() &&
         !labelText().isEmpty())
-        return QPoint(m_start.x(), m_start.y() - kLabelRise);
+        return QPoint(m_start.x(), m_start.y() - scaled(kLabelRise));
     return std::nullopt;
 }

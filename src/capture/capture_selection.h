@@ -9,8 +9,9 @@
 
 // What the player does with the mouse on the frozen screen, without a window:
 // a rectangle drawn by a drag, moved by a drag that starts inside it, confirmed
-// by a double click inside it. Points are in the capture window's coordinates,
-// which are the screen's. The corners stay in the order the player drew them:
+// by a double click inside it. Points are the screen's device pixels, counted
+// from its top left corner, so that a rectangle names exactly the pixels the
+// player gets at any scale. The corners stay in the order the player drew them:
 // only a rectangle drawn down and to the right gets its size label.
 class CaptureSelection
 {
@@ -31,6 +32,15 @@ public:
     static constexpr int kInfoBoxFlipUp = 180;
     // The size label sits this far above the start corner.
     static constexpr int kLabelRise = 16;
+
+    // `scale` is the screen's device pixels per scaled pixel: the info box's
+    // size and offsets and the label's rise above are scaled pixels, so they
+    // keep their size to the eye.
+    explicit CaptureSelection(qreal scale = 1.0);
+
+    // Corners and moves stay within `bounds` (the screen): a drag past its
+    // edge stops there and a moved rectangle does not leave it.
+    void setBounds(const QRect& bounds) { m_bounds = bounds; }
 
     void press(const QPoint& at);
     void release();
@@ -65,7 +75,11 @@ public:
 
 private:
     QSize drawnSize() const;
+    int scaled(int length) const;
+    QPoint kept(const QPoint& at) const;
 
+    qreal m_scale = 1.0;
+    QRect m_bounds;
     QPoint m_anchor;
     bool m_buttonDown = false;
     bool m_started = false;
@@ -73,5 +87,5 @@ private:
     QPoint m_end;
     bool m_fixed = false;
     QPoint m_cursor;
-    QRect m_infoBox{QPoint(5, 5), kInfoBoxSize};
+    QRect m_infoBox;
 };

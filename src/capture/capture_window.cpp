@@ -17,10 +17,29 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// The monitor the player points at: the capture is meant for what they look at.
+QScreen* screenUnderPointer()
+{
+    if (QScreen* under = QGuiApplication::screenAt(QCursor::pos()))
+        return under;
+    return QGuiApplication::primaryScreen();
+}
+
+qreal scaleOf(const QScreen* screen)
+{
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+} // namespace
 
 CaptureWindow::CaptureWindow(QWidget* parent)
-    : QDialog(parent), m_screen(QGuiApplication::primaryScreen()),
-      m_scene(grabWholeScreen(m_screen))
+    : QDialog(parent), m_screen(screenUnderPointer()), m_scale(scaleOf(m_screen)),
+      m_scene(grabWholeScreen(m_screen), m_scale), m_selection(m_scale)
 {
     setObjectName(QStringLiteral("captureWindow"));
     setWindowTitle(QStringLiteral("%1截图").arg(loadString(IDS_GAME_NAME)));
@@ -38,8 +57,9 @@ CaptureWindow::CaptureWindow(QWidget* parent)
     }
     setWindowState(Qt::WindowFullScreen);
 
+    m_selection.setBounds(QRect(QPoint(0, 0), m_scene.frozenImage().size()));
     // Before the first move: the idle info box at the pointer, telling the colour under it.
-    const QPoint pointer = mapFromGlobal(QCursor::pos());
+    const QPoint pointer = devicePoint(QPointF(QCursor::pos() - geometry().topLeft()));
     m_selection.move(pointer, workArea());
     const QImage& frozen = m_scene.frozenImage();
     m_colourUnderCursor = frozen.valid(pointer) ? frozen.pixel(pointer) : qRgb(0, 0, 0);
@@ -51,14 +71,49 @@ CaptureWindow::~CaptureWindow() = default;
 
 QRect CaptureWindow::workArea() const
 {
+    const QRect frozen(QPoint(0, 0), m_scene.frozenImage().size());
     if (!m_screen)
-        return rect();
-    return m_screen->availableGeometry().translated(-m_screen->geometry().topLeft());
+        return frozen;
+    const QRect work = m_screen->availableGeometry().translated(-m_screen->geometry().topLeft());
+    return QRectF(work.x() * m_scale, work.y() * m_scale, work.width() * m_scale,
+                  work.height() * m_scale)
+        .toRect()
+        .intersected(frozen);
+}
+
+QPoint CaptureWindow::devicePoint(const QPointF& scaled) const
+{
+    const QPoint at(qRound(scaled.x() * m_scale), qRound(scaled.y() * m_scale));
+    const QImage& frozen = m_scene.frozenImage();
+    return {std::clamp(at.x(), 0, std::max(frozen.width() - 1, 0)),
+            std::clamp(at.y(), 0, std::max(frozen.height() - 1, 0))};
+}
+
+QRegion CaptureWindow::toDevice(const QRegion& scaled) const
+{
+    QRegion device;
+    for (const QRect& r : scaled)
+        device +=
+            QRectF(r.x() * m_scale, r.y() * m_scale, r.width() * m_scale, r.height() * m_scale)
+                .toAlignedRect();
+    return device;
+}
+
+QRegion CaptureWindow::toScaled(const QRegion& device) const
+{
+    QRegion scaled;
+    for (const QRect& r : device)
+        scaled +=
+            QRectF(r.x() / m_scale, r.y() / m_scale, r.width() / m_scale, r.height() / m_scale)
+                .toAlignedRect();
+    return scaled;
 }
 
 void CaptureWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(this);
     raise();
     activateWindow();
 }
@@ -66,7 +121,9 @@ void CaptureWindow::showEvent(QShowEvent* event)
 void CaptureWindow::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    m_scene.paint(painter, m_shown, event->region());
+    // Drawn in device pixels, so the frozen screen and the frame are crisp at any scale.
+    painter.setWorldTransform(QTransform::fromScale(1 / m_scale, 1 / m_scale));
+    m_scene.paint(painter, m_shown, toDevice(event->region()));
 }
 
 void CaptureWindow::showOverlay()
@@ -75,14 +132,40 @@ void CaptureWindow::showOverlay()
     if (next == m_shown)
         return;
     // Only the old and the new overlay's pixels change.
-    update(m_scene.overlayArea(m_shown) + m_scene.overlayArea(next));
+    update(toScaled(m_scene.overlayArea(m_shown) + m_scene.overlayArea(next)));
     m_shown = next;
+}
+
+bool CaptureWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        // The window's event still has the pointer between scaled pixels;
+        // the widget gets it rounded, which at a fractional scale can name
+        // the device pixel next to the one pointed at.
+        m_precisePointer = static_cast<QMouseEvent*>(event)->position();
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+QPoint CaptureWindow::devicePointOf(const QMouseEvent* event) const
+{
+    const QPointF rounded = event->position();
+    const bool same = m_precisePointer && std::abs(m_precisePointer->x() - rounded.x()) < 1 &&
+                      std::abs(m_precisePointer->y() - rounded.y()) < 1;
+    return devicePoint(same ? *m_precisePointer : rounded);
 }
 
 void CaptureWindow::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
-        m_selection.press(event->position().toPoint());
+        m_selection.press(devicePointOf(event));
         showOverlay();
     }
     QDialog::mousePressEvent(event);
@@ -99,7 +182,7 @@ void CaptureWindow::mouseReleaseEvent(QMouseEvent* event)
 
 void CaptureWindow::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint at = event->position().toPoint();
+    const QPoint at = devicePointOf(event);
     // The colour as the scene shows it now, overlay included.
     m_colourUnderCursor = m_scene.pixelAt(m_shown, at);
     const bool overSelection = m_selection.move(at, workArea());
@@ -112,7 +195,7 @@ void CaptureWindow::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    if (const std::optional<QRect> chosen = m_selection.doubleClick(event->position().toPoint()))
+    if (const std::optional<QRect> chosen = m_selection.doubleClick(devicePointOf(event)))
         confirm(*chosen);
     else
         done(IDCANCEL);

@@ -4,12 +4,18 @@
 #include "capture/capture_selection.h"
 
 #include <QDialog>
+#include <QPointF>
 #include <QRect>
+#include <QRegion>
 
+#include <optional>
+
+class QMouseEvent;
 class QScreen;
 
 // The screenshot tool's full-screen window. On creation it takes the frozen
-// image of the primary screen and covers exactly that screen with it; the
+// image of the monitor under the pointer (in its device pixels) and covers
+// exactly that monitor with it; the
 // player drags a rectangle, may move it, and confirms it with a double click
 // inside it: the picture goes to the clipboard and may be saved as a bitmap
 // file. Esc ends the window (IDOK), a double click outside the rectangle too
@@ -34,6 +40,7 @@ public:
     const CaptureOverlay& overlay() const { return m_shown; }
 
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // A confirmed selection's picture, just put on the clipboard.
@@ -50,13 +57,22 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The monitor's work area, in device pixels from its corner.
     QRect workArea() const;
+    // A point of the window (scaled pixels) as the device pixel under it, on the screen.
+    QPoint devicePoint(const QPointF& scaled) const;
+    QPoint devicePointOf(const QMouseEvent* event) const;
+    QRegion toDevice(const QRegion& scaled) const;
+    // The scaled pixels that cover `device` wholly.
+    QRegion toScaled(const QRegion& device) const;
     void showOverlay();
     void confirm(const QRect& selection);
 
     QScreen* m_screen = nullptr;
+    qreal m_scale = 1.0;
     CaptureScene m_scene;
     CaptureSelection m_selection;
     CaptureOverlay m_shown;
     QRgb m_colourUnderCursor = 0;
+    std::optional<QPointF> m_precisePointer;
 };

@@ -29,14 +29,14 @@ QScreen* orPrimary(QScreen* screen)
 
 QImage grabScreenRect(const QRect& selection, QScreen* screen)
 {
-    screen = orPrimary(screen);
-    if (!screen)
-        return {};
-    const QRect area = grabArea(selection, screen->geometry().size());
+    // The whole screen is grabbed and cut here: a part asked of QScreen is
+    // given in scaled coordinates, which cannot name every device pixel.
+    const QImage whole = grabWholeScreen(screen);
+    const QRect area = grabArea(selection, whole.size());
     if (area.isEmpty())
         return {};
-    QImage picture =
-        screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    QImage picture = whole.copy(area);
+    // The player gets the pixels themselves, one for one.
     picture.setDevicePixelRatio(1.0);
     qCDebug(lcCapture) << "grabbed" << area << "as" << picture.size();
     return picture;
@@ -47,7 +47,9 @@ QImage grabWholeScreen(QScreen* screen)
     screen = orPrimary(screen);
     if (!screen)
         return {};
+    // Without a size Qt grabs the screen's whole native area, one image pixel
+    // per device pixel, and sets the image's ratio to the screen's.
     QImage frozen = screen->grabWindow(0).toImage();
-    frozen.setDevicePixelRatio(1.0);
+    frozen.setDevicePixelRatio(screen->devicePixelRatio());
     return frozen;
 }

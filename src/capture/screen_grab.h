@@ -13,9 +13,11 @@ class QScreen;
 QRect grabArea(const QRect& selection, const QSize& screenSize);
 
 // The pixels of grabArea(selection) as `screen` shows them now (the primary
-// screen when none is given), in the screen's own coordinates. A null image
-// when nothing is on the screen.
+// screen when none is given). `selection` is in the screen's device pixels,
+// counted from its top left corner, whatever Qt's scale; the picture holds
+// those pixels one for one (ratio 1). A null image when nothing is on the screen.
 QImage grabScreenRect(const QRect& selection, QScreen* screen = nullptr);
 
-// The whole of `screen` (the primary screen when none is given) as it shows now.
+// The whole of `screen` (the primary screen when none is given) as it shows
+// now, in device pixels, its device pixel ratio the screen's.
 QImage grabWholeScreen(QScreen* screen = nullptr);

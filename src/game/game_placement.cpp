@@ -2,6 +2,8 @@
 
 #include "core/statistics.h"
 
+#include <algorithm>
+
 using Visibility = PlacementStep::Visibility;
 
 GameLayout GamePlacement::currentLayout() const
@@ -160,4 +162,22 @@ PlacementStep GamePlacement::systemRestore()
     step.startFitTimer = m_maximized;
     step.ignored = !m_maximized;
     return step;
+}
+
+QRect restoredOnMonitor(const QRect& restored, const QRect& fromWorkArea, const QRect& toWorkArea)
+{
+    if (toWorkArea.isEmpty() || toWorkArea.contains(restored.center()))
+        return restored;
+    QRect moved = restored;
+    if (fromWorkArea.isEmpty())
+        moved.moveCenter(toWorkArea.center());
+    else
+        moved.translate(toWorkArea.topLeft() - fromWorkArea.topLeft());
+    // The top left corner wins when the window is larger than the work area:
+    // the band must stay reachable.
+    moved.moveRight(std::min(moved.right(), toWorkArea.right()));
+    moved.moveBottom(std::min(moved.bottom(), toWorkArea.bottom()));
+    moved.moveLeft(std::max(moved.left(), toWorkArea.left()));
+    moved.moveTop(std::max(moved.top(), toWorkArea.top()));
+    return moved;
 }

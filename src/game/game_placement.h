@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 #include <optional>
 
 // The three layouts of the game window.
@@ -74,3 +76,9 @@ private:
     bool m_fullScreen = false;
     bool m_minimizedByButton = false;
 };
+
+// The restored placement brought onto the monitor whose work area is
+// `toWorkArea`: unchanged when it lies there already; otherwise at the same
+// place relative to the work area (`fromWorkArea`, empty when on no monitor:
+// then centred), kept inside the work area as far as its size allows.
+QRect restoredOnMonitor(const QRect& restored, const QRect& fromWorkArea, const QRect& toWorkArea);

@@ -18,6 +18,14 @@ constexpr int kRoundCorner = 16;
 constexpr int kFitWorkAreaDelayMs = 10;
 } // namespace
 
+QScreen* PlacementApplier::monitor() const
+{
+    // The monitor the game window is on: every layout stays on it.
+    if (QScreen* screen = m_window->screen())
+        return screen;
+    return QGuiApplication::primaryScreen();
+}
+
 PlacementApplier::PlacementApplier(QWidget* window, SkinnedWindowLook* look, Toolbar* toolbar,
                                    int bandHeight)
     : QObject(window), m_window(window), m_look(look), m_toolbar(toolbar), m_bandHeight(bandHeight)
@@ -89,6 +97,12 @@ void PlacementApplier::applyLayout(GameLayout layout)
     case GameLayout::Restored:
         m_look->setRoundCorners(kRoundCorner, kRoundCorner);
         setSystemState(Qt::WindowNoState);
+        if (QScreen* screen = monitor()) {
+            const QScreen* from = QGuiApplication::screenAt(m_restoredGeometry.center());
+            m_restoredGeometry =
+                restoredOnMonitor(m_restoredGeometry, from ? from->availableGeometry() : QRect(),
+                                  screen->availableGeometry());
+        }
         m_window->setGeometry(m_restoredGeometry);
         m_toolbar->layOut(m_window->width());
         placeView();
@@ -98,12 +112,11 @@ void PlacementApplier::applyLayout(GameLayout layout)
     case GameLayout::FullScreen: {
         // The region is a plain rectangle while the view covers the screen.
         m_look->setRoundCorners(0, 0);
-        QScreen* screen = QGuiApplication::primaryScreen();
-        const QSize size = screen ? screen->geometry().size() : m_restoredGeometry.size();
+        QScreen* screen = monitor();
         // The geometry first: Qt forgets a full-screen or maximized state
         // when a shown window's geometry is set, and would tell the window
         // manager so, which then keeps panels above the game.
-        m_window->setGeometry(QRect(QPoint(0, 0), size));
+        m_window->setGeometry(screen ? screen->geometry() : m_restoredGeometry);
         setSystemState(Qt::WindowFullScreen);
         placeView();
         m_window->repaint();
@@ -131,11 +144,12 @@ void PlacementApplier::placeView()
 
 void PlacementApplier::fitToWorkArea()
 {
-    QScreen* screen = QGuiApplication::primaryScreen();
+    QScreen* screen = monitor();
     if (!screen)
         return;
-    const QRect workArea = screen->availableGeometry();
-    m_window->setGeometry(QRect(QPoint(0, 0), workArea.size()));
+    // At the monitor's origin (not the work area's) with the work area's size,
+    // as the layout has always been.
+    m_window->setGeometry(QRect(screen->geometry().topLeft(), screen->availableGeometry().size()));
     // Set after the geometry, which makes Qt forget it (see full screen).
     if (m_appliedLayout == GameLayout::WorkArea)
         setSystemState(Qt::WindowMaximized);

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QTimer>
 
+class QScreen;
 class QWidget;
 class QWindowStateChangeEvent;
 class SkinnedWindowLook;
@@ -43,7 +44,7 @@ public:
 
     // The view below the band, or over all in full screen.
     void placeView();
-    // At the screen's origin with the work area's size.
+    // At the origin of the monitor the window is on, with its work area's size.
     void fitToWorkArea();
 
     // The window's own moves and state changes, as it sees them.
@@ -70,6 +71,7 @@ signals:
     void popupHideWanted();
 
 private:
+    QScreen* monitor() const;
     void applyLayout(GameLayout layout);
     void setSystemState(Qt::WindowStates state);
 

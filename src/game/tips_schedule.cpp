@@ -13,7 +13,8 @@ void TipsSchedule::showNext()
 {
     // The last window goes first: two tips never show at once.
     m_current.reset();
-    m_current = std::make_unique<TipsWindow>(m_readiness);
+    // On the game's monitor, at the bottom-right of its work area.
+    m_current = std::make_unique<TipsWindow>(m_readiness, m_gameWindow->screen());
     connect(m_current.get(), &TipsWindow::focusHandBackWanted, this, [this] {
         if (!m_gameWindow->isVisible())
             return;

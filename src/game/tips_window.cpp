@@ -23,7 +23,7 @@ void TipsReadiness::markReady()
     emit ready();
 }
 
-TipsWindow::TipsWindow(TipsReadiness& readiness)
+TipsWindow::TipsWindow(TipsReadiness& readiness, QScreen* monitor)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_look(new SkinnedWindowLook(this)), m_drag(new WindowDrag(this)),
       m_closeButton(new ImageButton(this)), m_slide(new QVariantAnimation(this))
@@ -50,7 +50,8 @@ TipsWindow::TipsWindow(TipsReadiness& readiness)
         setState(State::Closed);
     });
 
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    if (QScreen* screen = monitor ? monitor : QGuiApplication::primaryScreen()) {
+        setScreen(screen);
         const QRect work = screen->availableGeometry();
         move(work.right() + 1 - kSize.width(), work.bottom() + 1 - kSize.height());
     }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class ImageButton;
+class QScreen;
 class QVariantAnimation;
 class SkinnedWindowLook;
 class TipsPageForm;
@@ -32,7 +33,7 @@ private:
 };
 
 // The floating tips: a small skinned 278 x 262 window in the bottom-right
-// corner of the primary screen's work area, showing the platform's tips
+// corner of the game monitor's work area, showing the platform's tips
 // page. Hidden until the tips are ready; then it slides up from the bottom
 // over 300 ms and, 300 ms later, shows its page and close button. It never
 // takes the keyboard from the game: it shows without activation, and when
@@ -55,7 +56,9 @@ public:
     };
     Q_ENUM(State)
 
-    explicit TipsWindow(TipsReadiness& readiness);
+    // Placed at the bottom right of `monitor`'s work area (the game window's
+    // monitor; the primary one when none is given).
+    explicit TipsWindow(TipsReadiness& readiness, QScreen* monitor = nullptr);
     ~TipsWindow() override;
 
     State state() const { return m_state; }

@@ -51,3 +51,14 @@ QIcon loadIconResource(int id)
         return {};
     return QIcon(QPixmap::fromImage(image));
 }
+
+QImage sharpAtRatio(const QImage& picture, qreal ratio)
+{
+    if (picture.isNull() || ratio <= 1.0)
+        return picture;
+    const QSize device(qRound(picture.width() * ratio), qRound(picture.height() * ratio));
+    QImage sharp = picture.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // The exact ratio of the rounded size: tiles then repeat at the picture's own size.
+    sharp.setDevicePixelRatio(qreal(device.width()) / picture.width());
+    return sharp;
+}

@@ -30,3 +30,10 @@ QImage loadBitmapResource(int id);
 
 // A program icon by number; an empty icon when there is none.
 QIcon loadIconResource(int id);
+
+// `picture` for a screen of `ratio` device pixels per scaled pixel: each
+// pixel repeated to the device's resolution (no blending, so nothing blurs
+// and a colour-key edge stays where the window's mask is), with the ratio
+// set so that it is drawn one for one at the picture's own scaled size. The
+// picture itself at a ratio of 1.
+QImage sharpAtRatio(const QImage& picture, qreal ratio);

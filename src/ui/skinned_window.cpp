@@ -28,9 +28,13 @@ void SkinnedWindowLook::setBackgroundImage(const QImage& background)
     m_background = background;
     if (!m_window)
         return;
-    // A texture brush in the palette is tiled from the widget's own origin.
+    // A texture brush in the palette is tiled from the widget's own origin;
+    // at the screen's resolution already, so that a high scale neither blurs
+    // it nor blends the key colour into the edges the mask cuts.
     QPalette palette = m_window->palette();
-    palette.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(background)));
+    palette.setBrush(
+        QPalette::Window,
+        QBrush(QPixmap::fromImage(sharpAtRatio(background, m_window->devicePixelRatioF()))));
     m_window->setPalette(palette);
     m_window->setAutoFillBackground(true);
     updateMask();

@@ -227,6 +227,66 @@ TEST(CaptureSelectionTest, InfoBoxFollowsTheCursorAndFlipsAtTheWorkAreaEdges)
     }
 }
 
+// On a screen at 200 % the points are device pixels; the info box and the
+// label keep their size to the eye.
+TEST(CaptureSelectionTest, AtTwiceTheScaleTheInfoBoxAndLabelGrowWithIt)
+{
+    const QRect workArea(0, 0, 2560, 2000);
+    CaptureSelection selection(2.0);
+    selection.move({500, 500}, workArea);
+    EXPECT_EQ(selection.infoBox(), QRect(510, 550, 222, 240));
+    selection.move({2400, 1900}, workArea); // flipped left and up, twice as far
+    EXPECT_EQ(selection.infoBox(), QRect(2410 - 304, 1950 - 360, 222, 240));
+    selection.move({100, 100}, workArea);
+    selection.press({100, 100});
+    selection.move({300, 200}, workArea);
+    selection.release();
+    EXPECT_EQ(selection.labelPosition(), QPoint(100, 100 - 32));
+    EXPECT_EQ(selection.labelText(), QStringLiteral("200 x 100"));
+}
+
+// The selection belongs to one monitor: neither a drag past its edge nor a
+// moved rectangle leaves it.
+TEST(CaptureSelectionTest, StaysWithinItsScreen)
+{
+    const QRect screen(0, 0, 1000, 800);
+    CaptureSelection selection;
+    selection.setBounds(screen);
+    selection.press({900, 700});
+    selection.move({1500, 1200}, kWorkArea);
+    selection.release();
+    EXPECT_EQ(selection.endCorner(), QPoint(999, 799));
+
+    // A rectangle moved up-left in the player's small steps stops at the
+    // screen's corner; the cursor slides on it from there.
+    CaptureSelection moved;
+    moved.setBounds(screen);
+    moved.move({100, 100}, kWorkArea);
+    moved.press({100, 100});
+    moved.move({199, 199}, kWorkArea);
+    moved.release();
+    ASSERT_EQ(moved.normalized(), QRect(QPoint(100, 100), QPoint(199, 199)));
+    moved.press({150, 150});
+    const struct
+    {
+        QPoint cursor;
+        QRect rectangle;
+    } steps[] = {
+        {{120, 120}, QRect(QPoint(70, 70), QPoint(169, 169))},
+        {{80, 80}, QRect(QPoint(30, 30), QPoint(129, 129))},
+        {{40, 40}, QRect(QPoint(0, 0), QPoint(99, 99))}, // 10 more would leave the screen
+        {{5, 5}, QRect(QPoint(0, 0), QPoint(99, 99))},
+        {{40, 40}, QRect(QPoint(0, 0), QPoint(99, 99))},
+        {{60, 60}, QRect(QPoint(10, 10), QPoint(109, 109))}, // back right past its grip: follows
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "cursor " << step.cursor);
+        moved.move(step.cursor, kWorkArea);
+        EXPECT_EQ(moved.normalized(), step.rectangle);
+    }
+    selection.release();
+}
+
 TEST(CaptureSelectionTest, DoubleClickConfirmsOnlyStrictlyInside)
 {
     const CaptureSelection upLeft =
