@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A job of its own for every input, as every update process has: no
     // connection kept alive by an earlier input takes part in this one.
     Updater updater(QStringLiteral("/update.bin"), QStringLiteral("/Velkar/kt/"),
-                    QByteArray(32, '\0'), [](const QString&, const QString&) { std::abort(); });
+                    QByteArray(32, '\0'), [](const PrivateFile&, const QString&) { std::abort(); });
     updater.setVersionCheckLimit(std::chrono::seconds(5));
     const QString answer =
         updater.httpGetText(base + QStringLiteral("/clientversion.php?g=kt&v=1.0.1.1"));
