@@ -32,22 +32,6 @@ namespace {
 
 constexpr int kWaitMs = 30000;
 
-QString number(int value)
-{
-    return QString::number(value);
-}
-
-void pointerTo(const QPoint& at)
-{
-    xdotool(
-        {QStringLiteral("mousemove"), QStringLiteral("--sync"), number(at.x()), number(at.y())});
-}
-
-void keys(const QString& keySequence)
-{
-    xdotool({QStringLiteral("key"), keySequence});
-}
-
 // The player draws a rectangle from `from` to `to` and lets go.
 void drag(const QPoint& from, const QPoint& to)
 {

@@ -38,28 +38,6 @@ bool waitFor(const std::function<bool()>& condition)
     return QTest::qWaitFor(condition, kWaitMs);
 }
 
-QString number(int value)
-{
-    return QString::number(value);
-}
-
-// Pointer positions are the X server's: device pixels.
-void pointerTo(const QPoint& at)
-{
-    xdotool(
-        {QStringLiteral("mousemove"), QStringLiteral("--sync"), number(at.x()), number(at.y())});
-}
-
-void button(const char* action)
-{
-    xdotool({QString::fromLatin1(action), QStringLiteral("1")});
-}
-
-void keys(const QString& keySequence)
-{
-    xdotool({QStringLiteral("key"), keySequence});
-}
-
 // The whole X screen as import reads it, without Qt.
 QImage xScreen()
 {

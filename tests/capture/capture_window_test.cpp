@@ -42,22 +42,6 @@ bool waitFor(const std::function<bool()>& condition)
     return QTest::qWaitFor(condition, kWaitMs);
 }
 
-QString number(int value)
-{
-    return QString::number(value);
-}
-
-void pointerTo(const QPoint& at)
-{
-    xdotool(
-        {QStringLiteral("mousemove"), QStringLiteral("--sync"), number(at.x()), number(at.y())});
-}
-
-void button(const char* action)
-{
-    xdotool({QString::fromLatin1(action), QStringLiteral("1")});
-}
-
 void clickAt(const QPoint& at)
 {
     pointerTo(at);
@@ -69,11 +53,6 @@ void doubleClickAt(const QPoint& at)
     pointerTo(at);
     xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
              QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
-}
-
-void keys(const QString& keySequence)
-{
-    xdotool({QStringLiteral("key"), keySequence});
 }
 
 // Counts what the window paints, to show that a move repaints only the overlay.
