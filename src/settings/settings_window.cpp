@@ -4,95 +4,65 @@
 #include "core/string_table.h"
 #include "settings/settings_logging.h"
 #include "settings/settings_page_form.h"
-#include "ui/image_button.h"
 #include "ui/resource_ids.h"
-#include "ui/skinned_window.h"
-#include "ui/window_drag.h"
+#include "web/page_input_barrier.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QMessageBox>
-#include <QMouseEvent>
-
-namespace {
-
-// Sees the key presses of the window and of its page before they are
-// delivered, so the capture decides where they go.
-class SettingsKeyFilter : public QObject
-{
-public:
-    explicit SettingsKeyFilter(SettingsWindow* window) : QObject(window), m_window(window) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        // Only the widget the key is for, not every parent it bubbles to.
-        QWidget* focus = QApplication::focusWidget();
-        if (!widget || widget->window() != m_window || widget != (focus ? focus : m_window))
-            return false;
-        return m_window->filterKey(static_cast<QKeyEvent*>(event));
-    }
-
-private:
-    SettingsWindow* m_window;
-};
-
-} // namespace
+#include <QWebEngineView>
 
 SettingsWindow::SettingsWindow(CaptureTarget& captureTarget, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint),
-      m_look(new SkinnedWindowLook(this)), m_drag(new WindowDrag(this)),
-      m_closeButton(new ImageButton(this))
+    : PageDialog(IDB_SETTINGS_BACKGROUND, QSize(kWidth, kHeight), parent),
+      m_form(adoptPage(std::make_unique<SettingsPageForm>(this, captureTarget))),
+      m_clickAnswer(new PageInputBarrier(this))
 {
     setObjectName(QStringLiteral("SettingsWindow"));
     setWindowModality(Qt::WindowModal);
     setWindowTitle(loadString(IDS_LAUNCHER_NAME));
-    m_look->setBackgroundBitmap(IDB_SETTINGS_BACKGROUND);
-    m_look->setLayered(true, SkinnedWindowLook::kLayeredAlpha);
-    m_look->setRoundCorners(0, 0);
-    setFixedSize(kWidth, kHeight);
 
-    m_pWebForm = std::make_unique<SettingsPageForm>(this, captureTarget);
-    connect(m_pWebForm.get(), &SettingsPageForm::saveClicked, this, &SettingsWindow::save);
-    connect(m_pWebForm.get(), &SettingsPageForm::cancelClicked, this, &QDialog::reject);
-    m_pWebForm->addProblemPanel(QStringLiteral("无法打开设置页面"),
-                                [] { return loadString(IDS_SETTINGS_PAGE); });
-    m_pWebForm->open(loadString(IDS_SETTINGS_PAGE));
+    connect(m_form, &SettingsPageForm::saveClicked, this, &SettingsWindow::save);
+    connect(m_form, &SettingsPageForm::cancelClicked, this, &SettingsWindow::reject);
+    PageInputBarrier::hideMarkerFrom(m_form->getWebBrowser());
+    connect(m_clickAnswer, &PageInputBarrier::passed, this, &SettingsWindow::releaseHeldKeys);
+    m_form->addProblemPanel(QStringLiteral("无法打开设置页面"),
+                            [] { return loadString(IDS_SETTINGS_PAGE); });
+    m_form->open(loadString(IDS_SETTINGS_PAGE));
 
-    m_closeButton->setGeometry(kWidth - 26, 4, 22, 22);
-    m_closeButton->setImages(IDP_CLOSE, IDP_CLOSE_HOVER, IDP_CLOSE_PRESSED);
-    m_closeButton->setFocusPolicy(Qt::NoFocus);
-    connect(m_closeButton, &ImageButton::clicked, this, &QDialog::reject);
-    m_closeButton->raise();
-
-    qApp->installEventFilter(new SettingsKeyFilter(this));
+    addCloseButton(QRect(kWidth - 26, 4, 22, 22));
 }
 
-SettingsWindow::~SettingsWindow()
-{
-    // The form goes first, so nothing of the page reaches this window any more.
-    m_pWebForm.reset();
-}
+SettingsWindow::~SettingsWindow() = default;
 
 bool SettingsWindow::filterKey(QKeyEvent* event)
 {
+    if (event->type() != QEvent::KeyPress)
+        return false;
     const int key =
         HotkeyCapture::keyFromEvent(event->key(), event->modifiers(), event->nativeScanCode());
     const HotkeyCaptureOutcome outcome = m_capture.keyPressed(key, event->modifiers());
-    if (!outcome.text.isEmpty() && m_pWebForm)
-        m_pWebForm->setCapturedHotkey(outcome.text);
+    if (!outcome.text.isEmpty())
+        m_form->setCapturedHotkey(outcome.text);
     return outcome.consumed;
+}
+
+void SettingsWindow::pointerReleased(const QPoint& pos)
+{
+    // A click into the page may choose another hotkey field; the page tells
+    // which only after a round trip, and the keys pressed meanwhile are for
+    // the field it chose.
+    QWebEngineView* view = m_form->getView();
+    if (!view || !view->isVisible() || !view->geometry().contains(pos))
+        return;
+    holdKeys();
+    m_clickAnswer->start(view);
 }
 
 void SettingsWindow::save()
 {
     QString whyNot;
-    if (saveSettings(m_pWebForm->values(), &whyNot)) {
-        done(QDialog::Accepted);
+    if (saveSettings(m_form->values(), &whyNot)) {
+        finish(DialogResult::Ok);
         return;
     }
     // The window stays, with the player's choices, so that they can try again.
@@ -107,17 +77,9 @@ void SettingsWindow::save()
     box->open();
 }
 
-void SettingsWindow::mousePressEvent(QMouseEvent* event)
-{
-    // The bare background drags the window.
-    if (event->button() == Qt::LeftButton)
-        m_drag->begin(event->globalPosition().toPoint());
-    QDialog::mousePressEvent(event);
-}
-
 void SettingsWindow::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    PageDialog::showEvent(event);
     // The keys the player presses next are for this window, also where no
     // window manager hands it the keyboard.
     activateWindow();

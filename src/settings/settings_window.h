@@ -3,25 +3,23 @@
 #include "settings/hotkey_capture.h"
 #include "settings/hotkey_text_codec.h"
 #include "settings/settings_values.h"
+#include "ui/page_dialog.h"
 
-#include <QDialog>
-
-#include <memory>
-
-class ImageButton;
+class PageInputBarrier;
 class QKeyEvent;
 class SettingsPageForm;
-class SkinnedWindowLook;
-class WindowDrag;
 
 // The settings window: the platform's settings page in a skinned 429 x 421
-// window with a close button. It runs modally and ends with Accepted (1)
-// after the page's save button has written everything, Rejected otherwise
-// (the page's cancel, the close button): then nothing on disk has changed.
-// A save the settings file does not take leaves the window open and tells
-// the player why.
-// Key presses anywhere in it go through the hotkey capture first.
-class SettingsWindow : public QDialog
+// window with a close button. It runs modally and ends with Ok after the
+// page's save button has written everything, Cancel otherwise (the page's
+// cancel, the close button): then nothing on disk has changed. A save the
+// settings file does not take leaves the window open and tells the player why.
+//
+// Key presses anywhere in it go through the hotkey capture first. A key
+// pressed while the page has yet to answer a click (which may choose
+// another hotkey field) waits for that answer, so it goes into the field
+// the page shows chosen.
+class SettingsWindow : public PageDialog
 {
     Q_OBJECT
 public:
@@ -32,23 +30,18 @@ public:
     SettingsWindow(CaptureTarget& captureTarget, QWidget* parent = nullptr);
     ~SettingsWindow() override;
 
-    SettingsPageForm* form() const { return m_pWebForm.get(); }
-    ImageButton* closeButton() const { return m_closeButton; }
-
-    // A key press in this window: whether the capture keeps it from the page.
-    bool filterKey(QKeyEvent* event);
+    SettingsPageForm* form() const { return m_form; }
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
+    bool filterKey(QKeyEvent* event) override;
+    void pointerReleased(const QPoint& pos) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void save();
 
-    SkinnedWindowLook* m_look;
-    WindowDrag* m_drag;
-    ImageButton* m_closeButton;
     HotkeyTextCodec m_codec;
     HotkeyCapture m_capture{m_codec};
-    std::unique_ptr<SettingsPageForm> m_pWebForm;
+    SettingsPageForm* m_form;
+    PageInputBarrier* m_clickAnswer;
 };

@@ -1,5 +1,6 @@
 #include "web/page_bridge.h"
 
+#include "web/script_literals.h"
 #include "web/web_logging.h"
 
 #include <QFile>
@@ -123,6 +124,20 @@ QString PageBridge::registerFunction(std::shared_ptr<JsFunction> function)
 QString PageBridge::registerForEveryDocument(std::shared_ptr<JsFunction> function)
 {
     return keep(Handler{std::move(function), QString(), true});
+}
+
+void PageBridge::afterPendingCalls(std::function<void()> done)
+{
+    auto token = std::make_shared<QString>();
+    *token = registerFunction(
+        std::make_shared<JsFunction>([this, token, done = std::move(done)](const PageValues&) {
+            m_handlers.remove(*token);
+            done();
+        }));
+    m_page->runJavaScript(
+        QStringLiteral("window[%1](%2, {});")
+            .arg(jsonStringLiteral(QString::fromLatin1(kSendFunction)), jsonStringLiteral(*token)),
+        QWebEngineScript::MainWorld);
 }
 
 QString PageBridge::keep(Handler handler)

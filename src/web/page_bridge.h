@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QWebChannel;
@@ -62,6 +63,11 @@ public:
     // Keeps `function` for the life of the page, for a handler that the
     // launcher's own document-creation script puts into every document.
     QString registerForEveryDocument(std::shared_ptr<JsFunction> function);
+
+    // Runs `done` once every call the current document's handlers made
+    // before now has been delivered: one call of its own, sent after them,
+    // comes back after them. Nothing runs when the page moves on first.
+    void afterPendingCalls(std::function<void()> done);
 
     // From now on script results and clicks are dropped: the owner of the
     // page is going away and must not be called back.

@@ -532,7 +532,7 @@ TEST_F(GameEndToEnd, ThePopupReachesEveryToolAndTheSettingsWindowChangesWhatTheP
     openSettings();
     run.click(kSettingsAutoLogin);
     run.click(kSettingsCancel);
-    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("settings window ended: 0")));
+    ASSERT_TRUE(waitForGameLine(run, QStringLiteral("settings window ended: 2")));
     EXPECT_EQ(readAll(settingsFilePath()), savedFile);
 
     // The platform heard each action once, in the player's order.

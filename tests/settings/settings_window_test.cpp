@@ -50,6 +50,13 @@ const QString kSettingsPage = QStringLiteral(
     "true; };"
     "document.addEventListener('keydown', function (e) {"
     "  keys.push((e.ctrlKey ? 'Ctrl+' : '') + (e.altKey ? 'Alt+' : '') + e.key); });"
+    // The page shows the hotkey field clicked last as chosen; a busy page
+    // takes `clickDelayMs` to answer a click.
+    "window.chosen = ''; window.clickDelayMs = 0;"
+    "['screenshots', 'screentoggle', 'fullscreen'].forEach(function (id) {"
+    "  document.getElementById(id).addEventListener('click', function () {"
+    "    var end = Date.now() + clickDelayMs; while (Date.now() < end) {}"
+    "    chosen = id; }); });"
     "</script></body></html>");
 
 class SettingsWindowTest : public ::testing::Test
@@ -90,8 +97,9 @@ protected:
     }
     QStringList keys() const { return runScript(page(), QStringLiteral("keys")).toStringList(); }
 
-    // The player clicks the middle of element `id`.
-    void click(const QString& id)
+    // The player clicks the middle of element `id`, then presses `thenKeys`
+    // (if any) at once.
+    void click(const QString& id, const QStringList& thenKeys = {})
     {
         const QJsonObject box =
             QJsonDocument::fromJson(
@@ -108,9 +116,11 @@ protected:
                             int(box.value(QStringLiteral("y")).toDouble() +
                                 box.value(QStringLiteral("height")).toDouble() / 2));
         const QPoint at = m_window->form()->getView()->mapToGlobal(middle);
-        ASSERT_TRUE(
-            xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                     QStringLiteral("click"), QStringLiteral("1")}));
+        QStringList actions{QStringLiteral("mousemove"), QString::number(at.x()),
+                            QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")};
+        for (const QString& key : thenKeys)
+            actions << QStringLiteral("key") << key;
+        ASSERT_TRUE(xdotool(actions));
     }
 
     // Presses `keys` and waits until the page has received `value`.
@@ -190,7 +200,7 @@ TEST_F(SettingsWindowTest, KeysComposeHotkeysOnlyForTheChosenFieldAndTheRestReac
     // Cancel: the file is as it was, to the byte.
     click(QStringLiteral("formcancel"));
     ASSERT_TRUE(waitFor([&] { return m_finished->count() == 1; }, 10000));
-    EXPECT_EQ(m_finished->first().first().toInt(), int(QDialog::Rejected));
+    EXPECT_EQ(m_finished->first().first().toInt(), int(DialogResult::Cancel));
     EXPECT_EQ(readAll(settingsFilePath()), fileBefore);
 }
 
@@ -206,7 +216,7 @@ TEST_F(SettingsWindowTest, SaveWritesEverythingAndTheChosenFieldOutlivesTheWindo
         [&] { return runScript(page(), QStringLiteral("soundoff.checked")).toBool(); }, 10000));
     click(QStringLiteral("formsave"));
     ASSERT_TRUE(waitFor([&] { return m_finished->count() == 1; }, 10000));
-    EXPECT_EQ(m_finished->first().first().toInt(), int(QDialog::Accepted));
+    EXPECT_EQ(m_finished->first().first().toInt(), int(DialogResult::Ok));
     const auto setting = [](const char* key) {
         return readSetting(QStringLiteral("Setting"), QString::fromLatin1(key),
                            QStringLiteral("none"));
@@ -237,9 +247,50 @@ TEST_F(SettingsWindowTest, SaveWritesEverythingAndTheChosenFieldOutlivesTheWindo
         xdotool({QStringLiteral("mousemove"), QString::number(close.x()),
                  QString::number(close.y()), QStringLiteral("click"), QStringLiteral("1")}));
     ASSERT_TRUE(waitFor([&] { return m_finished->count() == 1; }, 10000));
-    EXPECT_EQ(m_finished->first().first().toInt(), int(QDialog::Rejected));
+    EXPECT_EQ(m_finished->first().first().toInt(), int(DialogResult::Cancel));
     EXPECT_EQ(readAll(settingsFilePath()), fileBefore);
     EXPECT_TRUE(QFile::exists(entry));
+}
+
+// The page answers clicks slowly, as on a loaded machine: a key pressed
+// right after a click on another hotkey field goes into the field the page
+// shows chosen, not the one chosen before, and keys that make no hotkey
+// still reach the page in the order pressed.
+TEST_F(SettingsWindowTest, AKeyRightAfterAClickGoesIntoTheFieldThePageChose)
+{
+    SettingsWindow* window = open();
+    click(QStringLiteral("screenshots"));
+    ASSERT_TRUE(waitFor(
+        [&] { return window->form()->captureTarget() == CaptureTarget::Screenshot; }, 10000));
+    runScript(page(), QStringLiteral("clickDelayMs = 800"));
+
+    const struct
+    {
+        const char* field;
+        QStringList keys;
+        const char* expected;
+    } rounds[] = {
+        {"screentoggle", {"F9"}, "screentoggle=F9"},
+        {"fullscreen", {"ctrl+Tab", "alt+F7"}, "fullscreen=Alt+F7"},
+        {"screenshots", {"F6", "ctrl+shift+d"}, "screenshots=Ctrl+Shift+D"},
+    };
+    for (const auto& round : rounds) {
+        const QString field = QString::fromLatin1(round.field);
+        const qsizetype receivedBefore = received().size();
+        const qsizetype keysBefore = keys().size();
+        click(field, round.keys);
+        ASSERT_TRUE(waitFor(
+            [&] { return received().value(received().size() - 1) == round.expected; }, 10000))
+            << received().join(u' ');
+        EXPECT_EQ(runScript(page(), QStringLiteral("chosen")).toString(), field);
+        // Every hotkey went into the chosen field and nowhere else.
+        for (const QString& value : received().mid(receivedBefore))
+            EXPECT_TRUE(value.startsWith(field + u'=')) << value;
+        if (round.keys.contains(QStringLiteral("ctrl+Tab"))) {
+            EXPECT_TRUE(keys().mid(keysBefore).contains(QStringLiteral("Ctrl+Tab")))
+                << keys().join(u' ');
+        }
+    }
 }
 
 // 保存 on a settings file that does not take the values: the window stays
@@ -301,7 +352,7 @@ TEST_F(SettingsWindowTest, AFailedSaveKeepsTheWindowOpenAndSaysWhy)
     // The window kept the choice: 保存 now saves it and ends the window.
     click(QStringLiteral("formsave"));
     ASSERT_TRUE(waitFor([&] { return m_finished->count() == 1; }, 10000));
-    EXPECT_EQ(m_finished->first().first().toInt(), int(QDialog::Accepted));
+    EXPECT_EQ(m_finished->first().first().toInt(), int(DialogResult::Ok));
     EXPECT_EQ(readSetting(QStringLiteral("Setting"), QStringLiteral("screentoggle"), QString()),
               QStringLiteral("F9"));
 }
