@@ -216,7 +216,7 @@ void GameWindow::selectServer()
             emit quitConfirmed();
             return;
         }
-        chosen = selection.getGameUrl();
+        chosen = selection.gameUrl();
     }
     if (chosen.isEmpty() || !m_gameView)
         return;

@@ -1,21 +1,18 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/page_dialog.h"
+
 #include <QString>
 
-#include <memory>
-
 class ServerPageForm;
-class SkinnedWindowLook;
-class WindowDrag;
 
 // The server selection window: the platform's server list in a skinned
 // 430 x 414 window. A navigation of the page into a game ("play_gamecode",
 // cancelled, or "client=pc", left to load) becomes the chosen game address
-// and ends the window; the page's close button ends it without a choice.
-// Enter and Esc do nothing; closing it through the window system asks
-// whether to quit the whole launcher.
-class ServerWindow : public QDialog
+// and ends the window with Ok; the page's close button ends it with Ok and
+// without a choice. Enter and Esc do nothing; closing it through the window
+// system asks whether to quit the whole launcher.
+class ServerWindow : public PageDialog
 {
     Q_OBJECT
 public:
@@ -30,22 +27,19 @@ public:
     ~ServerWindow() override;
 
     // The game address chosen on the page; empty when none was.
-    QString getGameUrl() const { return m_gameUrl; }
+    QString gameUrl() const { return m_gameUrl; }
 
-    ServerPageForm* form() const { return m_pWebForm.get(); }
+    ServerPageForm* form() const { return m_form; }
 
 public slots:
     void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void onNavigationNotice();
 
-    SkinnedWindowLook* m_look;
-    WindowDrag* m_drag;
-    std::unique_ptr<ServerPageForm> m_pWebForm;
+    ServerPageForm* m_form;
     QString m_gameUrl;
 };

@@ -5,11 +5,9 @@
 #include "ui/image_button.h"
 #include "ui/resource_ids.h"
 #include "ui/skinned_window.h"
-#include "ui/window_drag.h"
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QVariantAnimation>
 
@@ -24,31 +22,21 @@ void TipsReadiness::markReady()
 }
 
 TipsWindow::TipsWindow(TipsReadiness& readiness, QScreen* monitor)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_look(new SkinnedWindowLook(this)), m_drag(new WindowDrag(this)),
-      m_closeButton(new ImageButton(this)), m_slide(new QVariantAnimation(this))
+    : PageDialog(IDB_TIPS_BACKGROUND, kSize, nullptr,
+                 Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_form(adoptPage(std::make_unique<TipsPageForm>(this))), m_slide(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("TipsWindow"));
     setWindowTitle(loadString(IDS_LAUNCHER_NAME));
     // The game keeps the keyboard while the tips come and go.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    m_look->setBackgroundBitmap(IDB_TIPS_BACKGROUND);
-    m_look->setLayered(true, SkinnedWindowLook::kLayeredAlpha);
-    m_look->setRoundCorners(0, 0);
-    setFixedSize(kSize);
+    setEscapeKey(EscapeKey::Ignored);
 
-    m_form = std::make_unique<TipsPageForm>(this);
-    connect(m_form.get(), &TipsPageForm::contentFound, &readiness, &TipsReadiness::markReady);
+    connect(m_form, &TipsPageForm::contentFound, &readiness, &TipsReadiness::markReady);
     m_form->open(loadString(IDS_TIPS_PAGE));
 
-    m_closeButton->setGeometry(kSize.width() - 24, 5, 22, 22);
-    m_closeButton->setImages(IDP_CLOSE, IDP_CLOSE_HOVER, IDP_CLOSE_PRESSED);
-    m_closeButton->setFocusPolicy(Qt::NoFocus);
-    m_closeButton->hide();
-    connect(m_closeButton, &ImageButton::clicked, this, [this] {
-        hide();
-        setState(State::Closed);
-    });
+    // Shown with the page.
+    addCloseButton(QRect(kSize.width() - 24, 5, 22, 22))->hide();
 
     if (QScreen* screen = monitor ? monitor : QGuiApplication::primaryScreen()) {
         setScreen(screen);
@@ -78,10 +66,12 @@ TipsWindow::TipsWindow(TipsReadiness& readiness, QScreen* monitor)
         connect(&readiness, &TipsReadiness::ready, this, &TipsWindow::slideIn);
 }
 
-TipsWindow::~TipsWindow()
+TipsWindow::~TipsWindow() = default;
+
+void TipsWindow::reject()
 {
-    // The form goes first, so nothing of the page reaches this window any more.
-    m_form.reset();
+    PageDialog::reject();
+    setState(State::Closed);
 }
 
 void TipsWindow::slideIn()
@@ -91,7 +81,7 @@ void TipsWindow::slideIn()
     show();
     // Showing gives the look its shape; the slide reveals that shape
     // from its bottom line upwards, before anything is drawn.
-    m_fullRegion = m_look->visibleRegion();
+    m_fullRegion = look()->visibleRegion();
     setMask(m_fullRegion & QRegion(0, kSize.height() - 1, kSize.width(), 1));
     setState(State::Sliding);
     m_slide->start();
@@ -101,8 +91,8 @@ void TipsWindow::showContents()
 {
     if (m_state != State::Sliding)
         return;
-    m_closeButton->show();
-    m_closeButton->raise();
+    closeButton()->show();
+    closeButton()->raise();
     m_form->showPage();
     setState(State::Shown);
 }
@@ -115,18 +105,10 @@ void TipsWindow::setState(State state)
 
 void TipsWindow::changeEvent(QEvent* event)
 {
-    QWidget::changeEvent(event);
+    PageDialog::changeEvent(event);
     // Activated with the pointer elsewhere (the keyboard, the window
     // system): not the player's click, so the game gets the focus back.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isMinimized() &&
         !rect().contains(mapFromGlobal(QCursor::pos())))
         emit focusHandBackWanted();
-}
-
-void TipsWindow::mousePressEvent(QMouseEvent* event)
-{
-    // The background drags the window.
-    if (event->button() == Qt::LeftButton)
-        m_drag->begin(event->globalPosition().toPoint());
-    QWidget::mousePressEvent(event);
 }

@@ -1,19 +1,14 @@
 #pragma once
 
+#include "ui/page_dialog.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QRegion>
 #include <QTimer>
-#include <QWidget>
 
-#include <memory>
-
-class ImageButton;
 class QScreen;
 class QVariantAnimation;
-class SkinnedWindowLook;
 class TipsPageForm;
-class WindowDrag;
 
 // Whether a tips page with its "content" has completed in this run. The
 // tips schedule keeps it for every tips window it makes: once one page has
@@ -38,8 +33,9 @@ private:
 // over 300 ms and, 300 ms later, shows its page and close button. It never
 // takes the keyboard from the game: it shows without activation, and when
 // activated other than by a click into it, it asks for the game window to
-// be brought back.
-class TipsWindow : public QWidget
+// be brought back. Its close button (or the window system's close) hides it
+// for good.
+class TipsWindow : public PageDialog
 {
     Q_OBJECT
 public:
@@ -62,8 +58,9 @@ public:
     ~TipsWindow() override;
 
     State state() const { return m_state; }
-    TipsPageForm* form() const { return m_form.get(); }
-    ImageButton* closeButton() const { return m_closeButton; }
+    TipsPageForm* form() const { return m_form; }
+
+    void reject() override;
 
 signals:
     void stateChanged(TipsWindow::State state);
@@ -72,19 +69,15 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void slideIn();
     void showContents();
     void setState(State state);
 
-    SkinnedWindowLook* m_look;
-    WindowDrag* m_drag;
-    ImageButton* m_closeButton;
+    TipsPageForm* m_form;
     QVariantAnimation* m_slide;
     QTimer m_contentTimer;
     QRegion m_fullRegion;
-    std::unique_ptr<TipsPageForm> m_form;
     State m_state = State::Waiting;
 };

@@ -20,6 +20,8 @@ SettingsWindow::SettingsWindow(CaptureTarget& captureTarget, QWidget* parent)
     setObjectName(QStringLiteral("SettingsWindow"));
     setWindowModality(Qt::WindowModal);
     setWindowTitle(loadString(IDS_LAUNCHER_NAME));
+    // Esc, like Enter, makes no hotkey and goes nowhere.
+    setEscapeKey(EscapeKey::Ignored);
 
     connect(m_form, &SettingsPageForm::saveClicked, this, &SettingsWindow::save);
     connect(m_form, &SettingsPageForm::cancelClicked, this, &SettingsWindow::reject);

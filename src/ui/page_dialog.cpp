@@ -71,7 +71,8 @@ bool PageDialog::keyArrived(QKeyEvent* event)
         m_heldKeys.push_back(std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(event->clone())));
         return true;
     }
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    if (m_escape != EscapeKey::PassesOn && event->key() == Qt::Key_Escape &&
+        event->modifiers() == Qt::NoModifier) {
         if (event->type() == QEvent::KeyPress && m_escape == EscapeKey::Cancels)
             reject();
         return true;

@@ -45,8 +45,9 @@ public:
 protected:
     enum class EscapeKey
     {
-        Cancels,     // Esc ends the window with Cancel, wherever the focus is
-        DoesNothing, // Esc goes nowhere
+        PassesOn, // Esc goes to the focused widget (the page's own), else to reject()
+        Cancels,  // Esc ends the window with Cancel, wherever the focus is
+        Ignored,  // Esc goes nowhere
     };
 
     // `backgroundBitmap` 0: no picture of its own.
@@ -89,7 +90,7 @@ private:
     WindowDrag* m_drag;
     ImageButton* m_closeButton = nullptr;
     std::unique_ptr<QObject> m_page;
-    EscapeKey m_escape = EscapeKey::DoesNothing;
+    EscapeKey m_escape = EscapeKey::PassesOn;
     bool m_watchingKeys = false;
     bool m_holding = false;
     std::deque<std::unique_ptr<QKeyEvent>> m_heldKeys;

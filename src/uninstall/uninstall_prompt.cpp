@@ -12,15 +12,15 @@ int runUninstallPrompt(const std::function<void()>& startRemovalProcess)
 
 int runUninstallPrompt(InstallKind kind, const std::function<void()>& startRemovalProcess)
 {
-    int result = UninstallWindow::IDCANCEL;
+    int result = int(DialogResult::Cancel);
     {
         UninstallWindow dialog;
         result = dialog.exec();
     }
-    if (result != UninstallWindow::IDOK)
+    if (result != int(DialogResult::Ok))
         return result;
     if (!keepsItsOwnCopy(kind) && !askToRemovePlayerData())
-        return UninstallWindow::IDCANCEL;
+        return int(DialogResult::Cancel);
     sendStatistic(STAT_UNINSTALL);
     setSpeakerMute(false);
     if (startRemovalProcess)

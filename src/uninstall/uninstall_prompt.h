@@ -8,7 +8,7 @@
 // Uninstall prompt mode: runs the uninstall window. When the player confirms,
 // sends statistics event 200016, unmutes the speakers and starts the removal
 // process through `startRemoval`. Returns the window's result
-// (UninstallWindow::IDOK or UninstallWindow::IDCANCEL).
+// (DialogResult::Ok or DialogResult::Cancel).
 int runUninstallPrompt(const std::function<void()>& startRemoval = startRemovalProcess);
 
 // The same for an install of `kind`. A system install cannot remove the

@@ -195,10 +195,10 @@ TEST_F(ServerWindowTest, ANavigationIntoAGameIsTheChoiceAndEndsTheWindow)
 
         runScript(page(), QStringLiteral("document.getElementById('link').click(); 0"));
         ASSERT_TRUE(waitUntilEnded());
-        EXPECT_EQ(m_window->getGameUrl(), target);
+        EXPECT_EQ(m_window->gameUrl(), target);
         EXPECT_FALSE(m_window->isVisible());
         for (const int result : results())
-            EXPECT_EQ(result, QDialog::Accepted);
+            EXPECT_EQ(result, int(DialogResult::Ok));
 
         // The page lives on until the window goes: a cancelled address is
         // never asked for, the web client's is.
@@ -231,14 +231,14 @@ TEST_F(ServerWindowTest, EveryPagesCloseButtonEndsTheWindowWithoutAChoice)
     }));
     EXPECT_TRUE(m_window->isVisible());
     EXPECT_EQ(m_finished->count(), 0);
-    EXPECT_TRUE(m_window->getGameUrl().isEmpty());
+    EXPECT_TRUE(m_window->gameUrl().isEmpty());
 
     // The new page's close button, clicked by the player.
     waitUntilPainted();
     ASSERT_TRUE(clickOnScreen(onScreen(QStringLiteral("closebtn"))));
     ASSERT_TRUE(waitUntilEnded());
-    EXPECT_EQ(results(), QList<int>{QDialog::Accepted});
-    EXPECT_TRUE(m_window->getGameUrl().isEmpty());
+    EXPECT_EQ(results(), QList<int>{int(DialogResult::Ok)});
+    EXPECT_TRUE(m_window->gameUrl().isEmpty());
     EXPECT_FALSE(m_window->isVisible());
 }
 
@@ -273,7 +273,7 @@ TEST_F(ServerWindowTest, EnterAndEscapeLeaveTheWindowOpen)
     QCoreApplication::processEvents();
     EXPECT_TRUE(m_window->isVisible());
     EXPECT_EQ(m_finished->count(), 0);
-    EXPECT_TRUE(m_window->getGameUrl().isEmpty());
+    EXPECT_TRUE(m_window->gameUrl().isEmpty());
 }
 
 TEST_F(ServerWindowTest, TheBackgroundDragsTheWindowWhereTheSystemWillNotMoveIt)
@@ -311,7 +311,7 @@ TEST_F(ServerWindowTest, TheSystemCloseAsksWhetherToQuitTheLauncher)
     m_window->close();
     EXPECT_EQ(results(), QList<int>{ServerWindow::kQuitApplication});
     EXPECT_FALSE(m_window->isVisible());
-    EXPECT_TRUE(m_window->getGameUrl().isEmpty());
+    EXPECT_TRUE(m_window->gameUrl().isEmpty());
 }
 
 TEST_F(ServerWindowTest, ThePageHasTheKeyboardOnceShown)
@@ -347,7 +347,7 @@ TEST_F(ServerWindowTest, AFrameOnADataAddressIsNoChoice)
         }));
         EXPECT_EQ(m_finished->count(), 0);
         EXPECT_TRUE(m_window->isVisible());
-        EXPECT_TRUE(m_window->getGameUrl().isEmpty());
+        EXPECT_TRUE(m_window->gameUrl().isEmpty());
         m_window.reset();
     }
 }
@@ -376,7 +376,7 @@ TEST_F(ServerWindowTest, AFrameOfAnotherSiteChoosesNothing)
             waitFor([&] { return m_finished->count() > 0 || otherOrigin.wasRequested(path); }));
         EXPECT_EQ(m_finished->count(), 0);
         EXPECT_TRUE(m_window->isVisible());
-        EXPECT_TRUE(m_window->getGameUrl().isEmpty());
+        EXPECT_TRUE(m_window->gameUrl().isEmpty());
         m_window.reset();
     }
 }

@@ -155,7 +155,7 @@ void UninstallWindowTest::pointMainWebAt(const QString& base)
 void UninstallWindowTest::openWindow()
 {
     m_window = std::make_unique<UninstallWindow>();
-    m_ready = std::make_unique<QSignalSpy>(m_window->getWebForm(), &UninstallPageForm::pageReady);
+    m_ready = std::make_unique<QSignalSpy>(m_window->form(), &UninstallPageForm::pageReady);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -170,7 +170,7 @@ int UninstallWindowTest::runPrompt(
         if (!up)
             return; // nothing to close: the run ends by itself
         QPointer<UninstallWindow> guard(window);
-        QSignalSpy ready(window->getWebForm(), &UninstallPageForm::pageReady);
+        QSignalSpy ready(window->form(), &UninstallPageForm::pageReady);
         act(*window, ready);
         if (guard && guard->isVisible())
             guard->reject();
@@ -193,11 +193,10 @@ void UninstallWindowTest::theWindowHasItsLook()
     QCOMPARE(qRound(window.windowOpacity() * 255), 250);
 
     // The page fills the whole window once it has completed.
-    QWebEngineView* view = window.getWebForm()->getView();
+    QWebEngineView* view = window.form()->getView();
     QVERIFY(view && view->isVisible());
     QCOMPARE(view->geometry(), QRect(0, 0, 530, 422));
-    QCOMPARE(window.getWebForm()->getWebBrowser()->url().toString(),
-             m_platform.url(kUninstallPath));
+    QCOMPARE(window.form()->getWebBrowser()->url().toString(), m_platform.url(kUninstallPath));
     const auto uninstallPage = [](const QJsonObject& record) {
         return record.value(QStringLiteral("page")).toString() == u"uninstall";
     };
@@ -221,10 +220,10 @@ void UninstallWindowTest::cancellingRemovesNothingAndSendsNothing()
         if (way.isEmpty())
             window.close();
         else
-            clickElement(window.getWebForm()->getWebBrowser(), way);
+            clickElement(window.form()->getWebBrowser(), way);
         QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kPageTimeoutMs);
     });
-    QCOMPARE(result, int(UninstallWindow::IDCANCEL));
+    QCOMPARE(result, int(DialogResult::Cancel));
     // Nothing queued, nothing sent, nothing started, the speakers as they were.
     QVERIFY(m_statistics.idle());
     QCOMPARE(sent.count(), 0);
@@ -238,10 +237,10 @@ void UninstallWindowTest::confirmingSendsTheEventUnmutesAndStartsOneRemoval()
 {
     const int result = runPrompt([](UninstallWindow& window, QSignalSpy& ready) {
         waitForPageReady(ready);
-        clickElement(window.getWebForm()->getWebBrowser(), QStringLiteral("formsave"));
+        clickElement(window.form()->getWebBrowser(), QStringLiteral("formsave"));
         QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kPageTimeoutMs);
     });
-    QCOMPARE(result, int(UninstallWindow::IDOK));
+    QCOMPARE(result, int(DialogResult::Ok));
 
     const QJsonObject event = m_platform.waitForRecord(QStringLiteral("statistics"));
     QCOMPARE(event.value(QStringLiteral("code")).toInt(), 200016);
@@ -260,7 +259,7 @@ void UninstallWindowTest::confirmingSendsTheEventUnmutesAndStartsOneRemoval()
 void UninstallWindowTest::everyKeyReleaseCallsCheckedOnce()
 {
     openWindow();
-    UninstallPageForm* form = m_window->getWebForm();
+    UninstallPageForm* form = m_window->form();
     waitForPageReady(*m_ready);
     QWebEnginePage* page = form->getWebBrowser();
     // Every call the page's function gets, with its arguments.
@@ -302,7 +301,7 @@ void UninstallWindowTest::aPageUnderAnotherAddressCannotEndTheWindow()
 
     openWindow();
     QSignalSpy finished(m_window.get(), &QDialog::finished);
-    UninstallPageForm* form = m_window->getWebForm();
+    UninstallPageForm* form = m_window->form();
     QTRY_VERIFY_WITH_TIMEOUT(form->getView()->isVisible(), kPageTimeoutMs); // completed and shown
     QVERIFY(server.wasRequested(QStringLiteral("/moved/")));
     clickElement(form->getWebBrowser(), QStringLiteral("formsave"));
@@ -322,7 +321,7 @@ void UninstallWindowTest::theLaunchersHandlersAnswerOnlyTheirOwnDocument()
     openWindow();
     QSignalSpy finished(m_window.get(), &QDialog::finished);
     waitForPageReady(*m_ready);
-    QWebEnginePage* page = m_window->getWebForm()->getWebBrowser();
+    QWebEnginePage* page = m_window->form()->getWebBrowser();
     QVERIFY(loadIntruderAndWaitForRefusals(page, otherOrigin.url(QStringLiteral("/intruder/")),
                                            kPageTimeoutMs));
     letPendingCallsArrive(page);
@@ -342,7 +341,7 @@ void UninstallWindowTest::thePlatformsErrorPageIsShownAndNoAnswerOffersRetry()
         {}, 503);
     pointMainWebAt(server.url(QString()));
     openWindow();
-    UninstallPageForm* form = m_window->getWebForm();
+    UninstallPageForm* form = m_window->form();
     QTRY_VERIFY_WITH_TIMEOUT(form->getView()->isVisible(), kPageTimeoutMs);
     QCOMPARE(evaluate(form->getWebBrowser(),
                       QStringLiteral("document.getElementById('notice').textContent"))
@@ -367,7 +366,7 @@ void UninstallWindowTest::thePlatformsErrorPageIsShownAndNoAnswerOffersRetry()
     pointMainWebAt(m_platform.baseUrl());
     QTest::mouseClick(panel->retryButton(), Qt::LeftButton);
     waitForPageReady(*m_ready);
-    QVERIFY(m_window->getWebForm()->getView()->isVisible());
+    QVERIFY(m_window->form()->getView()->isVisible());
     QVERIFY(!panel->isVisible());
 }
 
@@ -378,7 +377,7 @@ void UninstallWindowTest::thePageHasTheKeyboardAndEscCancelsAfterAClickIntoIt()
     openWindow();
     QSignalSpy finished(m_window.get(), &QDialog::finished);
     waitForPageReady(*m_ready);
-    QWebEngineView* view = m_window->getWebForm()->getView();
+    QWebEngineView* view = m_window->form()->getView();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->isActiveWindow(), kPageTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(evaluate(view->page(), QStringLiteral("document.hasFocus()")).toBool(),
                              kPageTimeoutMs);
@@ -401,7 +400,7 @@ void UninstallWindowTest::thePageHasTheKeyboardAndEscCancelsAfterAClickIntoIt()
         QStringLiteral("other"), kPageTimeoutMs);
     QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kPageTimeoutMs);
-    QCOMPARE(finished.at(0).at(0).toInt(), int(UninstallWindow::IDCANCEL));
+    QCOMPARE(finished.at(0).at(0).toInt(), int(DialogResult::Cancel));
 }
 
 void UninstallWindowTest::aSystemInstallSaysThePackageManagerRemovesTheProgram_data()
@@ -439,7 +438,7 @@ void UninstallWindowTest::aSystemInstallSaysThePackageManagerRemovesTheProgram()
     const int result = runPrompt(
         [](UninstallWindow& window, QSignalSpy& ready) {
             waitForPageReady(ready);
-            clickElement(window.getWebForm()->getWebBrowser(), QStringLiteral("formsave"));
+            clickElement(window.form()->getWebBrowser(), QStringLiteral("formsave"));
             QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kPageTimeoutMs);
         },
         InstallKind::System);
@@ -448,7 +447,7 @@ void UninstallWindowTest::aSystemInstallSaysThePackageManagerRemovesTheProgram()
     QVERIFY2(notice.contains(QString::fromUtf8("软件包管理器")), qPrintable(notice));
     QVERIFY(notice.contains(QStringLiteral("apt remove kestrane")));
     QVERIFY(!notice.contains(QString::fromUtf8("已卸载")));
-    QCOMPARE(result, int(removes ? UninstallWindow::IDOK : UninstallWindow::IDCANCEL));
+    QCOMPARE(result, int(removes ? DialogResult::Ok : DialogResult::Cancel));
     // The program stays: no removal copy is ever made.
     QVERIFY(!QFileInfo::exists(m_removalCopy));
     if (!removes) {
