@@ -2,7 +2,7 @@
 
 #include "game/game_logging.h"
 #include "web/js_function.h"
-#include "web/page_bridge.h"
+#include "web/page_callbacks.h"
 #include "web/page_contract.h"
 #include "web/script_literals.h"
 #include "web/web_profile.h"
@@ -63,7 +63,7 @@ QString clickTraceSource(const QString& token)
                "    }\n"
                "  }, true);\n"
                "})();\n")
-        .arg(jsonStringLiteral(QString::fromLatin1(PageBridge::kSendFunction)))
+        .arg(jsonStringLiteral(QString::fromLatin1(PageCallbacks::kSendFunction)))
         .arg(jsonStringLiteral(token))
         .arg(jsonStringLiteral(QString::fromLatin1(kHrefValue)));
 }
@@ -102,7 +102,7 @@ GameView::GameView(QWidget* parent) : QWebEngineView(parent)
 
 GameView::~GameView()
 {
-    if (PageBridge* bridge = PageBridge::of(page()))
+    if (PageCallbacks* bridge = PageCallbacks::of(page()))
         bridge->shutdown();
 }
 
@@ -126,7 +126,7 @@ void GameView::refresh()
 
 void GameView::installPageScripts(QWebEnginePage* page)
 {
-    PageBridge* bridge = PageBridge::install(page);
+    PageCallbacks* bridge = PageCallbacks::install(page);
     const QString token = bridge->registerForEveryDocument(std::make_shared<JsFunction>(
         [](const PageValues& values) {
             qCDebug(lcGameTrace).noquote()

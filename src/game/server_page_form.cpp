@@ -2,38 +2,30 @@
 
 #include "web/game_address.h"
 #include "web/page_contract.h"
-#include "web/script_bridge.h"
-
-#include <QPointer>
-
-#include <memory>
+#include "web/page_script_calls.h"
 
 ServerPageForm::ServerPageForm(QWidget* hostWindow) : PageForm(PageFormKind::Server, hostWindow) {}
 
-void ServerPageForm::onBeforeNavigate(const QString& url, bool isMainFrame, bool* cancel)
+bool ServerPageForm::acceptNavigation(const QUrl& url, bool isMainFrame)
 {
     // A frame (another site's, say) loads what it likes inside the page; it
     // never chooses the game.
     if (!isMainFrame)
-        return;
-    if (isWebAddressWith(url, PageContract::kGameAddressMarker))
-        *cancel = true;
-    m_serverNavigationAddress = url;
+        return true;
+    const QString address = url.toString(QUrl::FullyEncoded);
+    m_serverNavigationAddress = address;
     emit navigationNotice();
+    return !isWebAddressWith(address, PageContract::kGameAddressMarker);
 }
 
 void ServerPageForm::onDocumentComplete(const QString&)
 {
     // Every completed document, frames included, without looking at its address.
     showPage();
-    const ScriptObject window = getScriptWindow();
+    const ScriptObject window = scriptWindow();
     if (window.isNull())
         return;
     const ScriptObject document = window.property(PageContract::kDocument);
-    QPointer<ServerPageForm> self = this;
-    auto close = std::make_shared<JsFunction>([self](const PageValues&) {
-        if (self)
-            emit self->closeClicked();
-    });
-    attachClickHandler(document, PageContract::Server::kCloseButton, close);
+    attachClickHandler(document, PageContract::Server::kCloseButton,
+                       handler([this](const PageValues&) { emit closeClicked(); }));
 }

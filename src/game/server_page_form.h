@@ -2,21 +2,20 @@
 
 #include "web/page_form.h"
 
-#include <QObject>
 #include <QString>
 
 // The page form of the server list: it keeps the address of every
 // navigation the page's main frame is about to make and tells its window,
 // cancels the ones that go straight into a game ("play_gamecode"), and tells
 // of a click on the page's close button. Frames inside the page choose nothing.
-class ServerPageForm : public QObject, public PageForm
+class ServerPageForm : public PageForm
 {
     Q_OBJECT
 public:
     explicit ServerPageForm(QWidget* hostWindow);
 
-    void onDocumentComplete(const QString& url) override;
-    void onBeforeNavigate(const QString& url, bool isMainFrame, bool* cancel) override;
+    void onDocumentComplete(const QString& address) override;
+    bool acceptNavigation(const QUrl& url, bool isMainFrame) override;
 
     // The last address the server page was about to navigate to.
     QString serverNavigationAddress() const { return m_serverNavigationAddress; }

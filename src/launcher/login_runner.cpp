@@ -10,7 +10,7 @@ namespace {
 LoginOutcome outcomeOf(const LoginWindow& login, const PlayerData& player)
 {
     LoginOutcome outcome;
-    outcome.gameUrl = login.getGameUrl();
+    outcome.gameUrl = login.gameUrl();
     outcome.userCode = player.userCode;
     outcome.userId = player.userId;
     outcome.balance = player.balance;
@@ -25,7 +25,7 @@ LoginOutcome runLoginWindow(const std::function<void(const LoginOutcome&)>& game
     PlayerData player;
     LoginWindow login(state, player);
     QObject::connect(&login, &LoginWindow::gameReached, &login, [&] {
-        reportLoginOutcome(login.getGameUrl(), player);
+        reportLoginOutcome(login.gameUrl(), player);
         if (gameReached)
             gameReached(outcomeOf(login, player));
     });

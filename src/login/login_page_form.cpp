@@ -33,14 +33,12 @@ LoginPageForm::LoginPageForm(QWidget* hostWindow, CredentialStore* credentials, 
 {
     // The submit handler gets the fields as they were at the click, so a
     // page that moves on right after the click loses nothing.
-    m_submitHandler =
-        std::make_shared<JsFunction>([this](const PageValues& values) { onSubmitClick(values); },
-                                     QStringList{Contract::kCode, Contract::kPassword});
-    m_rememberHandler =
-        std::make_shared<JsFunction>([this](const PageValues&) { onRememberClick(); });
+    m_submitHandler = handler([this](const PageValues& values) { onSubmitClick(values); },
+                              QStringList{Contract::kCode, Contract::kPassword});
+    m_rememberHandler = handler([this](const PageValues&) { onRememberClick(); });
 
-    if (QWebEnginePage* page = getWebBrowser()) {
-        connect(page, &QWebEnginePage::loadStarted, this, [this] { ++m_documentRound; });
+    if (QWebEnginePage* webPage = page()) {
+        connect(webPage, &QWebEnginePage::loadStarted, this, [this] { ++m_documentRound; });
     }
     if (m_credentials) {
         connect(m_credentials, &CredentialStore::loaded, this, [this] {
@@ -53,36 +51,37 @@ LoginPageForm::LoginPageForm(QWidget* hostWindow, CredentialStore* credentials, 
 
 LoginPageForm::~LoginPageForm() = default;
 
-void LoginPageForm::onBeforeNavigate(const QString& url, bool isMainFrame, bool* cancel)
+bool LoginPageForm::acceptNavigation(const QUrl& url, bool isMainFrame)
 {
     // A frame (another site's, say) loads what it likes inside the page; it
     // never chooses the game.
     if (!isMainFrame)
-        return;
-    if (isGameAddress(url))
-        *cancel = true; // the game opens in the game window, not here
-    if (getHostWindow()) {
-        m_state.loginNavigationAddress = url;
+        return true;
+    const QString address = url.toString(QUrl::FullyEncoded);
+    if (hostWindow()) {
+        m_state.loginNavigationAddress = address;
         emit navigationNotice();
     }
+    // The game opens in the game window, not here.
+    return !isGameAddress(address);
 }
 
-void LoginPageForm::onDocumentComplete(const QString& url)
+void LoginPageForm::onDocumentComplete(const QString& address)
 {
     const int round = ++m_documentRound;
     showPage();
     emit pageShown();
 
-    m_scriptWindow = getScriptWindow();
+    m_scriptWindow = scriptWindow();
     if (m_scriptWindow.isNull())
         return;
     const ScriptObject document = m_scriptWindow.property(PageContract::kDocument);
-    if (isPlayerDataAddress(url))
+    if (isPlayerDataAddress(address))
         readPlayerData(document);
 
     // A page under any other address than the one opened (after a redirect,
     // say) is shown as it is.
-    if (url != getUrl())
+    if (address != url())
         return;
     focusFirstField(document);
     if (m_credentials && !m_credentials->isLoaded()) {

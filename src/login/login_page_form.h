@@ -2,9 +2,8 @@
 
 #include "web/js_function.h"
 #include "web/page_form.h"
-#include "web/script_bridge.h"
+#include "web/page_script_calls.h"
 
-#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -22,7 +21,7 @@ struct PlayerData;
 // Everything it does in the page goes through the script bridge, which
 // answers asynchronously: the steps of one page run one after the other and
 // stop when the page has moved on in the meantime.
-class LoginPageForm : public QObject, public PageForm
+class LoginPageForm : public PageForm
 {
     Q_OBJECT
 public:
@@ -30,8 +29,8 @@ public:
                   PlayerData& player);
     ~LoginPageForm() override;
 
-    void onDocumentComplete(const QString& url) override;
-    void onBeforeNavigate(const QString& url, bool isMainFrame, bool* cancel) override;
+    void onDocumentComplete(const QString& address) override;
+    bool acceptNavigation(const QUrl& url, bool isMainFrame) override;
 
     // The page's submit button was clicked, by the player or by the page;
     // `values` holds the account and password fields as they were then.

@@ -115,35 +115,34 @@ LoginWindow::LoginWindow(LoginState& state, PlayerData& player, QWidget* parent)
 
     m_look->setBackgroundBitmap(IDB_LOGIN_BACKGROUND);
 
-    m_pWebForm = std::make_unique<LoginPageForm>(this, m_credentials, m_state, m_player);
-    connect(m_pWebForm.get(), &LoginPageForm::navigationNotice, this,
-            &LoginWindow::onLoginNavigation);
-    connect(m_pWebForm.get(), &LoginPageForm::playerDataRead, this, &LoginWindow::endIfSettled);
-    m_pWebForm->activateInPlace();
+    m_form = std::make_unique<LoginPageForm>(this, m_credentials, m_state, m_player);
+    connect(m_form.get(), &LoginPageForm::navigationNotice, this, &LoginWindow::onLoginNavigation);
+    connect(m_form.get(), &LoginPageForm::playerDataRead, this, &LoginWindow::endIfSettled);
+    m_form->activateInPlace();
 
     createButtons();
 
-    m_pWebForm->setShowRect(showRect);
-    m_pWebForm->addProblemPanel(QStringLiteral("无法打开登录页面"),
-                                [] { return loadString(IDS_LOGIN_PAGE); });
+    m_form->setShowRect(showRect);
+    m_form->addProblemPanel(QStringLiteral("无法打开登录页面"),
+                            [] { return loadString(IDS_LOGIN_PAGE); });
 
-    m_pWebForm->navigate(loadString(IDS_LOGIN_PAGE));
-    m_pWebForm->hidePage(); // shown when its document completes
+    m_form->navigate(loadString(IDS_LOGIN_PAGE));
+    m_form->hidePage(); // shown when its document completes
 
     m_versionText = getFileVersionText(QCoreApplication::applicationFilePath());
     m_keyOrder = new LoginKeyOrder(
-        [form = m_pWebForm.get()]() -> QWidget* {
-            QWebEngineView* view = form->getView();
+        [form = m_form.get()]() -> QWidget* {
+            QWebEngineView* view = form->view();
             return view ? view->focusProxy() : nullptr;
         },
-        [form = m_pWebForm.get()](LoginKeyAction action, std::function<void()> answered) {
+        [form = m_form.get()](LoginKeyAction action, std::function<void()> answered) {
             if (action == LoginKeyAction::ForwardEnter)
                 form->forwardEnterKey(std::move(answered));
             else
                 form->forwardTabKey(std::move(answered));
         },
         this);
-    if (QWebEngineView* view = m_pWebForm->getView())
+    if (QWebEngineView* view = m_form->view())
         LoginKeyOrder::hideMarkerFrom(view->page());
     m_settleLimit.setSingleShot(true);
     connect(&m_settleLimit, &QTimer::timeout, this, [this] {
@@ -176,7 +175,7 @@ void LoginWindow::createButtons()
     connect(m_closeButton, &ImageButton::clicked, this, &LoginWindow::runQuitConfirmation);
 }
 
-QString LoginWindow::getGameUrl() const
+QString LoginWindow::gameUrl() const
 {
     return m_gameUrl;
 }
@@ -203,8 +202,7 @@ void LoginWindow::endWithGameAddress()
 
 void LoginWindow::endIfSettled()
 {
-    if (!m_ending || (m_pWebForm && m_pWebForm->isReadingPlayerData()) ||
-        m_credentials->hasPendingWrites())
+    if (!m_ending || (m_form && m_form->isReadingPlayerData()) || m_credentials->hasPendingWrites())
         return;
     m_settleLimit.stop();
     endWithGame();
@@ -239,7 +237,7 @@ void LoginWindow::runQuitConfirmation()
 void LoginWindow::quitProcess()
 {
     hide();
-    m_pWebForm.reset();
+    m_form.reset();
     m_credentials->waitForPendingWrites(kQuitSettleMs);
     if (StatisticsReporter* statistics = StatisticsReporter::instance())
         statistics->flush(kQuitSettleMs);

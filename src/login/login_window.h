@@ -25,14 +25,6 @@ class LoginWindow : public QDialog
 {
     Q_OBJECT
 public:
-    // Numbers of the window's controls and of the form's navigation notice.
-    enum Command : int
-    {
-        IDC_BTN_MINIMIZE = 1014,
-        IDC_BTN_CLOSE = 1027,
-        ID_LOGIN_NAVIGATION = 10001,
-    };
-
     // Once the page has headed for a game, this long at most is given to the
     // reading of the player data and to the secret store before the window ends.
     static constexpr int kSettleLimitMs = 5000;
@@ -43,14 +35,14 @@ public:
     ~LoginWindow() override;
 
     // The game address, empty until the page headed for a game.
-    QString getGameUrl() const;
+    QString gameUrl() const;
 
     // What the page after the login told about the player.
     const PlayerData& playerData() const { return m_player; }
 
-    LoginPageForm* getWebForm() const { return m_pWebForm.get(); }
+    LoginPageForm* form() const { return m_form.get(); }
 
-    // The form's notice (command 10001): the login page is about to navigate.
+    // The form's notice: the login page is about to navigate.
     void onLoginNavigation();
     // Asks whether to quit; Yes ends the process with status 0, No changes nothing.
     void runQuitConfirmation();
@@ -85,7 +77,7 @@ private:
     PlayerData& m_player;
     CredentialStore* m_credentials = nullptr;
     QString m_gameUrl;
-    std::unique_ptr<LoginPageForm> m_pWebForm;
+    std::unique_ptr<LoginPageForm> m_form;
     ImageButton* m_minimizeButton = nullptr;
     ImageButton* m_closeButton = nullptr;
     QLabel* m_notice = nullptr;

@@ -3,10 +3,6 @@
 #include "settings/settings_logging.h"
 #include "web/page_contract.h"
 
-#include <QPointer>
-
-#include <memory>
-
 namespace {
 
 SettingsValues::Key keyOf(CaptureTarget target)
@@ -32,35 +28,29 @@ SettingsPageForm::SettingsPageForm(QWidget* hostWindow, CaptureTarget& captureTa
 {
 }
 
-void SettingsPageForm::onDocumentComplete(const QString& url)
+void SettingsPageForm::onDocumentComplete(const QString& address)
 {
     showPage();
-    m_scriptWindow = getScriptWindow();
+    m_scriptWindow = scriptWindow();
     if (m_scriptWindow.isNull())
         return;
     const ScriptObject document = m_scriptWindow.property(PageContract::kDocument);
-    if (url != getUrl())
+    if (address != url())
         return;
 
-    QPointer<SettingsPageForm> self = this;
-    const auto on = [&](QLatin1StringView id, std::function<void(SettingsPageForm&)> action) {
+    const auto on = [&](QLatin1StringView id, std::function<void()> action) {
         attachClickHandler(document, id,
-                           std::make_shared<JsFunction>([self, action](const PageValues&) {
-                               if (self)
-                                   action(*self);
-                           }));
+                           handler([action = std::move(action)](const PageValues&) { action(); }));
     };
     namespace Ids = PageContract::Settings;
-    on(Ids::kSave, [](SettingsPageForm& form) { emit form.saveClicked(); });
-    on(Ids::kCancel, [](SettingsPageForm& form) { emit form.cancelClicked(); });
-    on(Ids::kAutoStart, [](SettingsPageForm& form) { form.toggle(SettingsValues::AutoStart); });
-    on(Ids::kAutoLogin, [](SettingsPageForm& form) { form.toggle(SettingsValues::AutoLogin); });
-    on(Ids::kSoundOff, [](SettingsPageForm& form) { form.toggle(SettingsValues::SoundOff); });
-    on(Ids::kScreenshotKey,
-       [](SettingsPageForm& form) { form.chooseField(CaptureTarget::Screenshot); });
-    on(Ids::kBossKey, [](SettingsPageForm& form) { form.chooseField(CaptureTarget::BossKey); });
-    on(Ids::kFullScreenKey,
-       [](SettingsPageForm& form) { form.chooseField(CaptureTarget::FullScreen); });
+    on(Ids::kSave, [this] { emit saveClicked(); });
+    on(Ids::kCancel, [this] { emit cancelClicked(); });
+    on(Ids::kAutoStart, [this] { toggle(SettingsValues::AutoStart); });
+    on(Ids::kAutoLogin, [this] { toggle(SettingsValues::AutoLogin); });
+    on(Ids::kSoundOff, [this] { toggle(SettingsValues::SoundOff); });
+    on(Ids::kScreenshotKey, [this] { chooseField(CaptureTarget::Screenshot); });
+    on(Ids::kBossKey, [this] { chooseField(CaptureTarget::BossKey); });
+    on(Ids::kFullScreenKey, [this] { chooseField(CaptureTarget::FullScreen); });
 
     for (int key = 0; key < SettingsValues::KeyCount; ++key)
         callSetControlValue(m_scriptWindow, PageContract::kSetControlValue,

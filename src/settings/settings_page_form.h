@@ -2,9 +2,8 @@
 
 #include "settings/settings_values.h"
 #include "web/page_form.h"
-#include "web/script_bridge.h"
+#include "web/page_script_calls.h"
 
-#include <QObject>
 #include <QString>
 
 // The page form of the platform's settings page. It keeps the launcher's
@@ -13,13 +12,13 @@
 // page's clicks (a switch toggles the copy only; a hotkey field becomes the
 // capture target) and puts composed hotkey texts into the target field.
 // Nothing is written before the page's save button.
-class SettingsPageForm : public QObject, public PageForm
+class SettingsPageForm : public PageForm
 {
     Q_OBJECT
 public:
     SettingsPageForm(QWidget* hostWindow, CaptureTarget& captureTarget);
 
-    void onDocumentComplete(const QString& url) override;
+    void onDocumentComplete(const QString& address) override;
 
     // The composed text into the target field, and on to the page; nothing
     // without a target.

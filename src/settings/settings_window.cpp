@@ -25,7 +25,7 @@ SettingsWindow::SettingsWindow(CaptureTarget& captureTarget, QWidget* parent)
 
     connect(m_form, &SettingsPageForm::saveClicked, this, &SettingsWindow::save);
     connect(m_form, &SettingsPageForm::cancelClicked, this, &SettingsWindow::reject);
-    PageInputBarrier::hideMarkerFrom(m_form->getWebBrowser());
+    PageInputBarrier::hideMarkerFrom(m_form->page());
     connect(m_clickAnswer, &PageInputBarrier::passed, this, &SettingsWindow::releaseHeldKeys);
     m_form->addProblemPanel(QStringLiteral("无法打开设置页面"),
                             [] { return loadString(IDS_SETTINGS_PAGE); });
@@ -53,7 +53,7 @@ void SettingsWindow::pointerReleased(const QPoint& pos)
     // A click into the page may choose another hotkey field; the page tells
     // which only after a round trip, and the keys pressed meanwhile are for
     // the field it chose.
-    QWebEngineView* view = m_form->getView();
+    QWebEngineView* view = m_form->view();
     if (!view || !view->isVisible() || !view->geometry().contains(pos))
         return;
     holdKeys();

@@ -9,24 +9,22 @@ namespace Contract = PageContract::Uninstall;
 
 UninstallPageForm::UninstallPageForm(QWidget* hostWindow)
     : PageForm(PageFormKind::Uninst, hostWindow),
-      m_confirmHandler(
-          std::make_shared<JsFunction>([this](const PageValues&) { emit confirmClicked(); })),
-      m_cancelHandler(
-          std::make_shared<JsFunction>([this](const PageValues&) { emit cancelClicked(); }))
+      m_confirmHandler(handler([this](const PageValues&) { emit confirmClicked(); })),
+      m_cancelHandler(handler([this](const PageValues&) { emit cancelClicked(); }))
 {
 }
 
 UninstallPageForm::~UninstallPageForm() = default;
 
-void UninstallPageForm::onDocumentComplete(const QString& url)
+void UninstallPageForm::onDocumentComplete(const QString& address)
 {
     showPage();
-    m_scriptWindow = getScriptWindow();
+    m_scriptWindow = scriptWindow();
     if (m_scriptWindow.isNull())
         return;
     // A document under another address (a redirect, an error page) is shown
     // but cannot end the window.
-    if (url != getUrl())
+    if (address != url())
         return;
     attachButtons(m_scriptWindow.property(PageContract::kDocument));
 }

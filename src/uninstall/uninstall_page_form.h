@@ -2,9 +2,8 @@
 
 #include "web/js_function.h"
 #include "web/page_form.h"
-#include "web/script_bridge.h"
+#include "web/page_script_calls.h"
 
-#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -13,14 +12,14 @@
 // opened has completed, the page's confirm button reports confirmClicked and
 // its cancel and close buttons report cancelClicked; the window's key
 // releases reach the page as calls of its "checked" function.
-class UninstallPageForm : public QObject, public PageForm
+class UninstallPageForm : public PageForm
 {
     Q_OBJECT
 public:
     explicit UninstallPageForm(QWidget* hostWindow);
     ~UninstallPageForm() override;
 
-    void onDocumentComplete(const QString& url) override;
+    void onDocumentComplete(const QString& address) override;
 
     // Calls the page's "checked" with two empty texts; nothing happens before
     // a document has completed or on a page without that function.

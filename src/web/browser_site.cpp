@@ -1,7 +1,7 @@
 #include "web/browser_site.h"
 
 #include "web/browser_page.h"
-#include "web/page_bridge.h"
+#include "web/page_callbacks.h"
 #include "web/page_context_menu.h"
 #include "web/view_background.h"
 #include "web/web_logging.h"
@@ -27,22 +27,21 @@ BrowserSite::BrowserSite()
         return;
     }
     m_page = new BrowserPage(sharedWebProfile(), [this](const QUrl& url, auto, bool isMainFrame) {
-        return acceptNavigation(url, isMainFrame);
+        return filterNavigation(url, isMainFrame);
     });
-    PageBridge::install(m_page);
+    PageCallbacks::install(m_page);
     // The engine's own error pages (in English) are never shown: a page that
     // cannot be loaded is the form's to report.
     m_page->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    m_loadingChanged =
-        QObject::connect(m_page, &QWebEnginePage::loadingChanged, m_page,
-                         [this](const QWebEngineLoadingInfo& info) { loadingChanged(info); });
+    m_loadingChanged = connect(m_page, &QWebEnginePage::loadingChanged, m_page,
+                               [this](const QWebEngineLoadingInfo& info) { loadingChanged(info); });
 }
 
 BrowserSite::~BrowserSite()
 {
     if (m_page) {
         // The forms are gone by now: nothing may call back into them.
-        if (PageBridge* bridge = PageBridge::of(m_page))
+        if (PageCallbacks* bridge = PageCallbacks::of(m_page))
             bridge->shutdown();
         QObject::disconnect(m_loadingChanged);
         m_page->setNavigationFilter({});
@@ -51,14 +50,17 @@ BrowserSite::~BrowserSite()
     delete m_page.data();
 }
 
-QWidget* BrowserSite::getHostWindow() const
+QWidget* BrowserSite::hostWindow() const
 {
     return nullptr;
 }
 
 void BrowserSite::onDocumentComplete(const QString&) {}
 
-void BrowserSite::onBeforeNavigate(const QString&, bool, bool*) {}
+bool BrowserSite::acceptNavigation(const QUrl&, bool)
+{
+    return true;
+}
 
 void BrowserSite::onLoadFailed(const QString&) {}
 
@@ -66,7 +68,7 @@ bool BrowserSite::activateInPlace()
 {
     if (!m_page)
         return false;
-    QWidget* host = getHostWindow();
+    QWidget* host = hostWindow();
     if (m_currentRect.isEmpty() && host)
         m_currentRect = host->rect();
     m_inPlaceActive = true;
@@ -115,17 +117,17 @@ bool BrowserSite::navigate(const QString& url)
     return true;
 }
 
-QWebEnginePage* BrowserSite::getWebBrowser() const
+QWebEnginePage* BrowserSite::page() const
 {
     return m_page;
 }
 
-QWebEngineView* BrowserSite::getView() const
+QWebEngineView* BrowserSite::view() const
 {
     return m_view;
 }
 
-ScriptObject BrowserSite::getScriptWindow() const
+ScriptObject BrowserSite::scriptWindow() const
 {
     return ScriptObject::windowOf(m_page);
 }
@@ -135,13 +137,12 @@ bool BrowserSite::engineAvailable()
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-bool BrowserSite::acceptNavigation(const QUrl& url, bool isMainFrame)
+bool BrowserSite::filterNavigation(const QUrl& url, bool isMainFrame)
 {
-    bool cancel = false;
-    onBeforeNavigate(url.toString(QUrl::FullyEncoded), isMainFrame, &cancel);
+    const bool accepted = acceptNavigation(url, isMainFrame);
     qCDebug(lcWeb) << (isMainFrame ? "navigation" : "frame navigation") << url
-                   << (cancel ? "cancelled" : "allowed");
-    return !cancel;
+                   << (accepted ? "allowed" : "cancelled");
+    return accepted;
 }
 
 void BrowserSite::loadingChanged(const QWebEngineLoadingInfo& info)

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "web/script_bridge.h"
+#include "web/page_script_calls.h"
 
 #include <QMetaObject>
+#include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -15,33 +16,33 @@ class BrowserPage;
 
 // The browser site: one embedded page shown in a rectangle of its host
 // window. It navigates to an address, moves and sizes the page, hides it
-// while it loads, and reports two events through its virtual operations:
-// every navigation before it happens (cancellable) and every completed
-// document of the main frame. The page forms derive from it.
+// while it loads, and asks its virtual operations about every navigation
+// before it happens (acceptNavigation) and tells them of every completed
+// document of the main frame and every page that could not be loaded. The
+// page forms derive from it; it is a QObject, so they signal their windows.
 //
 // The page exists from construction, so it can load before it is shown; the
 // view that shows it is made a child of the host window by activateInPlace
 // and goes away with that window. Deleting the site deletes both. Where the
 // browser engine cannot run (no widget application), the site has no page:
-// activateInPlace and Navigate return false, getWebBrowser gives null and the
+// activateInPlace and navigate return false, page() gives null and the
 // host window stays usable without its page.
-class BrowserSite
+class BrowserSite : public QObject
 {
+    Q_OBJECT
 public:
     BrowserSite();
-    virtual ~BrowserSite();
-    BrowserSite(const BrowserSite&) = delete;
-    BrowserSite& operator=(const BrowserSite&) = delete;
+    ~BrowserSite() override;
 
     // The window that hosts the page; the base has none.
-    virtual QWidget* getHostWindow() const;
-    // The main frame finished loading a document; `url` is the page's address.
-    virtual void onDocumentComplete(const QString& url);
+    virtual QWidget* hostWindow() const;
+    // The main frame finished loading a document at `address`.
+    virtual void onDocumentComplete(const QString& address);
     // The page is about to navigate to `url` (main frame, frame or redirect);
-    // setting *cancel to true stops that navigation. `isMainFrame` is false
-    // for a frame inside the page, which may come from any site: only the
-    // page's own document can choose where the launcher goes.
-    virtual void onBeforeNavigate(const QString& url, bool isMainFrame, bool* cancel);
+    // false stops that navigation. `isMainFrame` is false for a frame inside
+    // the page, which may come from any site: only the page's own document
+    // can choose where the launcher goes. The base accepts everything.
+    virtual bool acceptNavigation(const QUrl& url, bool isMainFrame);
     // The main frame's document could not be loaded at all: no answer came
     // (refused connection, unknown host, time-out). `reason` says why, in
     // the player's words. An answer with an HTTP error status is not a
@@ -62,15 +63,15 @@ public:
     // without a page or for an address that is not a valid URL.
     bool navigate(const QString& url);
 
-    // The address last given to Navigate.
-    QString getUrl() const { return m_url; }
+    // The address last given to navigate.
+    QString url() const { return m_url; }
 
     // The page, which navigates and reloads, or null without an engine.
-    QWebEnginePage* getWebBrowser() const;
+    QWebEnginePage* page() const;
     // The view that shows the page in the host window, null until activated.
-    QWebEngineView* getView() const;
+    QWebEngineView* view() const;
     // The page's window object for the script bridge (null without a page).
-    ScriptObject getScriptWindow() const;
+    ScriptObject scriptWindow() const;
 
     bool isInPlaceActive() const { return m_inPlaceActive; }
     QRect currentRect() const { return m_currentRect; }
@@ -79,7 +80,7 @@ public:
     static bool engineAvailable();
 
 private:
-    bool acceptNavigation(const QUrl& url, bool isMainFrame);
+    bool filterNavigation(const QUrl& url, bool isMainFrame);
     void loadingChanged(const QWebEngineLoadingInfo& info);
 
     QPointer<BrowserPage> m_page;

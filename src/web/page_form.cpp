@@ -47,7 +47,7 @@ PageForm::PageForm(PageFormKind kind, QWidget* hostWindow) : m_kind(kind)
 PageForm::~PageForm()
 {
     // The panel belongs to the window and may outlive the form.
-    QObject::disconnect(m_retryConnection);
+    disconnect(m_retryConnection);
     delete m_keyboardOnShow.data();
 }
 
@@ -65,8 +65,8 @@ bool PageForm::showPage()
     if (m_problemPanel)
         m_problemPanel->hide();
     const bool shown = setViewRect(m_showRect);
-    if (QWebEngineView* view = getView(); shown && view && m_kind != PageFormKind::Tips)
-        view->setFocus(Qt::OtherFocusReason);
+    if (QWebEngineView* shownView = view(); shown && shownView && m_kind != PageFormKind::Tips)
+        shownView->setFocus(Qt::OtherFocusReason);
     return shown;
 }
 
@@ -76,8 +76,8 @@ PageProblemPanel* PageForm::addProblemPanel(const QString& title, std::function<
         return m_problemPanel;
     m_retryAddress = std::move(address);
     m_problemPanel = new PageProblemPanel(title, m_hostWindow);
-    m_retryConnection = QObject::connect(m_problemPanel, &PageProblemPanel::retryRequested,
-                                         m_problemPanel, [this] { retry(); });
+    m_retryConnection = connect(m_problemPanel, &PageProblemPanel::retryRequested, m_problemPanel,
+                                [this] { retry(); });
     return m_problemPanel;
 }
 
@@ -100,10 +100,10 @@ void PageForm::retry()
 {
     m_problemPanel->hide();
     hidePage();
-    navigate(m_retryAddress ? m_retryAddress() : getUrl());
+    navigate(m_retryAddress ? m_retryAddress() : url());
 }
 
-QWidget* PageForm::getHostWindow() const
+QWidget* PageForm::hostWindow() const
 {
     return m_hostWindow;
 }
@@ -111,8 +111,20 @@ QWidget* PageForm::getHostWindow() const
 bool PageForm::open(const QString& url)
 {
     activateInPlace();
-    if (QWidget* host = getHostWindow())
+    if (QWidget* host = hostWindow())
         m_showRect = pageFormShowRect(m_kind, host->rect());
     hidePage();
     return navigate(url);
+}
+
+std::shared_ptr<JsFunction> PageForm::handler(std::function<void(const PageValues&)> callback,
+                                              QStringList valueIds)
+{
+    return std::make_shared<JsFunction>(
+        [form = QPointer<PageForm>(this),
+         callback = std::move(callback)](const PageValues& values) {
+            if (form)
+                callback(values);
+        },
+        std::move(valueIds));
 }

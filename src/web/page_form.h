@@ -1,12 +1,14 @@
 #pragma once
 
 #include "web/browser_site.h"
+#include "web/js_function.h"
 
 #include <QPointer>
 #include <QRect>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class PageProblemPanel;
 class QWidget;
@@ -36,6 +38,7 @@ QRect pageFormShowRect(PageFormKind form, const QRect& clientRect);
 // can type at once.
 class PageForm : public BrowserSite
 {
+    Q_OBJECT
 public:
     explicit PageForm(PageFormKind kind, QWidget* hostWindow = nullptr);
     ~PageForm() override;
@@ -43,10 +46,10 @@ public:
     PageFormKind kind() const { return m_kind; }
 
     void setHostWindow(QWidget* hostWindow);
-    QWidget* getHostWindow() const override;
+    QWidget* hostWindow() const override;
 
     void setShowRect(const QRect& rect) { m_showRect = rect; }
-    QRect getShowRect() const { return m_showRect; }
+    QRect showRect() const { return m_showRect; }
 
     // Activates the page in the host window, takes the form's show rectangle
     // from the host's client area, navigates to `url` and hides the page
@@ -65,6 +68,12 @@ public:
     PageProblemPanel* problemPanel() const;
 
     void onLoadFailed(const QString& reason) override;
+
+    // A click handler for the page that runs `callback` while this form
+    // lives, and not at all once it is gone: every form's handlers are made
+    // here, so none can reach a deleted form.
+    std::shared_ptr<JsFunction> handler(std::function<void(const PageValues&)> callback,
+                                        QStringList valueIds = {});
 
 private:
     void retry();

@@ -1,6 +1,6 @@
 #include "web/page_input_barrier.h"
 
-#include "web/page_bridge.h"
+#include "web/page_callbacks.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -118,7 +118,7 @@ void PageInputBarrier::markerBack()
         --m_markersOut;
     if (!m_waiting || m_markersOut > 0)
         return;
-    PageBridge* bridge = m_view ? PageBridge::of(m_view->page()) : nullptr;
+    PageCallbacks* bridge = m_view ? PageCallbacks::of(m_view->page()) : nullptr;
     if (!bridge) {
         finish();
         return;

@@ -96,8 +96,8 @@ protected:
         }));
     }
 
-    QWebEngineView* view() const { return m_window->form()->getView(); }
-    QWebEnginePage* page() const { return m_window->form()->getWebBrowser(); }
+    QWebEngineView* view() const { return m_window->form()->view(); }
+    QWebEnginePage* page() const { return m_window->form()->page(); }
 
     // Where an element of the page is on the screen (its middle).
     QPoint onScreen(const QString& elementId) const

@@ -49,7 +49,7 @@ protected:
     // Waits until the window's page has loaded and its form has looked at it.
     void waitForPageLooked(TipsWindow& tips)
     {
-        QWebEnginePage* page = tips.form()->getView()->page();
+        QWebEnginePage* page = tips.form()->view()->page();
         ASSERT_TRUE(
             waitFor([&] { return m_server.wasRequested(m_tipsPath) && !page->isLoading(); }));
         // Calls into a page run in order: this one answers after the form's.
@@ -76,9 +76,9 @@ TEST_F(TipsWindowTest, APageWithoutContentOrNoPageKeepsItHidden)
     // No platform at all.
     qputenv("KESTRANE_HOST_CLIENT_CONTENT", "http://127.0.0.1:1");
     TipsWindow unreachable(m_readiness);
-    QSignalSpy loaded(unreachable.form()->getView()->page(), &QWebEnginePage::loadFinished);
+    QSignalSpy loaded(unreachable.form()->view()->page(), &QWebEnginePage::loadFinished);
     ASSERT_TRUE(waitFor([&] { return loaded.count() > 0; }));
-    runScript(unreachable.form()->getView()->page(), QStringLiteral("1"));
+    runScript(unreachable.form()->view()->page(), QStringLiteral("1"));
     EXPECT_FALSE(unreachable.isVisible());
     EXPECT_FALSE(m_readiness.isReady());
 }
@@ -88,7 +88,7 @@ TEST_F(TipsWindowTest, ItSlidesInAboveThePanelOnceTheContentIsThereAndLeavesTheK
     m_server.page(m_tipsPath, kWithContent);
     TipsWindow tips(m_readiness);
     QStringList happened;
-    QObject::connect(tips.form()->getView()->page(), &QWebEnginePage::loadFinished,
+    QObject::connect(tips.form()->view()->page(), &QWebEnginePage::loadFinished,
                      [&] { happened << "loaded"; });
     QObject::connect(&tips, &TipsWindow::stateChanged, [&](TipsWindow::State state) {
         happened << QString::fromLatin1(
@@ -96,8 +96,8 @@ TEST_F(TipsWindowTest, ItSlidesInAboveThePanelOnceTheContentIsThereAndLeavesTheK
         if (state == TipsWindow::State::Sliding) {
             // The page and the close button wait until it has slid in.
             EXPECT_FALSE(tips.closeButton()->isVisible());
-            EXPECT_TRUE(tips.form()->getView()->geometry().isEmpty() ||
-                        !tips.form()->getView()->isVisible());
+            EXPECT_TRUE(tips.form()->view()->geometry().isEmpty() ||
+                        !tips.form()->view()->isVisible());
         }
     });
     EXPECT_FALSE(tips.isVisible());
@@ -109,7 +109,7 @@ TEST_F(TipsWindowTest, ItSlidesInAboveThePanelOnceTheContentIsThereAndLeavesTheK
         waitFor([&] { return tips.frameGeometry().bottomRight() == work.bottomRight(); }, 5000))
         << tips.frameGeometry() << " in " << work;
     EXPECT_EQ(tips.size(), QSize(278, 262));
-    EXPECT_EQ(tips.form()->getView()->geometry(), QRect(6, 31, 267, 226));
+    EXPECT_EQ(tips.form()->view()->geometry(), QRect(6, 31, 267, 226));
     EXPECT_TRUE(tips.closeButton()->isVisible());
     EXPECT_EQ(tips.closeButton()->geometry(), QRect(254, 5, 22, 22));
     // Slid in whole: nothing of it is cut off any more.

@@ -193,8 +193,8 @@ private slots:
 
 private:
     void openLoginWindow();
-    QWebEnginePage* page() const { return m_dialog->getWebForm()->getWebBrowser(); }
-    QWidget* pageInput() const { return m_dialog->getWebForm()->getView()->focusProxy(); }
+    QWebEnginePage* page() const { return m_dialog->form()->page(); }
+    QWidget* pageInput() const { return m_dialog->form()->view()->focusProxy(); }
     void waitForAutomation(int times = 1);
 
     LoopbackServer m_server;
@@ -234,7 +234,7 @@ void LoginWindowTest::openLoginWindow()
 {
     m_dialog = std::make_unique<LoginWindow>(m_state, m_player);
     m_automated =
-        std::make_unique<QSignalSpy>(m_dialog->getWebForm(), &LoginPageForm::loginPageAutomated);
+        std::make_unique<QSignalSpy>(m_dialog->form(), &LoginPageForm::loginPageAutomated);
     m_dialog->move(100, 100);
     m_dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
@@ -267,7 +267,7 @@ void LoginWindowTest::theWindowHasItsSkin()
     QCOMPARE(close->geometry(), QRect(612, 18, 22, 22));
     QVERIFY(minimize->isVisible() && close->isVisible());
     // Above the page, which fills its rectangle once shown.
-    QWebEngineView* view = dialog.getWebForm()->getView();
+    QWebEngineView* view = dialog.form()->view();
     QVERIFY(view->isVisible());
     QCOMPARE(view->geometry(), QRect(16, 18, 619, 380));
     QVERIFY(dialog.children().indexOf(close) > dialog.children().indexOf(view));
@@ -304,7 +304,7 @@ void LoginWindowTest::fillsAndSubmitsTheLoginPageOncePerProcess()
              encodeCredential(QStringLiteral("kestrane")));
 
     // The same page once more: filled again, but not submitted again.
-    m_dialog->getWebForm()->navigate(m_dialog->getWebForm()->getUrl());
+    m_dialog->form()->navigate(m_dialog->form()->url());
     waitForAutomation(2);
     QCOMPARE(jsonTexts(page(), QStringLiteral("calls")), filledAndSubmitted.mid(0, 3));
     letPendingCallsArrive(page());
@@ -348,7 +348,7 @@ void LoginWindowTest::aLoginPageReachedByARedirectIsShownButLeftAlone()
                               "\nrem=1\n"
                               "[Setting]\nautologin=1\n"));
     openLoginWindow();
-    QWebEngineView* view = m_dialog->getWebForm()->getView();
+    QWebEngineView* view = m_dialog->form()->view();
     QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), kPageTimeoutMs);
     QCOMPARE(page()->url(), QUrl(m_server.url(QStringLiteral("/moved/login/"))));
     letPendingCallsArrive(page());
@@ -447,8 +447,8 @@ void LoginWindowTest::playerDataComeFromClientServerPages()
     m_server.page(QUrl(path).path(), playerPage(elements), kNoCache);
     openLoginWindow();
     waitForAutomation();
-    QSignalSpy shown(m_dialog->getWebForm(), &LoginPageForm::pageShown);
-    QSignalSpy playerData(m_dialog->getWebForm(), &LoginPageForm::playerDataRead);
+    QSignalSpy shown(m_dialog->form(), &LoginPageForm::pageShown);
+    QSignalSpy playerData(m_dialog->form(), &LoginPageForm::playerDataRead);
     evaluate(page(), QStringLiteral("location.href = '%1'; 0").arg(path));
     QTRY_COMPARE_WITH_TIMEOUT(shown.count(), 1, kPageTimeoutMs);
     if (read)
@@ -468,7 +468,7 @@ void LoginWindowTest::aGameAddressEndsTheWindowWithoutOpeningIt()
                   kNoCache);
     openLoginWindow();
     waitForAutomation();
-    QSignalSpy playerData(m_dialog->getWebForm(), &LoginPageForm::playerDataRead);
+    QSignalSpy playerData(m_dialog->form(), &LoginPageForm::playerDataRead);
     evaluate(page(), QStringLiteral("location.href = '/client_server/version/2/'; 0"));
     QTRY_COMPARE_WITH_TIMEOUT(playerData.count(), 1, kPageTimeoutMs);
     QSignalSpy finished(m_dialog.get(), &QDialog::finished);
@@ -477,7 +477,7 @@ void LoginWindowTest::aGameAddressEndsTheWindowWithoutOpeningIt()
 
     const QString game = m_server.url(QStringLiteral("/play_gamecode/kt/clientsid/kt7/?from=test"));
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(m_dialog->getGameUrl(), game);
+    QCOMPARE(m_dialog->gameUrl(), game);
     QCOMPARE(m_state.loginNavigationAddress, game);
     QVERIFY(!m_dialog->isVisible());
     QVERIFY(!m_server.wasRequested(QStringLiteral("/play_gamecode/kt/clientsid/kt7/")));
@@ -537,12 +537,12 @@ void LoginWindowTest::anUnreachableLoginPageCanBeTriedAgain()
     for (const QLabel* label : panel->findChildren<QLabel*>())
         QVERIFY2(!label->text().contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
                  qPrintable(label->text()));
-    QVERIFY(!m_dialog->getWebForm()->getView()->isVisible());
+    QVERIFY(!m_dialog->form()->view()->isVisible());
 
     qputenv("KESTRANE_HOST_MAIN_WEB", m_server.url(QString()).toUtf8());
     QTest::mouseClick(panel->retryButton(), Qt::LeftButton);
     waitForAutomation();
-    QVERIFY(m_dialog->getWebForm()->getView()->isVisible());
+    QVERIFY(m_dialog->form()->view()->isVisible());
     QVERIFY(!panel->isVisible());
 }
 
@@ -554,7 +554,7 @@ void LoginWindowTest::thePlatformsErrorPageIsShown()
                        "<body><p id=\"notice\">平台维护中，预计 20:00 恢复</p></body></html>"),
         kNoCache, 503);
     openLoginWindow();
-    QWebEngineView* view = m_dialog->getWebForm()->getView();
+    QWebEngineView* view = m_dialog->form()->view();
     QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), kPageTimeoutMs);
     QCOMPARE(evaluate(page(), QStringLiteral("document.getElementById('notice').textContent"))
                  .toString(),
@@ -614,7 +614,7 @@ void LoginWindowTest::aFrameOnADataAddressIsNoGame()
                              kPageTimeoutMs);
     QCOMPARE(finished.count(), 0);
     QVERIFY(m_dialog->isVisible());
-    QCOMPARE(m_dialog->getGameUrl(), QString());
+    QCOMPARE(m_dialog->gameUrl(), QString());
 }
 
 // A frame of another site inside the login page that sends itself to an
@@ -640,7 +640,7 @@ void LoginWindowTest::aFrameOfAnotherSiteIsNoGame()
                              kPageTimeoutMs);
     QCOMPARE(finished.count(), 0);
     QVERIFY(m_dialog->isVisible());
-    QCOMPARE(m_dialog->getGameUrl(), QString());
+    QCOMPARE(m_dialog->gameUrl(), QString());
 }
 
 // The window takes the keyboard when it shows (there is no window manager

@@ -99,7 +99,7 @@ std::unique_ptr<LoginWindow> LoginWithoutSecretStoreTest::openLoginWindow()
 void LoginWithoutSecretStoreTest::theFirstRunSaysSoBeforeThePlayerTypes()
 {
     auto dialog = openLoginWindow();
-    QSignalSpy automated(dialog->getWebForm(), &LoginPageForm::loginPageAutomated);
+    QSignalSpy automated(dialog->form(), &LoginPageForm::loginPageAutomated);
     auto* notice = dialog->findChild<QLabel*>(QStringLiteral("secretStoreNotice"));
     QVERIFY(notice);
     QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), kPageTimeoutMs);
@@ -107,8 +107,7 @@ void LoginWithoutSecretStoreTest::theFirstRunSaysSoBeforeThePlayerTypes()
     QVERIFY(notice->geometry().bottom() < dialog->height());
     // The page is there and filled as usual.
     QTRY_COMPARE_WITH_TIMEOUT(automated.count(), 1, kPageTimeoutMs);
-    QCOMPARE(pageCalls(dialog->getWebForm()->getWebBrowser()),
-             (QStringList{"rempwd=1", "password="}));
+    QCOMPARE(pageCalls(dialog->form()->page()), (QStringList{"rempwd=1", "password="}));
 }
 
 void LoginWithoutSecretStoreTest::anOldPasswordServesThisRunAndLeavesTheFile()
@@ -118,9 +117,9 @@ void LoginWithoutSecretStoreTest::anOldPasswordServesThisRunAndLeavesTheFile()
         "[Info]\ncode=" + encodeCredential(QStringLiteral("kestrane")).toLatin1() +
         "\npwd=" + oldPassword + "\nrem=1\n"));
     auto dialog = openLoginWindow();
-    QSignalSpy automated(dialog->getWebForm(), &LoginPageForm::loginPageAutomated);
+    QSignalSpy automated(dialog->form(), &LoginPageForm::loginPageAutomated);
     QTRY_COMPARE_WITH_TIMEOUT(automated.count(), 1, kPageTimeoutMs);
-    QCOMPARE(pageCalls(dialog->getWebForm()->getWebBrowser()),
+    QCOMPARE(pageCalls(dialog->form()->page()),
              (QStringList{"rempwd=1", "code=kestrane", "password=kt123456"}));
     QCOMPARE(settingValue(QStringLiteral("Info"), QStringLiteral("pwd")), QString());
     QVERIFY(!readAll(settingsFilePath()).contains(oldPassword));

@@ -90,7 +90,7 @@ protected:
         return m_window.get();
     }
 
-    QWebEnginePage* page() const { return m_window->form()->getView()->page(); }
+    QWebEnginePage* page() const { return m_window->form()->view()->page(); }
     QStringList received() const
     {
         return runScript(page(), QStringLiteral("received")).toStringList();
@@ -115,7 +115,7 @@ protected:
                                 box.value(QStringLiteral("width")).toDouble() / 2),
                             int(box.value(QStringLiteral("y")).toDouble() +
                                 box.value(QStringLiteral("height")).toDouble() / 2));
-        const QPoint at = m_window->form()->getView()->mapToGlobal(middle);
+        const QPoint at = m_window->form()->view()->mapToGlobal(middle);
         QStringList actions{QStringLiteral("mousemove"), QString::number(at.x()),
                             QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")};
         for (const QString& key : thenKeys)
@@ -145,7 +145,7 @@ TEST_F(SettingsWindowTest, KeysComposeHotkeysOnlyForTheChosenFieldAndTheRestReac
     SettingsWindow* window = open();
     EXPECT_EQ(window->size(), QSize(429, 421));
     EXPECT_EQ(window->closeButton()->geometry(), QRect(403, 4, 22, 22));
-    EXPECT_EQ(window->form()->getView()->geometry(), QRect(5, 30, 418, 384));
+    EXPECT_EQ(window->form()->view()->geometry(), QRect(5, 30, 418, 384));
     // The stored values, "0" for what the file lacks, in this order.
     EXPECT_EQ(received(),
               (QStringList{"autostart=0", "autologin=1", "soundoff=0", "screenshots=Ctrl+Shift+A",
@@ -377,7 +377,7 @@ TEST_F(SettingsWindowTest, NoAnswerFromThePlatformOffersRetry)
     qputenv("KESTRANE_HOST_MAIN_WEB", m_server.url(QString()).toUtf8());
     QTest::mouseClick(panel->retryButton(), Qt::LeftButton);
     EXPECT_TRUE(waitFor([&] { return received().size() >= 6; }));
-    EXPECT_TRUE(m_window->form()->getView()->isVisible());
+    EXPECT_TRUE(m_window->form()->view()->isVisible());
     EXPECT_FALSE(panel->isVisible());
 }
 

@@ -193,10 +193,10 @@ void UninstallWindowTest::theWindowHasItsLook()
     QCOMPARE(qRound(window.windowOpacity() * 255), 250);
 
     // The page fills the whole window once it has completed.
-    QWebEngineView* view = window.form()->getView();
+    QWebEngineView* view = window.form()->view();
     QVERIFY(view && view->isVisible());
     QCOMPARE(view->geometry(), QRect(0, 0, 530, 422));
-    QCOMPARE(window.form()->getWebBrowser()->url().toString(), m_platform.url(kUninstallPath));
+    QCOMPARE(window.form()->page()->url().toString(), m_platform.url(kUninstallPath));
     const auto uninstallPage = [](const QJsonObject& record) {
         return record.value(QStringLiteral("page")).toString() == u"uninstall";
     };
@@ -220,7 +220,7 @@ void UninstallWindowTest::cancellingRemovesNothingAndSendsNothing()
         if (way.isEmpty())
             window.close();
         else
-            clickElement(window.form()->getWebBrowser(), way);
+            clickElement(window.form()->page(), way);
         QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kPageTimeoutMs);
     });
     QCOMPARE(result, int(DialogResult::Cancel));
@@ -237,7 +237,7 @@ void UninstallWindowTest::confirmingSendsTheEventUnmutesAndStartsOneRemoval()
 {
     const int result = runPrompt([](UninstallWindow& window, QSignalSpy& ready) {
         waitForPageReady(ready);
-        clickElement(window.form()->getWebBrowser(), QStringLiteral("formsave"));
+        clickElement(window.form()->page(), QStringLiteral("formsave"));
         QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kPageTimeoutMs);
     });
     QCOMPARE(result, int(DialogResult::Ok));
@@ -261,7 +261,7 @@ void UninstallWindowTest::everyKeyReleaseCallsCheckedOnce()
     openWindow();
     UninstallPageForm* form = m_window->form();
     waitForPageReady(*m_ready);
-    QWebEnginePage* page = form->getWebBrowser();
+    QWebEnginePage* page = form->page();
     // Every call the page's function gets, with its arguments.
     evaluate(page, QStringLiteral("window.calls = []; var pageChecked = window.checked;"
                                   "window.checked = function () {"
@@ -302,11 +302,11 @@ void UninstallWindowTest::aPageUnderAnotherAddressCannotEndTheWindow()
     openWindow();
     QSignalSpy finished(m_window.get(), &QDialog::finished);
     UninstallPageForm* form = m_window->form();
-    QTRY_VERIFY_WITH_TIMEOUT(form->getView()->isVisible(), kPageTimeoutMs); // completed and shown
+    QTRY_VERIFY_WITH_TIMEOUT(form->view()->isVisible(), kPageTimeoutMs); // completed and shown
     QVERIFY(server.wasRequested(QStringLiteral("/moved/")));
-    clickElement(form->getWebBrowser(), QStringLiteral("formsave"));
-    clickElement(form->getWebBrowser(), QStringLiteral("formcancel"));
-    letPendingCallsArrive(form->getWebBrowser());
+    clickElement(form->page(), QStringLiteral("formsave"));
+    clickElement(form->page(), QStringLiteral("formcancel"));
+    letPendingCallsArrive(form->page());
     QVERIFY(m_window->isVisible());
     QCOMPARE(finished.count(), 0);
 }
@@ -321,7 +321,7 @@ void UninstallWindowTest::theLaunchersHandlersAnswerOnlyTheirOwnDocument()
     openWindow();
     QSignalSpy finished(m_window.get(), &QDialog::finished);
     waitForPageReady(*m_ready);
-    QWebEnginePage* page = m_window->form()->getWebBrowser();
+    QWebEnginePage* page = m_window->form()->page();
     QVERIFY(loadIntruderAndWaitForRefusals(page, otherOrigin.url(QStringLiteral("/intruder/")),
                                            kPageTimeoutMs));
     letPendingCallsArrive(page);
@@ -342,9 +342,8 @@ void UninstallWindowTest::thePlatformsErrorPageIsShownAndNoAnswerOffersRetry()
     pointMainWebAt(server.url(QString()));
     openWindow();
     UninstallPageForm* form = m_window->form();
-    QTRY_VERIFY_WITH_TIMEOUT(form->getView()->isVisible(), kPageTimeoutMs);
-    QCOMPARE(evaluate(form->getWebBrowser(),
-                      QStringLiteral("document.getElementById('notice').textContent"))
+    QTRY_VERIFY_WITH_TIMEOUT(form->view()->isVisible(), kPageTimeoutMs);
+    QCOMPARE(evaluate(form->page(), QStringLiteral("document.getElementById('notice').textContent"))
                  .toString(),
              QString::fromUtf8("平台维护中，预计 20:00 恢复"));
     QVERIFY(!m_window->findChild<PageProblemPanel*>()->isVisible());
@@ -366,7 +365,7 @@ void UninstallWindowTest::thePlatformsErrorPageIsShownAndNoAnswerOffersRetry()
     pointMainWebAt(m_platform.baseUrl());
     QTest::mouseClick(panel->retryButton(), Qt::LeftButton);
     waitForPageReady(*m_ready);
-    QVERIFY(m_window->form()->getView()->isVisible());
+    QVERIFY(m_window->form()->view()->isVisible());
     QVERIFY(!panel->isVisible());
 }
 
@@ -377,7 +376,7 @@ void UninstallWindowTest::thePageHasTheKeyboardAndEscCancelsAfterAClickIntoIt()
     openWindow();
     QSignalSpy finished(m_window.get(), &QDialog::finished);
     waitForPageReady(*m_ready);
-    QWebEngineView* view = m_window->form()->getView();
+    QWebEngineView* view = m_window->form()->view();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->isActiveWindow(), kPageTimeoutMs);
     QTRY_VERIFY_WITH_TIMEOUT(evaluate(view->page(), QStringLiteral("document.hasFocus()")).toBool(),
                              kPageTimeoutMs);
@@ -438,7 +437,7 @@ void UninstallWindowTest::aSystemInstallSaysThePackageManagerRemovesTheProgram()
     const int result = runPrompt(
         [](UninstallWindow& window, QSignalSpy& ready) {
             waitForPageReady(ready);
-            clickElement(window.form()->getWebBrowser(), QStringLiteral("formsave"));
+            clickElement(window.form()->page(), QStringLiteral("formsave"));
             QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), kPageTimeoutMs);
         },
         InstallKind::System);

@@ -6,7 +6,7 @@
 #include "web_test_main.h"
 
 #include "web/page_contract.h"
-#include "web/script_bridge.h"
+#include "web/page_script_calls.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -125,7 +125,7 @@ void BridgeTest::setControlValueDeliversHostileTextsVerbatim()
         QString::fromUtf16(u"nul\u0000inside", 11),
         QString(),
     };
-    const ScriptObject window = m_form->getScriptWindow();
+    const ScriptObject window = m_form->scriptWindow();
     int answered = 0;
     for (const QString& text : hostile) {
         // The text goes in as the value, and as the id of a second call.
@@ -138,7 +138,7 @@ void BridgeTest::setControlValueDeliversHostileTextsVerbatim()
 
     const QJsonArray received =
         QJsonDocument::fromJson(
-            evaluate(m_form->getWebBrowser(), QStringLiteral("JSON.stringify(window.received)"))
+            evaluate(m_form->page(), QStringLiteral("JSON.stringify(window.received)"))
                 .toString()
                 .toUtf8())
             .array();
@@ -148,7 +148,7 @@ void BridgeTest::setControlValueDeliversHostileTextsVerbatim()
         QCOMPARE(received.at(2 * i).toArray().at(1).toString(), hostile.at(i));
         QCOMPARE(received.at(2 * i + 1).toArray().at(0).toString(), hostile.at(i));
     }
-    QCOMPARE(evaluate(m_form->getWebBrowser(), QStringLiteral("typeof window.pwned")).toString(),
+    QCOMPARE(evaluate(m_form->page(), QStringLiteral("typeof window.pwned")).toString(),
              QStringLiteral("undefined"));
 
     // What the field holds reads back the same way (an input drops line breaks
@@ -172,7 +172,7 @@ void BridgeTest::setControlValueDeliversHostileTextsVerbatim()
 void BridgeTest::callsToAMissingOrFailingFunctionReportFalse()
 {
     load(QStringLiteral("/bridge/bare"));
-    const ScriptObject window = m_form->getScriptWindow();
+    const ScriptObject window = m_form->scriptWindow();
     std::optional<bool> missing, throwing, notAFunction;
     callSetControlValue(window, PageContract::kSetControlValue, QStringLiteral("code"),
                         QStringLiteral("x"), [&](bool called) { missing = called; });
@@ -185,10 +185,9 @@ void BridgeTest::callsToAMissingOrFailingFunctionReportFalse()
     QCOMPARE(*throwing, false);
     QCOMPARE(*notAFunction, false);
     // Nothing changed on the page.
-    QCOMPARE(
-        evaluate(m_form->getWebBrowser(), QStringLiteral("document.getElementById('code').value"))
-            .toString(),
-        QStringLiteral("kept"));
+    QCOMPARE(evaluate(m_form->page(), QStringLiteral("document.getElementById('code').value"))
+                 .toString(),
+             QStringLiteral("kept"));
 }
 
 void BridgeTest::getElementValueIsEmptyForWhatIsNotThere_data()
@@ -220,7 +219,7 @@ void BridgeTest::getElementValueIsEmptyForWhatIsNotThere()
     QFETCH(QString, expected);
     load(QStringLiteral("/bridge/login"));
     const ScriptObject document =
-        documentPath.isEmpty() ? ScriptObject() : m_form->getScriptWindow().property(documentPath);
+        documentPath.isEmpty() ? ScriptObject() : m_form->scriptWindow().property(documentPath);
     std::optional<QString> value;
     getElementValue(document, id, [&](const QString& v) { value = v; });
     QTRY_VERIFY_WITH_TIMEOUT(value.has_value(), kPageTimeoutMs);
@@ -236,9 +235,9 @@ void BridgeTest::clickHandlerCarriesValuesFromAPageThatNavigatesAtOnce()
         [&](const PageValues& values) { clicked = values; },
         QStringList{PageContract::Login::kCode, PageContract::Login::kPassword});
     m_form->afterCompletion = [&](const QString& url) {
-        if (url != m_form->getUrl())
+        if (url != m_form->url())
             return;
-        const ScriptObject window = m_form->getScriptWindow();
+        const ScriptObject window = m_form->scriptWindow();
         const ScriptObject document = window.property(PageContract::kDocument);
         attachClickHandler(document, PageContract::Login::kSubmitButton, handler);
         callSetControlValue(window, PageContract::kSetControlValue, PageContract::Login::kCode,
@@ -267,22 +266,22 @@ void BridgeTest::aRealClickCarriesTheTypedValues()
         std::make_shared<JsFunction>([&](const PageValues& values) { clicked = values; },
                                      QStringList{PageContract::Login::kCode});
     std::optional<bool> attached;
-    attachClickHandler(m_form->getScriptWindow().property(PageContract::kDocument),
+    attachClickHandler(m_form->scriptWindow().property(PageContract::kDocument),
                        PageContract::Login::kSubmitButton, handler,
                        [&](bool ok) { attached = ok; });
     QTRY_VERIFY_WITH_TIMEOUT(attached.has_value(), kPageTimeoutMs);
     QVERIFY(*attached);
 
     // Type into the field and press the button with the mouse.
-    QWidget* input = m_form->getView()->focusProxy();
+    QWidget* input = m_form->view()->focusProxy();
     QVERIFY(input);
     QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(60, 20));
     QTRY_COMPARE_WITH_TIMEOUT(
-        evaluate(m_form->getWebBrowser(), QStringLiteral("document.activeElement.id")).toString(),
+        evaluate(m_form->page(), QStringLiteral("document.activeElement.id")).toString(),
         QStringLiteral("code"), kPageTimeoutMs);
     QTest::keyClicks(input, QStringLiteral("typed7"));
     QTRY_COMPARE_WITH_TIMEOUT(
-        evaluate(m_form->getWebBrowser(), QStringLiteral("document.getElementById('code').value"))
+        evaluate(m_form->page(), QStringLiteral("document.getElementById('code').value"))
             .toString(),
         QStringLiteral("typed7"), kPageTimeoutMs);
     QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(50, 100));
@@ -300,7 +299,7 @@ void BridgeTest::putOnClickReplacesThePagesHandler()
         ++launcherClicks;
         lastValues = values;
     });
-    const ScriptObject document = m_form->getScriptWindow().property(PageContract::kDocument);
+    const ScriptObject document = m_form->scriptWindow().property(PageContract::kDocument);
     std::optional<ScriptStatus> put, nullPut, missingPut;
     putOnClick(document.call(PageContract::kGetElementById, {QStringLiteral("plainBtn")}), handler,
                [&](const ScriptResult& result) { put = result.status; });
@@ -313,13 +312,11 @@ void BridgeTest::putOnClickReplacesThePagesHandler()
     QVERIFY(*put == ScriptStatus::Ok);
     QVERIFY(*missingPut == ScriptStatus::Ok); // nothing there, nothing changed
 
-    evaluate(m_form->getWebBrowser(),
-             QStringLiteral("document.getElementById('plainBtn').click(); 0"));
+    evaluate(m_form->page(), QStringLiteral("document.getElementById('plainBtn').click(); 0"));
     QTRY_COMPARE_WITH_TIMEOUT(launcherClicks, 1, kPageTimeoutMs);
     QVERIFY(lastValues.isEmpty());
     // The page's own handler was replaced, not joined.
-    QCOMPARE(evaluate(m_form->getWebBrowser(), QStringLiteral("typeof window.pageHandlerRan"))
-                 .toString(),
+    QCOMPARE(evaluate(m_form->page(), QStringLiteral("typeof window.pageHandlerRan")).toString(),
              QStringLiteral("undefined"));
 
     // A missing element takes no handler.
@@ -333,7 +330,7 @@ void BridgeTest::putOnClickReplacesThePagesHandler()
 void BridgeTest::methodsAndPropertiesOfThePage()
 {
     load(QStringLiteral("/bridge/login"));
-    const ScriptObject window = m_form->getScriptWindow();
+    const ScriptObject window = m_form->scriptWindow();
     std::optional<ScriptResult> document, title, found, notFound, noMethod;
     getProperty(window, PageContract::kDocument, [&](const ScriptResult& r) { document = r; });
     getProperty(window.property(PageContract::kDocument), QStringLiteral("title"),

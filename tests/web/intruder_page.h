@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/page_bridge.h"
+#include "web/page_callbacks.h"
 
 #include <QSignalSpy>
 #include <QString>
@@ -21,7 +21,7 @@ inline QString intruderPage()
     send(String(id), { code: "intruder", password: "stolen" });
   }
 </script></body></html>)html")
-        .arg(QLatin1StringView(PageBridge::kSendFunction));
+        .arg(QLatin1StringView(PageCallbacks::kSendFunction));
 }
 
 // How many calls the intruder page makes.
@@ -33,10 +33,10 @@ inline constexpr int kIntruderCalls = 6;
 inline bool loadIntruderAndWaitForRefusals(QWebEnginePage* page, const QString& address,
                                            int timeoutMs)
 {
-    PageBridge* bridge = PageBridge::of(page);
+    PageCallbacks* bridge = PageCallbacks::of(page);
     if (!bridge)
         return false;
-    QSignalSpy refused(bridge, &PageBridge::callRefused);
+    QSignalSpy refused(bridge, &PageCallbacks::callRefused);
     page->runJavaScript(
         QStringLiteral("location.href = %1; 0").arg(QStringLiteral("\"%1\"").arg(address)));
     return QTest::qWaitFor([&] { return refused.count() >= kIntruderCalls; }, timeoutMs);

@@ -2,7 +2,7 @@
 // it has no page, every operation fails as a failure, and the script bridge
 // answers as for a missing page.
 #include "web/page_form.h"
-#include "web/script_bridge.h"
+#include "web/page_script_calls.h"
 
 #include <QCoreApplication>
 
@@ -15,12 +15,12 @@ TEST(SiteWithoutEngine, OperationsFailWithoutTouchingTheWindow)
     if (BrowserSite::engineAvailable())
         GTEST_SKIP() << "run with a widget application; this case needs a process without one";
     PageForm form(PageFormKind::Login);
-    EXPECT_EQ(form.getWebBrowser(), nullptr);
-    EXPECT_EQ(form.getView(), nullptr);
-    EXPECT_TRUE(form.getScriptWindow().isNull());
+    EXPECT_EQ(form.page(), nullptr);
+    EXPECT_EQ(form.view(), nullptr);
+    EXPECT_TRUE(form.scriptWindow().isNull());
     EXPECT_FALSE(form.activateInPlace());
     EXPECT_FALSE(form.navigate(QStringLiteral("http://127.0.0.1:1/login")));
-    EXPECT_EQ(form.getUrl(), QStringLiteral("http://127.0.0.1:1/login"));
+    EXPECT_EQ(form.url(), QStringLiteral("http://127.0.0.1:1/login"));
     EXPECT_FALSE(form.open(QStringLiteral("http://127.0.0.1:1/login")));
 }
 

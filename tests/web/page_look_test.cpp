@@ -68,7 +68,7 @@ void PageLookTest::theContextMenuOffersOnlyWorkingActionsInChinese()
     RecordingForm form(PageFormKind::Login, &host);
     QVERIFY(form.open(m_server.url(QStringLiteral("/look/plain"))));
     QTRY_COMPARE_WITH_TIMEOUT(form.completions.size(), 1, kPageTimeoutMs);
-    QWebEngineView* view = form.getView();
+    QWebEngineView* view = form.view();
     // Once the page is on the screen, the player right-clicks into it.
     const QPoint at(200, 150);
     const QPoint onScreen = view->mapToGlobal(at);
@@ -120,7 +120,7 @@ void PageLookTest::aPageNotPaintedYetShowsTheWindowsColour()
     // The engine runs on this thread: the wait must keep the events going.
     QVERIFY(QTest::qWaitFor([&] { return silent.hasPendingConnections(); }, kPageTimeoutMs));
     QVERIFY(form.showPage());
-    QVERIFY(form.getView()->isVisible());
+    QVERIFY(form.view()->isVisible());
 
     // What the view draws there is the window's colour, not white. (The
     // view's own drawing is read: on the screen the window shows through
@@ -128,7 +128,7 @@ void PageLookTest::aPageNotPaintedYetShowsTheWindowsColour()
     QRgb seen = 0;
     const bool windowColourShown = QTest::qWaitFor(
         [&] {
-            QWidget* drawing = form.getView()->focusProxy();
+            QWidget* drawing = form.view()->focusProxy();
             if (!drawing)
                 return false;
             seen = drawing->grab().toImage().pixel(drawing->rect().center());

@@ -21,17 +21,17 @@ public:
     QList<bool> visibleAtCompletion;
     std::function<void(const QString& url)> afterCompletion;
 
-    void onBeforeNavigate(const QString& url, bool, bool* cancel) override
+    bool acceptNavigation(const QUrl& url, bool) override
     {
-        navigations << url;
-        if (!cancelMarker.isEmpty() && url.contains(cancelMarker))
-            *cancel = true;
+        const QString address = url.toString(QUrl::FullyEncoded);
+        navigations << address;
+        return cancelMarker.isEmpty() || !address.contains(cancelMarker);
     }
 
     void onDocumentComplete(const QString& url) override
     {
         completions << url;
-        visibleAtCompletion << (getView() && getView()->isVisible());
+        visibleAtCompletion << (view() && view()->isVisible());
         showPage();
         if (afterCompletion)
             afterCompletion(url);

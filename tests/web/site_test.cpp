@@ -104,15 +104,15 @@ void SiteTest::hiddenPageCompletesAndIsThenShownAtItsRectangle()
     QVERIFY(form.open(m_server.url(QStringLiteral("/site/plain"))));
 
     // While it loads the page is in the window but not to be seen.
-    QVERIFY(form.getView());
-    QCOMPARE(form.getView()->parentWidget(), host);
-    QVERIFY(!form.getView()->isVisible());
+    QVERIFY(form.view());
+    QCOMPARE(form.view()->parentWidget(), host);
+    QVERIFY(!form.view()->isVisible());
 
     QTRY_COMPARE_WITH_TIMEOUT(form.completions.size(), 1, kPageTimeoutMs);
-    QCOMPARE(form.completions.first(), form.getUrl());
+    QCOMPARE(form.completions.first(), form.url());
     QCOMPARE(form.visibleAtCompletion.first(), false); // it completed while hidden
-    QVERIFY(form.getView()->isVisible());
-    QCOMPARE(form.getView()->geometry(), QRect(16, 18, 619, 380));
+    QVERIFY(form.view()->isVisible());
+    QCOMPARE(form.view()->geometry(), QRect(16, 18, 619, 380));
 
     // The page's own colour reaches the screen inside the show rectangle, and
     // not outside it.
@@ -126,8 +126,8 @@ void SiteTest::hiddenPageCompletesAndIsThenShownAtItsRectangle()
 
     // Hiding again keeps the page alive and loaded.
     QVERIFY(form.hidePage());
-    QVERIFY(!form.getView()->isVisible());
-    QCOMPARE(form.getWebBrowser()->url().path(), QStringLiteral("/site/plain"));
+    QVERIFY(!form.view()->isVisible());
+    QCOMPARE(form.page()->url().path(), QStringLiteral("/site/plain"));
 }
 
 void SiteTest::cancelledNavigationNeverLoads()
@@ -138,8 +138,7 @@ void SiteTest::cancelledNavigationNeverLoads()
     QVERIFY(form.open(m_server.url(QStringLiteral("/site/start"))));
     QTRY_COMPARE_WITH_TIMEOUT(form.completions.size(), 1, kPageTimeoutMs);
 
-    form.getWebBrowser()->runJavaScript(
-        QStringLiteral("location.href = '/play_gamecode?server=12';"));
+    form.page()->runJavaScript(QStringLiteral("location.href = '/play_gamecode?server=12';"));
     const QString game = m_server.url(QStringLiteral("/play_gamecode?server=12"));
     QTRY_VERIFY_WITH_TIMEOUT(form.navigations.contains(game), kPageTimeoutMs);
 
@@ -166,7 +165,7 @@ void SiteTest::everyRedirectPassesThroughBeforeNavigate()
     QCOMPARE(form.navigations, expected);
     // The completed address is where the redirects ended, not the one asked for.
     QCOMPARE(form.completions.first(), m_server.url(QStringLiteral("/site/landing")));
-    QVERIFY(form.completions.first() != form.getUrl());
+    QVERIFY(form.completions.first() != form.url());
 }
 
 void SiteTest::aCancelledRedirectStopsTheChain()
@@ -208,7 +207,7 @@ void SiteTest::everyPageSharesOnePersistentProfile()
     // page in another window (the game).
     QWidget* loginHost = newHost(QRect(50, 50, 640, 414));
     RecordingForm login(PageFormKind::Login, loginHost);
-    QCOMPARE(login.getWebBrowser()->profile(), profile);
+    QCOMPARE(login.page()->profile(), profile);
     QVERIFY(login.open(m_server.url(QStringLiteral("/site/set-cookie"))));
     QTRY_COMPARE_WITH_TIMEOUT(login.completions.size(), 1, kPageTimeoutMs);
 
@@ -228,13 +227,13 @@ void SiteTest::aFormOutlivingItsWindowFailsQuietly()
     RecordingForm form(PageFormKind::Tips, host);
     QVERIFY(form.open(m_server.url(QStringLiteral("/site/plain"))));
     QTRY_COMPARE_WITH_TIMEOUT(form.completions.size(), 1, kPageTimeoutMs);
-    QCOMPARE(form.getView()->geometry(), QRect(6, 31, 267, 226));
+    QCOMPARE(form.view()->geometry(), QRect(6, 31, 267, 226));
 
     // The page goes away with its window; the form is left behind.
     delete host;
-    QCOMPARE(form.getView(), nullptr);
-    QCOMPARE(form.getWebBrowser(), nullptr);
-    QVERIFY(form.getScriptWindow().isNull());
+    QCOMPARE(form.view(), nullptr);
+    QCOMPARE(form.page(), nullptr);
+    QVERIFY(form.scriptWindow().isNull());
     QVERIFY(!form.setViewRect(QRect(0, 0, 10, 10)));
     QVERIFY(!form.navigate(m_server.url(QStringLiteral("/site/after"))));
     QVERIFY(!form.activateInPlace());

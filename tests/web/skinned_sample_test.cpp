@@ -83,7 +83,7 @@ void SkinnedSampleTest::sampleWindowShowsPageBackgroundAndButtons()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_COMPARE_WITH_TIMEOUT(form.completions.size(), 1, kPageTimeoutMs);
-    QCOMPARE(form.getView()->geometry(), QRect(16, 18, 619, 380));
+    QCOMPARE(form.view()->geometry(), QRect(16, 18, 619, 380));
 
     // Hover the close button so its brightened face is in the picture.
     QCursor::setPos(close->mapToGlobal(QPoint(11, 11)));

@@ -1,5 +1,9 @@
 #pragma once
 
+// The page calling back into the launcher: the web channel its click
+// handlers call over, and the launcher functions they may reach. The way
+// there, the launcher calling the page, is web/page_script_calls.h.
+
 #include "web/js_function.h"
 
 #include <QHash>
@@ -13,7 +17,7 @@
 
 class QWebChannel;
 class QWebEnginePage;
-class PageBridge;
+class PageCallbacks;
 
 // The one object a page's script can reach in the launcher: click handlers
 // call it over the web channel. It carries nothing but the call.
@@ -21,7 +25,7 @@ class PageCallbackRelay : public QObject
 {
     Q_OBJECT
 public:
-    explicit PageCallbackRelay(PageBridge* bridge);
+    explicit PageCallbackRelay(PageCallbacks* bridge);
 
     // A click of the handler that `token` names, with the values read at the
     // click. The token is taken as any value so that a call with a wrong one
@@ -29,10 +33,10 @@ public:
     Q_INVOKABLE void invoke(const QJsonValue& token, const QJsonObject& values);
 
 private:
-    PageBridge* m_bridge;
+    PageCallbacks* m_bridge;
 };
 
-// The launcher's side of the script bridge of one page: the web channel and
+// The launcher's side of one page's callbacks: the web channel and
 // its client script, injected into the main world of every document the page
 // loads, and the launcher functions the page's elements may call.
 //
@@ -42,7 +46,7 @@ private:
 // document (of any origin) cannot call what the launcher hung on an earlier
 // one; such calls are refused and logged. It is a child of the page and
 // lives as long as the page.
-class PageBridge : public QObject
+class PageCallbacks : public QObject
 {
     Q_OBJECT
 public:
@@ -53,9 +57,9 @@ public:
 
     // The bridge of `page`, installed on first use. Documents created from
     // then on can reach the launcher.
-    static PageBridge* install(QWebEnginePage* page);
+    static PageCallbacks* install(QWebEnginePage* page);
     // The bridge of `page`, or null when none was installed.
-    static PageBridge* of(const QWebEnginePage* page);
+    static PageCallbacks* of(const QWebEnginePage* page);
 
     // Keeps `function` until the main frame navigates anew and returns the
     // token the handler of the current document calls it by.
@@ -87,7 +91,7 @@ private:
         bool everyDocument = false;
     };
 
-    explicit PageBridge(QWebEnginePage* page);
+    explicit PageCallbacks(QWebEnginePage* page);
     QString keep(Handler handler);
     void deliver(const QString& token, const PageValues& values);
     void refuse(const char* why);

@@ -1,6 +1,6 @@
-#include "web/script_bridge.h"
+#include "web/page_script_calls.h"
 
-#include "web/page_bridge.h"
+#include "web/page_callbacks.h"
 #include "web/page_contract.h"
 #include "web/script_literals.h"
 
@@ -116,7 +116,7 @@ void run(const ScriptObject& target, const QString& script, std::function<void(c
             done(Answer{});
         return;
     }
-    QPointer<PageBridge> bridge = PageBridge::of(page);
+    QPointer<PageCallbacks> bridge = PageCallbacks::of(page);
     const bool hadBridge = bridge;
     page->runJavaScript(script, QWebEngineScript::MainWorld,
                         [guard = QPointer<QWebEnginePage>(page), bridge, hadBridge,
@@ -202,7 +202,7 @@ namespace {
 void attachOnClick(const ScriptObject& element, const std::shared_ptr<JsFunction>& value,
                    std::function<void(const Answer&)> done)
 {
-    PageBridge* bridge = PageBridge::of(element.page());
+    PageCallbacks* bridge = PageCallbacks::of(element.page());
     if (element.isNull() || !bridge || !value) {
         Answer answer;
         answer.kind = element.isNull() ? Answer::Kind::Absent : Answer::Kind::Unavailable;
@@ -227,7 +227,7 @@ void attachOnClick(const ScriptObject& element, const std::shared_ptr<JsFunction
             "  send(token, values);\n"
             "};\n"
             "return { status: \"ok\" };")
-            .arg(jsonStringLiteral(QString::fromLatin1(PageBridge::kSendFunction)),
+            .arg(jsonStringLiteral(QString::fromLatin1(PageCallbacks::kSendFunction)),
                  scriptArrayLiteral(value->valueIds()), jsonStringLiteral(token),
                  jsonStringLiteral(PageContract::kOnClick));
     run(element, callScript(element, body), std::move(done));

@@ -1,5 +1,9 @@
 #pragma once
 
+// The launcher calling into a page: script objects of the page reached by
+// name, and calls, reads and click handlers put there, each answered later.
+// The way back, the page calling the launcher, is web/page_callbacks.h.
+
 #include "web/js_function.h"
 
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "web/page_bridge.h"
+#include "web/page_callbacks.h"
 
 #include "web/script_literals.h"
 #include "web/web_logging.h"
@@ -52,14 +52,14 @@ QString bridgeScriptSource()
             "  queue.splice(0).forEach(function (call) { relay.invoke(call[0], call[1]); });\n"
             "});\n"
             "})();\n")
-            .arg(QLatin1StringView(PageBridge::kSendFunction),
-                 QLatin1StringView(PageBridge::kRelayName));
+            .arg(QLatin1StringView(PageCallbacks::kSendFunction),
+                 QLatin1StringView(PageCallbacks::kRelayName));
     return source;
 }
 
 } // namespace
 
-PageCallbackRelay::PageCallbackRelay(PageBridge* bridge) : QObject(bridge), m_bridge(bridge) {}
+PageCallbackRelay::PageCallbackRelay(PageCallbacks* bridge) : QObject(bridge), m_bridge(bridge) {}
 
 void PageCallbackRelay::invoke(const QJsonValue& token, const QJsonObject& values)
 {
@@ -79,11 +79,11 @@ void PageCallbackRelay::invoke(const QJsonValue& token, const QJsonObject& value
     });
 }
 
-PageBridge::PageBridge(QWebEnginePage* page)
+PageCallbacks::PageCallbacks(QWebEnginePage* page)
     : QObject(page), m_page(page), m_channel(new QWebChannel(this)),
       m_relay(new PageCallbackRelay(this))
 {
-    setObjectName(QStringLiteral("PageBridge"));
+    setObjectName(QStringLiteral("PageCallbacks"));
     m_channel->registerObject(QLatin1StringView(kRelayName), m_relay);
     page->setWebChannel(m_channel, QWebEngineScript::MainWorld);
 
@@ -97,36 +97,36 @@ PageBridge::PageBridge(QWebEnginePage* page)
 
     // A new navigation of the main frame: whatever the launcher hung on the
     // document that is going away must not answer the next one.
-    connect(page, &QWebEnginePage::loadStarted, this, &PageBridge::dropHandlers);
+    connect(page, &QWebEnginePage::loadStarted, this, &PageCallbacks::dropHandlers);
 }
 
-PageBridge* PageBridge::install(QWebEnginePage* page)
+PageCallbacks* PageCallbacks::install(QWebEnginePage* page)
 {
     if (!page)
         return nullptr;
-    if (PageBridge* existing = of(page))
+    if (PageCallbacks* existing = of(page))
         return existing;
-    return new PageBridge(page);
+    return new PageCallbacks(page);
 }
 
-PageBridge* PageBridge::of(const QWebEnginePage* page)
+PageCallbacks* PageCallbacks::of(const QWebEnginePage* page)
 {
-    return page ? page->findChild<PageBridge*>(QStringLiteral("PageBridge"),
-                                               Qt::FindDirectChildrenOnly)
+    return page ? page->findChild<PageCallbacks*>(QStringLiteral("PageCallbacks"),
+                                                  Qt::FindDirectChildrenOnly)
                 : nullptr;
 }
 
-QString PageBridge::registerFunction(std::shared_ptr<JsFunction> function)
+QString PageCallbacks::registerFunction(std::shared_ptr<JsFunction> function)
 {
     return keep(Handler{std::move(function), currentOrigin()});
 }
 
-QString PageBridge::registerForEveryDocument(std::shared_ptr<JsFunction> function)
+QString PageCallbacks::registerForEveryDocument(std::shared_ptr<JsFunction> function)
 {
     return keep(Handler{std::move(function), QString(), true});
 }
 
-void PageBridge::afterPendingCalls(std::function<void()> done)
+void PageCallbacks::afterPendingCalls(std::function<void()> done)
 {
     auto token = std::make_shared<QString>();
     *token = registerFunction(
@@ -140,7 +140,7 @@ void PageBridge::afterPendingCalls(std::function<void()> done)
         QWebEngineScript::MainWorld);
 }
 
-QString PageBridge::keep(Handler handler)
+QString PageCallbacks::keep(Handler handler)
 {
     // 128 bits from the system's generator: no document can guess another's.
     QByteArray bits(16, Qt::Uninitialized);
@@ -150,7 +150,7 @@ QString PageBridge::keep(Handler handler)
     return token;
 }
 
-void PageBridge::deliver(const QString& token, const PageValues& values)
+void PageCallbacks::deliver(const QString& token, const PageValues& values)
 {
     if (m_shutDown)
         return;
@@ -168,18 +168,18 @@ void PageBridge::deliver(const QString& token, const PageValues& values)
     function->invoke(values);
 }
 
-void PageBridge::refuse(const char* why)
+void PageCallbacks::refuse(const char* why)
 {
     qCWarning(lcWeb).noquote() << "refused" << why << "at" << m_page->url().toDisplayString();
     emit callRefused();
 }
 
-void PageBridge::dropHandlers()
+void PageCallbacks::dropHandlers()
 {
     m_handlers.removeIf([](const auto& entry) { return !entry.value().everyDocument; });
 }
 
-QString PageBridge::currentOrigin() const
+QString PageCallbacks::currentOrigin() const
 {
     return m_page->url()
         .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
