@@ -1,27 +1,12 @@
 #include "login/login_key_order.h"
 
+#include "web/page_input_barrier.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 #include <QWidget>
 
 #include <utility>
-
-namespace {
-
-// The marker is a key no keyboard sends with this scan code: F24 is passed
-// through by the engine and comes back unhandled, unlike keys it drops.
-constexpr quint32 kMarkerScanCode = 0x4b45;
-constexpr quint32 kMarkerVirtualKey = 0xffd5; // the X keysym of F24
-
-bool isMarker(const QKeyEvent* event)
-{
-    return event->key() == Qt::Key_F24 && event->nativeScanCode() == kMarkerScanCode;
-}
-
-} // namespace
 
 LoginKeyOrder::LoginKeyOrder(PageWidget pageWidget, KeyCall call, QObject* parent)
     : QObject(parent), m_pageWidget(std::move(pageWidget)), m_call(std::move(call))
@@ -32,32 +17,12 @@ LoginKeyOrder::LoginKeyOrder(PageWidget pageWidget, KeyCall call, QObject* paren
 
 LoginKeyOrder::~LoginKeyOrder() = default;
 
-void LoginKeyOrder::hideMarkerFrom(QWebEnginePage* page)
-{
-    // The page cannot tell the marker from a real F24, a key keyboards no
-    // longer have and a login page has no use for: it sees neither. Stopping
-    // the event leaves it unhandled, so the marker still comes back.
-    QWebEngineScript script;
-    script.setName(QStringLiteral("kestrane-key-marker"));
-    script.setSourceCode(
-        QStringLiteral("(function () {"
-                       "  const hide = (event) => {"
-                       "    if (event.key === 'F24') event.stopImmediatePropagation();"
-                       "  };"
-                       "  for (const type of ['keydown', 'keypress', 'keyup'])"
-                       "    window.addEventListener(type, hide, true);"
-                       "})();"));
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
-    script.setRunsOnSubFrames(false);
-    page->scripts().insert(script);
-}
-
 bool LoginKeyOrder::filterKey(QObject* receiver, QKeyEvent* event)
 {
-    if (event == m_ownEvent)
+    const bool marker = PageInputBarrier::isMarker(event);
+    if (event == m_ownEvent || (marker && m_sendingMarker))
         return false;
-    if (isMarker(event)) {
+    if (marker) {
         // Back from the page: every key sent before it has been taken.
         if (event->type() == QEvent::KeyPress && m_waitingCall != LoginKeyAction::PassOn) {
             m_keysUnconfirmed = false;
@@ -103,15 +68,9 @@ void LoginKeyOrder::sendMarker()
         makeCall();
         return;
     }
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_F24, Qt::NoModifier, kMarkerScanCode,
-                    kMarkerVirtualKey, 0);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_F24, Qt::NoModifier, kMarkerScanCode,
-                      kMarkerVirtualKey, 0);
-    m_ownEvent = &press;
-    QCoreApplication::sendEvent(page, &press);
-    m_ownEvent = &release;
-    QCoreApplication::sendEvent(page, &release);
-    m_ownEvent = nullptr;
+    m_sendingMarker = true;
+    PageInputBarrier::sendMarker(page);
+    m_sendingMarker = false;
 }
 
 void LoginKeyOrder::makeCall()

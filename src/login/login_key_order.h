@@ -11,7 +11,6 @@
 #include <memory>
 
 class QKeyEvent;
-class QWebEnginePage;
 class QWidget;
 
 // Keeps the player's keys and the page calls made for Tab and Enter in the
@@ -39,9 +38,6 @@ public:
     LoginKeyOrder(PageWidget pageWidget, KeyCall call, QObject* parent = nullptr);
     ~LoginKeyOrder() override;
 
-    // Keeps the marker from the page's own scripts: they see only the player's keys.
-    static void hideMarkerFrom(QWebEnginePage* page);
-
     // A key event on its way to `receiver` in the login window; true when it is
     // taken here (held, swallowed, or turned into a call), false to let it go on.
     bool filterKey(QObject* receiver, QKeyEvent* event);
@@ -63,7 +59,8 @@ private:
         std::unique_ptr<QKeyEvent> event;
     };
     std::deque<HeldKey> m_heldKeys;
-    QKeyEvent* m_ownEvent = nullptr; // a held key or the marker on its way to the page
+    QKeyEvent* m_ownEvent = nullptr; // a held key on its way to the page
+    bool m_sendingMarker = false;    // the marker is on its way into the page
     bool m_keysUnconfirmed = false;  // keys went to the page since the last marker came back
     bool m_busy = false;             // a marker or a call is on its way
     LoginKeyAction m_waitingCall = LoginKeyAction::PassOn; // the call waiting for the marker

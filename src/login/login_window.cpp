@@ -21,6 +21,7 @@
 #include "ui/skinned_window.h"
 #include "ui/window_drag.h"
 #include "web/page_form.h"
+#include "web/page_input_barrier.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -143,7 +144,7 @@ LoginWindow::LoginWindow(LoginState& state, PlayerData& player, QWidget* parent)
         },
         this);
     if (QWebEngineView* view = m_form->view())
-        LoginKeyOrder::hideMarkerFrom(view->page());
+        PageInputBarrier::hideMarkerFrom(view->page());
     m_settleLimit.setSingleShot(true);
     connect(&m_settleLimit, &QTimer::timeout, this, [this] {
         if (m_ending)
