@@ -55,8 +55,8 @@ protected:
                Qt::WindowFlags flags = Qt::Dialog | Qt::FramelessWindowHint |
                                        Qt::WindowSystemMenuHint);
 
-    // The dialog owns its page form and deletes it before anything else of
-    // the window, so nothing of the page reaches a half-gone window.
+    // The dialog owns its page form and deletes it before the window's
+    // widgets go, so nothing of the page reaches a half-gone window.
     template <class Form> Form* adoptPage(std::unique_ptr<Form> form)
     {
         Form* raw = form.get();
@@ -68,8 +68,8 @@ protected:
     void setEscapeKey(EscapeKey escape) { m_escape = escape; }
     SkinnedWindowLook* look() const { return m_look; }
 
-    // A key press or release on its way into the window, Esc excepted; true
-    // when it goes no further.
+    // A key press or release on its way into the window (Esc only where it
+    // passes on); true when it goes no further.
     virtual bool filterKey(QKeyEvent* event);
     // The left button was let go at `pos` (window coordinates), before the
     // widget under it sees it.
