@@ -235,13 +235,13 @@ void GameWindow::refresh()
 void GameWindow::openRecharge()
 {
     openInSystemBrowser(rechargeAddress(m_band->serverNumber(), m_userId),
-                        QStringLiteral("Try OnBnClickedBtnCharge"));
+                        QStringLiteral("opening the recharge page"));
 }
 
 void GameWindow::openOfficialSite()
 {
     openInSystemBrowser(loadString(IDS_OFFICIAL_SITE),
-                        QStringLiteral("Try OnBnClickedBtnOpenOfficeNet"));
+                        QStringLiteral("opening the official site"));
 }
 
 void GameWindow::openScreenshot()

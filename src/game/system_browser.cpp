@@ -1,6 +1,5 @@
 #include "game/system_browser.h"
 
-#include "core/update_log.h"
 #include "game/game_logging.h"
 
 #include <QDesktopServices>
@@ -10,12 +9,13 @@ void openInSystemBrowser(const QString& address, const QString& step)
 {
     const QUrl url(address);
     const bool web = url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https");
+    // The launcher's own log (stderr, the journal for a desktop start): the
+    // update log is the updater's account, not the game window's.
     if (!web) {
-        writeExceptionToUpdateLog(step, QStringLiteral("not a web address: %1").arg(address));
+        qCWarning(lcGame).noquote() << step << "failed: not a web address:" << address;
         return;
     }
     qCDebug(lcGame).noquote() << "opening in the web browser:" << address;
     if (!QDesktopServices::openUrl(url))
-        writeExceptionToUpdateLog(step,
-                                  QStringLiteral("no web browser could open %1").arg(address));
+        qCWarning(lcGame).noquote() << step << "failed: no web browser could open" << address;
 }

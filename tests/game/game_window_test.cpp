@@ -787,7 +787,7 @@ TEST_F(GameWindowTest, RechargeOpensTheAddressInTheSystemBrowser)
     EXPECT_EQ(pingCodes(), QList<int>{STAT_RECHARGE});
 }
 
-TEST_F(GameWindowTest, ARechargeWithoutAnyBrowserIsLogged)
+TEST_F(GameWindowTest, ARechargeWithoutAnyBrowserIsLoggedInTheLaunchersLog)
 {
     // Nothing on the PATH but the player's own hand (xdotool).
     const QString empty = m_home.path() + QStringLiteral("/nothing");
@@ -797,16 +797,15 @@ TEST_F(GameWindowTest, ARechargeWithoutAnyBrowserIsLogged)
     qputenv("PATH", empty.toUtf8());
     qunsetenv("BROWSER");
     qunsetenv("DEFAULT_BROWSER");
+    LogCapture log;
     start(gameUrl(QStringLiteral("12")));
     press(IDC_BTN_CHARGE);
-    QFile log(updateLogPath());
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf16(
-        reinterpret_cast<const char16_t*>(log.readAll().constData()), log.size() / 2);
-    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 2) << text.toStdString();
-    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("\tTry OnBnClickedBtnCharge Exception")));
-    EXPECT_TRUE(lines[1].contains(m_server.url(QStringLiteral("/pay/g/kt/s/12/u/345/"))));
+    const QString expected = QStringLiteral("opening the recharge page failed: no web browser "
+                                            "could open ") +
+                             m_server.url(QStringLiteral("/pay/g/kt/s/12/u/345/"));
+    EXPECT_TRUE(log.waitForLine(expected)) << log.lines().join(u'\n').toStdString();
+    // The updater's log stays the updater's.
+    EXPECT_FALSE(QFile::exists(updateLogPath()));
 }
 
 TEST_F(GameWindowTest, TheTrayMenuOpensLeftOfThePointerWithItsThreeItems)
