@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace {
 
@@ -95,10 +96,14 @@ PageDialog::PageDialog(Kind kind, const QString& text, QWidget* owner)
         buttons->addWidget(m_cancel);
     }
     layout->addLayout(buttons);
-    // As large as its contents, no larger: the frame offers no resizing.
+    // Never narrower than the frame needs for the whole title; otherwise as
+    // large as its contents, no larger: the frame offers no resizing.
+    const QMargins margins = layout->contentsMargins();
+    layout->addItem(new QSpacerItem(qMax(kMinimumWidth, widthForTitle(windowTitle(), font())) -
+                                        margins.left() - margins.right(),
+                                    0, QSizePolicy::Fixed, QSizePolicy::Fixed));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    setMinimumWidth(qMax(kMinimumWidth, widthForTitle(windowTitle(), font())));
     if (m_answer)
         m_answer->setFocus();
     else

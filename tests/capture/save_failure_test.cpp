@@ -12,7 +12,6 @@
 
 #include "temp_home.h"
 #include "window_manager.h"
-#include "x_screen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,53 +45,6 @@ template <typename Type> void whenShown(const std::function<void(Type*)>& answer
     poll->start(50);
 }
 
-// The frame's title bar above `window`, as the X server shows it now.
-QImage titleBar(const QWidget& window)
-{
-    const QStringList extents = frameExtents(window).split(QStringLiteral(", "));
-    if (extents.size() != 4)
-        return {};
-    const int left = extents[0].toInt();
-    const int right = extents[1].toInt();
-    const int top = extents[2].toInt();
-    const QRect client = window.geometry();
-    return xScreen().copy(client.x() - left, client.y() - top, client.width() + left + right, top);
-}
-
-// The columns of `bar` that differ from its plain background, between the
-// frame's icon on the left and its buttons on the right: the title's text.
-QImage titleText(const QImage& bar)
-{
-    const int plain = bar.width() / 4; // between the icon and a centred title
-    const auto differs = [&](int x) {
-        for (int y = 0; y < bar.height(); ++y)
-            if (bar.pixel(x, y) != bar.pixel(plain, y))
-                return true;
-        return false;
-    };
-    int first = -1;
-    int last = -1;
-    for (int x = plain; x < bar.width() * 3 / 4; ++x) {
-        if (differs(x)) {
-            first = first < 0 ? x : first;
-            last = x;
-        }
-    }
-    return first < 0 ? QImage() : bar.copy(first, 0, last - first + 1, bar.height());
-}
-
-// Whether `part` appears in `bar` at some column, pixel for pixel.
-bool showsWhole(const QImage& bar, const QImage& part)
-{
-    if (part.isNull() || bar.height() != part.height())
-        return false;
-    for (int at = 0; at + part.width() <= bar.width(); ++at) {
-        if (bar.copy(at, 0, part.width(), part.height()) == part)
-            return true;
-    }
-    return false;
-}
-
 class SaveFailureTest : public ::testing::Test
 {
 protected:
@@ -104,26 +56,6 @@ protected:
         m_picture.fill(qRgb(20, 90, 160));
     }
 
-    // The product's name as the frame draws it with room to spare: a box of
-    // the same title, wide enough for any frame.
-    QImage wholeTitle()
-    {
-        QMessageBox reference(QMessageBox::NoIcon, loadString(IDS_LAUNCHER_NAME),
-                              QString(120, u'-'), QMessageBox::Ok);
-        reference.show();
-        reference.activateWindow();
-        QImage text;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                if (!reference.isActiveWindow())
-                    return false;
-                text = titleText(titleBar(reference));
-                return text.width() > 40;
-            },
-            kWaitMs));
-        return text;
-    }
-
     TempHome m_home;
     WindowManager m_windowManager;
     QImage m_picture;
@@ -133,7 +65,7 @@ protected:
 
 TEST_F(SaveFailureTest, ThePlayerIsToldWhyInChineseUnderTheWholeTitleAndAskedAgain)
 {
-    const QImage title = wholeTitle();
+    const QImage title = wholeTitleAsDrawn(loadString(IDS_LAUNCHER_NAME));
     ASSERT_FALSE(title.isNull());
     const QString aFile = QDir::homePath() + QStringLiteral("/notes");
     ASSERT_TRUE(writeAll(aFile, "not a folder"));
@@ -155,8 +87,8 @@ TEST_F(SaveFailureTest, ThePlayerIsToldWhyInChineseUnderTheWholeTitleAndAskedAga
         whenShown<QFileDialog>([&](QFileDialog*) {
             whenShown<QMessageBox>([&](QMessageBox* box) {
                 told = box->text();
-                titleWhole =
-                    QTest::qWaitFor([&] { return showsWhole(titleBar(*box), title); }, 5000);
+                titleWhole = QTest::qWaitFor(
+                    [&] { return showsWholeTitle(frameTitleBar(*box), title); }, 5000);
                 whenShown<QFileDialog>([&](QFileDialog*) {
                     askedAgain = true;
                     keys(QStringLiteral("Escape"));

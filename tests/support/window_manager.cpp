@@ -1,7 +1,9 @@
 #include "window_manager.h"
 
+#include "x_screen.h"
 #include "xdotool.h"
 
+#include <QMessageBox>
 #include <QTest>
 #include <QWidget>
 
@@ -79,4 +81,70 @@ QString xWindowName(const QWidget& window)
     if (!xdotool({QStringLiteral("getwindowname"), QString::number(window.winId())}, &name))
         return {};
     return name.trimmed();
+}
+
+QImage frameTitleBar(const QWidget& window)
+{
+    const QStringList extents = frameExtents(window).split(QStringLiteral(", "));
+    if (extents.size() != 4)
+        return {};
+    const int left = extents[0].toInt();
+    const int right = extents[1].toInt();
+    const int top = extents[2].toInt();
+    const QRect client = window.geometry();
+    return xScreen().copy(client.x() - left, client.y() - top, client.width() + left + right, top);
+}
+
+namespace {
+
+// The columns of `bar` that differ from its plain background, between the
+// frame's icon on the left and its buttons on the right: the title's text.
+QImage titleText(const QImage& bar)
+{
+    const int plain = bar.width() / 4; // between the icon and a centred title
+    const auto differs = [&](int x) {
+        for (int y = 0; y < bar.height(); ++y)
+            if (bar.pixel(x, y) != bar.pixel(plain, y))
+                return true;
+        return false;
+    };
+    int first = -1;
+    int last = -1;
+    for (int x = plain; x < bar.width() * 3 / 4; ++x) {
+        if (differs(x)) {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    }
+    return first < 0 ? QImage() : bar.copy(first, 0, last - first + 1, bar.height());
+}
+
+} // namespace
+
+QImage wholeTitleAsDrawn(const QString& title)
+{
+    QMessageBox reference(QMessageBox::NoIcon, title, QString(120, u'-'), QMessageBox::Ok);
+    reference.show();
+    reference.activateWindow();
+    QImage text;
+    QTest::qWaitFor(
+        [&] {
+            if (!reference.isActiveWindow())
+                return false;
+            text = titleText(frameTitleBar(reference));
+            return text.width() > 40;
+        },
+        kStartMs);
+    return text;
+}
+
+bool showsWholeTitle(const QImage& titleBar, const QImage& text)
+{
+    if (text.isNull() || titleBar.height() != text.height())
+        return false;
+    for (int at = 0; at + text.width() <= titleBar.width(); ++at) {
+        if (titleBar.copy(at, 0, text.width(), text.height()) == text)
+            return true;
+    }
+    return false;
 }

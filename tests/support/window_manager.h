@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QProcess>
 #include <QString>
 
@@ -33,3 +34,15 @@ QString frameExtents(const QWidget& window);
 
 // The name of `window`'s X window, which the window manager shows in its frame.
 QString xWindowName(const QWidget& window);
+
+// The frame's title bar above `window`, as the X server shows it now; a null
+// picture when the window manager has not framed the window.
+QImage frameTitleBar(const QWidget& window);
+
+// `title` as the window manager draws it in an active frame with room to
+// spare (the frame of a wide box of that title): the columns of its text.
+QImage wholeTitleAsDrawn(const QString& title);
+
+// Whether `text` (from wholeTitleAsDrawn) appears in `titleBar` at some
+// column, pixel for pixel: a title cut short or elided does not.
+bool showsWholeTitle(const QImage& titleBar, const QImage& text);

@@ -65,6 +65,7 @@ struct SeenBox
 {
     bool shown = false;
     QString frameTitle;
+    bool titleWhole = false;
     QString text;
     QRgb background = 0;
 };
@@ -89,6 +90,7 @@ private:
     std::unique_ptr<WindowManager> m_windowManager;
     std::unique_ptr<QWidget> m_host;
     std::unique_ptr<RecordingForm> m_form;
+    QImage m_wholeTitle;
 };
 
 void PageDialogsTest::initTestCase()
@@ -99,6 +101,8 @@ void PageDialogsTest::initTestCase()
     m_windowManager = std::make_unique<WindowManager>();
     fprintf(stderr, "wm %lld\n", t.elapsed());
     QVERIFY2(m_windowManager->isReady(), qPrintable(m_windowManager->whyNot()));
+    m_wholeTitle = wholeTitleAsDrawn(loadString(IDS_LAUNCHER_NAME));
+    QVERIFY(!m_wholeTitle.isNull());
     m_server.page(QStringLiteral("/dialogs"), kPage);
     m_host = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint);
     m_host->setGeometry(100, 100, 640, 414);
@@ -124,7 +128,7 @@ void PageDialogsTest::answerNextBox(Answer answer, const QString& typed, SeenBox
 {
     auto* poll = new QTimer(this);
     poll->setInterval(20);
-    connect(poll, &QTimer::timeout, poll, [poll, answer, typed, seen] {
+    connect(poll, &QTimer::timeout, poll, [poll, answer, typed, seen, wholeTitle = m_wholeTitle] {
         auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         // The player reads and answers once the box has the keyboard.
         if (!box || !box->isActiveWindow())
@@ -133,6 +137,9 @@ void PageDialogsTest::answerNextBox(Answer answer, const QString& typed, SeenBox
         poll->deleteLater();
         seen->shown = true;
         seen->frameTitle = xWindowName(*box);
+        // The frame may still be drawing its title.
+        seen->titleWhole =
+            QTest::qWaitFor([&] { return showsWholeTitle(frameTitleBar(*box), wholeTitle); }, 5000);
         auto* pageBox = qobject_cast<PageDialog*>(box);
         if (pageBox) {
             seen->text = pageBox->text();
@@ -219,6 +226,7 @@ void PageDialogsTest::thePageGoesOnWithThePlayersAnswer()
                               kPageTimeoutMs);
     fprintf(stderr, "done %lld\n", t.elapsed());
     QCOMPARE(seen.frameTitle, loadString(IDS_LAUNCHER_NAME));
+    QVERIFY2(seen.titleWhole, "the frame cuts the title");
     QCOMPARE(seen.text, text);
     QCOMPARE(QColor(seen.background).name(), QColor(kBoxBackground).name());
 }
