@@ -1,14 +1,13 @@
 #include "capture/capture_output.h"
 
 #include "capture/capture_logging.h"
+#include "capture/save_failure.h"
 #include "capture/screenshot_file.h"
-#include "core/string_table.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QStandardPaths>
 
 void putOnClipboard(const QImage& picture)
@@ -50,9 +49,7 @@ QString saveScreenshotAs(const QImage& picture, const QDateTime& now)
         }
         qCWarning(lcCapture).noquote() << "screenshot not saved:" << path << error;
         // The picture is still on the clipboard; the player may choose another place.
-        QMessageBox::warning(
-            nullptr, loadString(IDS_LAUNCHER_NAME),
-            QStringLiteral("截图未能保存到：\n%1\n%2").arg(QDir::toNativeSeparators(path), error));
+        tellScreenshotNotSaved(path, error);
         dialog.selectFile(path);
     }
 }

@@ -159,12 +159,15 @@ LoginWindow::LoginWindow(LoginState& state, PlayerData& player, QWidget* parent)
 
 LoginWindow::~LoginWindow() = default;
 
+// Both buttons sit over the page's top right corner: the page shows
+// around their round faces.
 void LoginWindow::createButtons()
 {
     m_minimizeButton = new ImageButton(this);
     m_minimizeButton->setObjectName(QStringLiteral("minimizeButton"));
     m_minimizeButton->setGeometry(width() - 52, 18, 22, 22);
     m_minimizeButton->setImages(IDP_MINIMIZE, IDP_MINIMIZE_HOVER, IDP_MINIMIZE_PRESSED);
+    m_minimizeButton->setShowsWhatIsBehind(true);
     m_minimizeButton->raise();
     connect(m_minimizeButton, &ImageButton::clicked, this, &QWidget::showMinimized);
 
@@ -172,6 +175,7 @@ void LoginWindow::createButtons()
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     m_closeButton->setGeometry(width() - 28, 18, 22, 22);
     m_closeButton->setImages(IDP_CLOSE, IDP_CLOSE_HOVER, IDP_CLOSE_PRESSED);
+    m_closeButton->setShowsWhatIsBehind(true);
     m_closeButton->raise();
     connect(m_closeButton, &ImageButton::clicked, this, &LoginWindow::runQuitConfirmation);
 }

@@ -35,6 +35,16 @@ void ImageButton::setToolTipText(const QString& text, bool activate)
         QToolTip::hideText();
 }
 
+void ImageButton::setShowsWhatIsBehind(bool shows)
+{
+    if (m_showsWhatIsBehind == shows)
+        return;
+    m_showsWhatIsBehind = shows;
+    m_background = QPixmap();
+    m_facesBuilt = false;
+    update();
+}
+
 void ImageButton::setHeldPressed(bool held)
 {
     if (m_heldPressed == held)
@@ -90,7 +100,8 @@ void ImageButton::buildFaces()
         m_background.fill(Qt::transparent);
         // Only the parent's own drawing: its background and what it paints
         // itself, never its other children.
-        if (QWidget* parent = parentWidget())
+        QWidget* parent = parentWidget();
+        if (parent && !m_showsWhatIsBehind)
             parent->render(&m_background, QPoint(), QRegion(geometry()),
                            QWidget::RenderFlags(QWidget::DrawWindowBackground));
     }

@@ -38,6 +38,11 @@ public:
     QString toolTipText() const { return m_toolTipText; }
     bool isToolTipActive() const { return m_toolTipActive; }
 
+    // A button that sits over something other than its parent's own drawing
+    // (a page) draws only its pictures: their transparent parts show
+    // whatever is behind the button at the time, not a copy of the parent.
+    void setShowsWhatIsBehind(bool shows);
+
     // While held, the button shows its pressed face whatever the mouse does
     // (the more button stays pressed while its popup is open).
     void setHeldPressed(bool held);
@@ -69,6 +74,7 @@ private:
     bool m_facesBuilt = false;
     bool m_hovered = false;
     bool m_heldPressed = false;
+    bool m_showsWhatIsBehind = false;
     QPixmap m_background;
     QPixmap m_normalFace;
     QPixmap m_pressedFace;

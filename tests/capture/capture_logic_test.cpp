@@ -390,7 +390,7 @@ TEST(ScreenshotFileTest, AFullDiskLeavesTheReplacedFileAsItWas)
         picture.fill(qRgb(10, 20, 30));
         QString error;
         EXPECT_FALSE(saveBitmapFile(picture, path, &error));
-        // The player is told the system's reason.
+        // The system's own reason comes back (the box words it for the player).
         EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
         EXPECT_EQ(readAll(path), old);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),

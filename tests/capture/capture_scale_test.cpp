@@ -10,6 +10,7 @@
 #include "ui/image_button.h"
 
 #include "temp_home.h"
+#include "x_screen.h"
 #include "xdotool.h"
 
 #include <QApplication>
@@ -18,9 +19,7 @@
 #include <QFileDialog>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QProcess>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -36,19 +35,6 @@ constexpr int kWaitMs = 20000;
 bool waitFor(const std::function<bool()>& condition)
 {
     return QTest::qWaitFor(condition, kWaitMs);
-}
-
-// The whole X screen as import reads it, without Qt.
-QImage xScreen()
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("screen.png"));
-    QProcess grab;
-    grab.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                          QStringLiteral("-depth"), QStringLiteral("8"), file});
-    if (!grab.waitForFinished(kWaitMs) || grab.exitCode() != 0)
-        return {};
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
 }
 
 // Fills the screen with the known picture, one picture pixel per device pixel.

@@ -29,8 +29,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <functional>
 
 namespace {
@@ -353,8 +351,7 @@ TEST_F(CaptureWindowTest, AFullDiskKeepsTheReplacedFileAndAsksAgain)
     doubleClickAt({30, 20});
     ASSERT_TRUE(waitFor([&] { return m_result != -1; }));
     EXPECT_EQ(m_result, CaptureWindow::IDOK);
-    EXPECT_EQ(warning, QStringLiteral("截图未能保存到：\n%1\n%2")
-                           .arg(old, QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    EXPECT_EQ(warning, QStringLiteral("截图未能保存到：\n%1\n磁盘空间不足").arg(old));
     EXPECT_TRUE(askedAgain);
     EXPECT_EQ(readAll(old), oldBytes);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),

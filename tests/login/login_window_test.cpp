@@ -9,6 +9,8 @@
 #include "login_test_helpers.h"
 #include "private_keyring.h"
 #include "temp_home.h"
+#include "x_screen.h"
+#include "xdotool.h"
 
 #include "core/digests.h"
 #include "core/settings_store.h"
@@ -18,6 +20,8 @@
 #include "login/login_window.h"
 #include "login/player_data.h"
 #include "ui/image_button.h"
+#include "ui/resource_ids.h"
+#include "ui/resource_pictures.h"
 #include "web/page_problem_panel.h"
 
 #include <QFile>
@@ -172,6 +176,7 @@ private slots:
     void init();
     void cleanup();
     void theWindowHasItsSkin();
+    void theButtonsShowThePageAroundThem();
     void fillsAndSubmitsTheLoginPageOncePerProcess();
     void automaticLoginNeedsTheFlagAndBothCredentials_data();
     void automaticLoginNeedsTheFlagAndBothCredentials();
@@ -282,6 +287,53 @@ void LoginWindowTest::theWindowHasItsSkin()
         }
     }
     QVERIFY2(gold, "no version text in the bottom right corner");
+}
+
+// The minimise and close buttons sit over the page's top right corner: what
+// the X server shows around their round faces is the page, not a square of
+// the window's dark background.
+void LoginWindowTest::theButtonsShowThePageAroundThem()
+{
+    openLoginWindow();
+    waitForAutomation();
+    // The pointer away from the buttons: their normal faces.
+    QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")}));
+    const QRgb pageColour = qRgb(0xf4, 0xef, 0xe6);
+    QWebEngineView* view = m_dialog->getWebForm()->getView();
+    QTRY_COMPARE_WITH_TIMEOUT(QColor(xScreen().pixel(view->mapToGlobal(QPoint(400, 200)))).name(),
+                              QColor(pageColour).name(), kPageTimeoutMs);
+    const QImage screen = xScreen();
+    for (const auto& [name, pictureId] :
+         {std::pair{"minimizeButton", IDP_MINIMIZE}, std::pair{"closeButton", IDP_CLOSE}}) {
+        auto* button = m_dialog->findChild<ImageButton*>(QString::fromLatin1(name));
+        QVERIFY(button);
+        const QImage face = loadPngImage(pictureId);
+        QVERIFY(!face.isNull());
+        int clear = 0;
+        int solid = 0;
+        QStringList wrong;
+        for (int y = 0; y < face.height(); ++y) {
+            for (int x = 0; x < face.width(); ++x) {
+                const QRgb drawn = face.pixel(x, y);
+                const QRgb shown = screen.pixel(button->mapToGlobal(QPoint(x, y)));
+                // Clear pixels show the page; opaque ones the picture itself.
+                if (qAlpha(drawn) == 0)
+                    ++clear;
+                else if (qAlpha(drawn) == 255)
+                    ++solid;
+                else
+                    continue;
+                const QRgb expected = qAlpha(drawn) == 0 ? pageColour : (drawn | 0xff000000);
+                if (shown != expected && wrong.size() < 5)
+                    wrong << QStringLiteral("(%1,%2) %3 not %4")
+                                 .arg(x)
+                                 .arg(y)
+                                 .arg(QColor(shown).name(), QColor(expected).name());
+            }
+        }
+        QVERIFY2(clear > 0 && solid > 0, name);
+        QVERIFY2(wrong.isEmpty(), qPrintable(name + QStringLiteral(": ") + wrong.join(u' ')));
+    }
 }
 
 void LoginWindowTest::fillsAndSubmitsTheLoginPageOncePerProcess()

@@ -7,10 +7,10 @@
 #include "ui/skin_regions.h"
 #include "ui/skinned_window.h"
 
+#include "x_screen.h"
+
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -19,18 +19,6 @@
 #include <cstdlib>
 
 namespace {
-
-QImage xScreen()
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("screen.png"));
-    QProcess grab;
-    grab.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                          QStringLiteral("-depth"), QStringLiteral("8"), file});
-    if (!grab.waitForFinished(20000) || grab.exitCode() != 0)
-        return {};
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
-}
 
 // A 40 x 30 background: key colour outside a diamond, two colours in a
 // checkerboard of single pixels inside it.
