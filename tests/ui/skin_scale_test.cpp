@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -48,7 +50,132 @@ QImage keyedBackground()
     return picture;
 }
 
+// A white backdrop under the windows, so that what a mask cuts shows white.
+class Backdrop
+{
+public:
+    Backdrop()
+    {
+        m_widget.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        m_widget.setStyleSheet(QStringLiteral("background: white"));
+        m_widget.setGeometry(0, 0, 900, 600);
+        m_widget.show();
+    }
+
+private:
+    QWidget m_widget;
+};
+
+QRect deviceRect(const QRect& logical, qreal scale)
+{
+    return QRect(qRound(logical.x() * scale), qRound(logical.y() * scale),
+                 qRound(logical.width() * scale), qRound(logical.height() * scale));
+}
+
+// The X screen's pixels of `window` once it shows something other than the
+// backdrop at its centre.
+QImage shownPixels(const QWidget& window, qreal scale)
+{
+    const QRect device = deviceRect(window.geometry(), scale);
+    QImage shown;
+    const bool painted = QTest::qWaitFor(
+        [&] {
+            shown = xScreen().copy(device);
+            return !shown.isNull() &&
+                   shown.pixel(device.width() / 2, device.height() / 2) != qRgb(255, 255, 255);
+        },
+        20000);
+    return painted ? shown : QImage();
+}
+
+int keyColouredPixels(const QImage& shown)
+{
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            count += (shown.pixel(x, y) & 0xffffff) == (kColourKey & 0xffffff);
+    return count;
+}
+
 } // namespace
+
+// Every shaped window background at the scale: the mask cuts all of its key
+// colour, whatever the rounding of a fractional scale, and the cut corners
+// show what lies behind.
+TEST(SkinAtScaleTest, ShapedBackgroundsLeaveNoKeyColourAtTheirEdges)
+{
+    const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+    ASSERT_GT(scale, 1.0) << "run with QT_SCALE_FACTOR above 1";
+    Backdrop backdrop;
+    for (const int id : {IDB_LOGIN_BACKGROUND, IDB_SAVE_CONFIRMATION_BACKGROUND,
+                         IDB_SERVER_BACKGROUND, IDB_SETTINGS_BACKGROUND, IDB_TIPS_BACKGROUND}) {
+        SCOPED_TRACE(id);
+        QWidget window;
+        window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        SkinnedWindowLook look(&window);
+        ASSERT_TRUE(look.setBackgroundBitmap(id));
+        look.setLayered(true);
+        // At an odd place: a fractional scale rounds it.
+        window.setGeometry(QRect(QPoint(15, 13), look.backgroundImage().size()));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QImage shown = shownPixels(window, scale);
+        ASSERT_FALSE(shown.isNull()) << "never painted";
+        EXPECT_EQ(keyColouredPixels(shown), 0) << "key-coloured pixels at the edges";
+        const QPoint corners[] = {{0, 0},
+                                  {shown.width() - 1, 0},
+                                  {0, shown.height() - 1},
+                                  {shown.width() - 1, shown.height() - 1}};
+        for (const QPoint& corner : corners)
+            EXPECT_EQ(shown.pixel(corner), qRgb(255, 255, 255))
+                << "corner not cut at " << corner.x() << "," << corner.y();
+    }
+}
+
+// The game window's rounded region (16 x 16 ellipses) at the scale: the
+// corners are cut round, as at 100 % but finer, not left square.
+TEST(SkinAtScaleTest, RoundedCornersStayRound)
+{
+    const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+    ASSERT_GT(scale, 1.0) << "run with QT_SCALE_FACTOR above 1";
+    Backdrop backdrop;
+    QWidget window;
+    window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    SkinnedWindowLook look(&window);
+    QImage dark(8, 8, QImage::Format_RGB32);
+    dark.fill(qRgb(30, 30, 60));
+    look.setBackgroundImage(dark);
+    look.setRoundCorners(16, 16);
+    window.setGeometry(21, 17, 300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage shown = shownPixels(window, scale);
+    ASSERT_FALSE(shown.isNull()) << "never painted";
+
+    // Device pixels clearly outside the corner's circle (radius 8 scaled
+    // pixels) show the backdrop, those clearly inside the window; one device
+    // pixel either side of the circle may go either way.
+    const double radius = 8 * scale;
+    int wrong = 0;
+    QString where;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const double dx =
+                std::max({radius - (x + 0.5), (x + 0.5) - (shown.width() - radius), 0.0});
+            const double dy =
+                std::max({radius - (y + 0.5), (y + 0.5) - (shown.height() - radius), 0.0});
+            const bool inCorner = dx > 0 && dy > 0;
+            const double fromCentre = std::hypot(dx, dy);
+            const bool cut = shown.pixel(x, y) == qRgb(255, 255, 255);
+            const bool kept = shown.pixel(x, y) == qRgb(30, 30, 60);
+            if ((inCorner && fromCentre > radius + 1.5 && !cut) ||
+                ((!inCorner || fromCentre < radius - 1.5) && !kept)) {
+                if (wrong++ < 5)
+                    where += QStringLiteral(" (%1,%2)").arg(x).arg(y);
+            }
+        }
+    EXPECT_EQ(wrong, 0) << "pixels on the wrong side of the corners:" << where.toStdString();
+}
 
 TEST(SkinAtScaleTest, ColourKeyedBackgroundShowsNoKeyColourAndStaysSharp)
 {
