@@ -135,3 +135,22 @@ QImage tiledAtRatio(const QImage& tile, const QSize& area, qreal ratio)
     tiled.setDevicePixelRatio(ratio);
     return tiled;
 }
+
+QImage keyedFromAlpha(const QImage& picture)
+{
+    if (picture.isNull())
+        return {};
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+    QImage keyed(source.size(), QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(keyed.scanLine(y));
+        for (int x = 0; x < source.width(); ++x) {
+            if (qAlpha(in[x]) < 128)
+                out[x] = kColourKey;
+            else
+                out[x] = isKey(in[x]) ? qRgb(0, 254, 0) : (in[x] | 0xff000000);
+        }
+    }
+    return keyed;
+}
