@@ -63,6 +63,33 @@ TEST(ResourcePictures, EveryPngPictureExistsAtItsSizeWithAlpha)
     }
 }
 
+// Every image button's pictures (window, band, popup and dialog buttons) come
+// in high resolution too, at exactly twice the size; a screen at 200 % gets
+// the variant, any other ratio the picture's own pixels repeated.
+TEST(ResourcePictures, ButtonPicturesHaveHighResolutionVariantsAtTwiceTheSize)
+{
+    for (const PictureSize& expected : kPngPictures) {
+        // 207-236: window and band buttons; 242-255: dialog buttons and popup items.
+        const bool button = (expected.id >= 207 && expected.id <= 236) ||
+                            (expected.id >= 242 && expected.id <= 255);
+        if (!button)
+            continue;
+        SCOPED_TRACE(expected.id);
+        const QImage atTwice = loadPngImageAt(expected.id, 2);
+        EXPECT_EQ(atTwice.size(), QSize(expected.width, expected.height) * 2);
+        EXPECT_EQ(atTwice.devicePixelRatio(), 2);
+        EXPECT_TRUE(atTwice.hasAlphaChannel());
+        // Drawn anew, not the small picture enlarged.
+        EXPECT_NE(atTwice, sharpAtRatio(loadPngImage(expected.id), 2));
+        // At 150 % the picture's own pixels, one picture pixel to each block.
+        const QImage atOneAndAHalf = loadPngImageAt(expected.id, 1.5);
+        EXPECT_EQ(atOneAndAHalf, sharpAtRatio(loadPngImage(expected.id), 1.5));
+        EXPECT_EQ(loadPngImageAt(expected.id, 1), loadPngImage(expected.id));
+    }
+    // Pictures without a variant are repeated at 200 % too.
+    EXPECT_EQ(loadPngImageAt(276, 2), sharpAtRatio(loadPngImage(276), 2));
+}
+
 TEST(ResourcePictures, EveryBackgroundIsA24BitBitmapAtItsSize)
 {
     for (const PictureSize& expected : kBackgrounds) {

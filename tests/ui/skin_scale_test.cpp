@@ -8,6 +8,7 @@
 #include "ui/skinned_window.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -221,41 +222,75 @@ TEST(SkinAtScaleTest, ColourKeyedBackgroundShowsNoKeyColourAndStaysSharp)
     EXPECT_EQ(blended, 0) << "pixels blended by a smoothed scale";
 }
 
-// At 200 % every picture pixel of an image button covers a whole 2 x 2 block
-// of device pixels: repeated, not blended with its neighbours.
-TEST(SkinAtScaleTest, ImageButtonAtTwiceTheScaleRepeatsEachPixel)
+// At 200 % an image button shows the high-resolution variant of its picture
+// one for one where the executable has one (buttons, popup items), and
+// otherwise covers each picture pixel with a whole 2 x 2 block of device
+// pixels: repeated, not blended with its neighbours.
+TEST(SkinAtScaleTest, ImageButtonsAtTwiceTheScaleAreDrawnWithoutBlur)
 {
     ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0);
-    QWidget window;
-    window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    window.setStyleSheet(QStringLiteral("background: white"));
-    window.setGeometry(0, 0, 200, 100);
-    auto* button = new ImageButton(&window);
-    ASSERT_TRUE(button->setImages(IDP_CLOSE, IDP_CLOSE_HOVER, IDP_CLOSE_PRESSED));
-    const QImage picture = loadPngImage(IDP_CLOSE);
-    button->setGeometry(QRect(QPoint(40, 30), picture.size()));
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const struct
+    {
+        int picture;
+        bool highResolution;
+    } cases[] = {
+        {IDP_CLOSE, true},
+        {IDP_MORE, true},
+        {IDP_POPUP_SETTINGS, true},
+        {IDP_SPINNER_1, false}, // a picture without a variant
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        QWidget window;
+        window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        window.setStyleSheet(QStringLiteral("background: white"));
+        window.setGeometry(0, 0, 200, 100);
+        auto* button = new ImageButton(&window);
+        ASSERT_TRUE(button->setImages(c.picture, c.picture, c.picture));
+        const QImage picture = loadPngImage(c.picture);
+        button->setGeometry(QRect(QPoint(40, 30), picture.size()));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    const QRect device(80, 60, picture.width() * 2, picture.height() * 2);
-    QImage shown;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            shown = xScreen().copy(device);
+        const QRect device(80, 60, picture.width() * 2, picture.height() * 2);
+        QImage shown;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                shown = xScreen().copy(device);
+                for (int y = 0; y < shown.height(); ++y)
+                    for (int x = 0; x < shown.width(); ++x)
+                        if (shown.pixel(x, y) != qRgb(255, 255, 255))
+                            return true;
+                return false;
+            },
+            20000));
+        if (c.highResolution) {
+            // The variant over the white background, as the button composes it.
+            QImage expected(device.size(), QImage::Format_RGB32);
+            expected.fill(Qt::white);
+            QImage high(QStringLiteral(":/png/%1@2x.png").arg(c.picture));
+            ASSERT_EQ(high.size(), device.size());
+            high.setDevicePixelRatio(1); // one for one onto the device pixels
+            QPainter(&expected).drawImage(0, 0, high);
+            int different = 0;
             for (int y = 0; y < shown.height(); ++y)
-                for (int x = 0; x < shown.width(); ++x)
-                    if (shown.pixel(x, y) != qRgb(255, 255, 255))
-                        return true;
-            return false;
-        },
-        20000));
-    int blended = 0;
-    for (int y = 0; y < shown.height(); y += 2)
-        for (int x = 0; x < shown.width(); x += 2) {
-            const QRgb p = shown.pixel(x, y);
-            if (shown.pixel(x + 1, y) != p || shown.pixel(x, y + 1) != p ||
-                shown.pixel(x + 1, y + 1) != p)
-                ++blended;
+                for (int x = 0; x < shown.width(); ++x) {
+                    const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+                    different += std::abs(qRed(a) - qRed(b)) > 1 ||
+                                 std::abs(qGreen(a) - qGreen(b)) > 1 ||
+                                 std::abs(qBlue(a) - qBlue(b)) > 1;
+                }
+            EXPECT_EQ(different, 0) << "pixels not those of the high-resolution picture";
+            continue;
         }
-    EXPECT_EQ(blended, 0) << "2 x 2 blocks that are not one picture pixel";
+        int blended = 0;
+        for (int y = 0; y < shown.height(); y += 2)
+            for (int x = 0; x < shown.width(); x += 2) {
+                const QRgb p = shown.pixel(x, y);
+                if (shown.pixel(x + 1, y) != p || shown.pixel(x, y + 1) != p ||
+                    shown.pixel(x + 1, y + 1) != p)
+                    ++blended;
+            }
+        EXPECT_EQ(blended, 0) << "2 x 2 blocks that are not one picture pixel";
+    }
 }
