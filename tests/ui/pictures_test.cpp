@@ -63,16 +63,18 @@ TEST(ResourcePictures, EveryPngPictureExistsAtItsSizeWithAlpha)
     }
 }
 
-// Every image button's pictures (window, band, popup and dialog buttons) come
-// in high resolution too, at exactly twice the size; a screen at 200 % gets
-// the variant, any other ratio the picture's own pixels repeated.
-TEST(ResourcePictures, ButtonPicturesHaveHighResolutionVariantsAtTwiceTheSize)
+// Every image button's pictures (window, band, popup and dialog buttons) and
+// the title band's pieces come in high resolution too, at exactly twice the
+// size; a screen at 200 % gets the variant, any other ratio the picture's own
+// pixels repeated.
+TEST(ResourcePictures, ButtonAndBandPicturesHaveHighResolutionVariantsAtTwiceTheSize)
 {
     for (const PictureSize& expected : kPngPictures) {
-        // 207-236: window and band buttons; 242-255: dialog buttons and popup items.
-        const bool button = (expected.id >= 207 && expected.id <= 236) ||
-                            (expected.id >= 242 && expected.id <= 255);
-        if (!button)
+        // 172, 203-206: band pieces; 207-236: window and band buttons;
+        // 242-255: dialog buttons and popup items.
+        const bool scalable = expected.id == 172 || (expected.id >= 203 && expected.id <= 236) ||
+                              (expected.id >= 242 && expected.id <= 255);
+        if (!scalable)
             continue;
         SCOPED_TRACE(expected.id);
         const QImage atTwice = loadPngImageAt(expected.id, 2);

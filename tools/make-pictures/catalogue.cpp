@@ -71,24 +71,23 @@ QList<PictureEntry> catalogue()
 
     // Title band pieces.
     const char* band = "game window title band";
-    list << pictureEntry(203, FileKind::Png, {115, 31}, "title band, left piece with the emblem",
-                         band, [] {
-                             return drawTitlePiece(TitlePiece::Left, {115, 31});
-                         });
-    list << pictureEntry(204, FileKind::Png, {66, 31},
-                         "title band, dark piece under the game's name", band, [] {
-                             return drawTitlePiece(TitlePiece::Name, {66, 31});
-                         });
-    list << pictureEntry(205, FileKind::Png, {43, 31}, "title band, slanted join from dark to gold",
-                         band, [] {
-                             return drawTitlePiece(TitlePiece::Join, {43, 31});
-                         });
-    list << pictureEntry(172, FileKind::Png, {108, 31}, "title band, gold filler", band, [] {
-        return drawTitlePiece(TitlePiece::Fill, {108, 31});
-    });
-    list << pictureEntry(206, FileKind::Png, {49, 31}, "title band, right end", band, [] {
-        return drawTitlePiece(TitlePiece::Right, {49, 31});
-    });
+    const struct
+    {
+        int id;
+        TitlePiece piece;
+        QSize size;
+        const char* shows;
+    } pieces[] = {
+        {203, TitlePiece::Left, {115, 31}, "title band, left piece with the emblem"},
+        {204, TitlePiece::Name, {66, 31}, "title band, dark piece under the game's name"},
+        {205, TitlePiece::Join, {43, 31}, "title band, slanted join from dark to gold"},
+        {172, TitlePiece::Fill, {108, 31}, "title band, gold filler"},
+        {206, TitlePiece::Right, {49, 31}, "title band, right end"},
+    };
+    for (const auto& p : pieces)
+        list << scalablePicture(p.id, p.size, QString::fromUtf8(p.shows), band, [p](qreal scale) {
+            return drawTitlePiece(p.piece, p.size, scale);
+        });
 
     // Round window buttons.
     const auto round = [](RoundGlyph glyph) {

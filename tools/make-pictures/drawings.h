@@ -73,7 +73,7 @@ enum class TitlePiece
     Fill,
     Right
 };
-QImage drawTitlePiece(TitlePiece piece, const QSize& size);
+QImage drawTitlePiece(TitlePiece piece, const QSize& size, qreal scale = 1);
 QImage drawPopupBackground();       // 82 x 96
 QImage drawOverlayTile();           // 1 x 1, black at alpha 230
 QImage drawSpinnerFrame(int frame); // 23 x 23, frame 0 to 3
