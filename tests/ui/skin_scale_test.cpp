@@ -100,21 +100,30 @@ int keyColouredPixels(const QImage& shown)
 
 } // namespace
 
-// Every shaped window background at the scale: the mask cuts all of its key
-// colour, whatever the rounding of a fractional scale, and the cut corners
-// show what lies behind.
+// Every shaped window background at the scale, and the more popup's shape: the mask cuts all of its
+// key colour, whatever the rounding of a fractional scale, and the cut corners show what lies
+// behind.
 TEST(SkinAtScaleTest, ShapedBackgroundsLeaveNoKeyColourAtTheirEdges)
 {
     const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
     ASSERT_GT(scale, 1.0) << "run with QT_SCALE_FACTOR above 1";
     Backdrop backdrop;
-    for (const int id : {IDB_LOGIN_BACKGROUND, IDB_SAVE_CONFIRMATION_BACKGROUND,
-                         IDB_SERVER_BACKGROUND, IDB_SETTINGS_BACKGROUND, IDB_TIPS_BACKGROUND}) {
+    // The window backgrounds, and the more popup's picture shaped by its alpha.
+    const std::pair<int, QImage> backgrounds[] = {
+        {IDB_LOGIN_BACKGROUND, loadBitmapResource(IDB_LOGIN_BACKGROUND)},
+        {IDB_SAVE_CONFIRMATION_BACKGROUND, loadBitmapResource(IDB_SAVE_CONFIRMATION_BACKGROUND)},
+        {IDB_SERVER_BACKGROUND, loadBitmapResource(IDB_SERVER_BACKGROUND)},
+        {IDB_SETTINGS_BACKGROUND, loadBitmapResource(IDB_SETTINGS_BACKGROUND)},
+        {IDB_TIPS_BACKGROUND, loadBitmapResource(IDB_TIPS_BACKGROUND)},
+        {IDP_POPUP_BACKGROUND, keyedFromAlpha(loadPngImage(IDP_POPUP_BACKGROUND))},
+    };
+    for (const auto& [id, background] : backgrounds) {
         SCOPED_TRACE(id);
+        ASSERT_FALSE(background.isNull());
         QWidget window;
         window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         SkinnedWindowLook look(&window);
-        ASSERT_TRUE(look.setBackgroundBitmap(id));
+        look.setBackgroundImage(background);
         look.setLayered(true);
         // At an odd place: a fractional scale rounds it.
         window.setGeometry(QRect(QPoint(15, 13), look.backgroundImage().size()));
