@@ -1,6 +1,9 @@
 // Skinned windows at a high Qt scale (the ctest entries set QT_SCALE_FACTOR):
 // what the X server shows of a colour-keyed background, read with import,
 // has no key colour left at the cut edges and its pictures are not blurred.
+#include "xdotool.h"
+
+#include "ui/color_matrix.h"
 #include "ui/image_button.h"
 #include "ui/resource_ids.h"
 #include "ui/resource_pictures.h"
@@ -96,6 +99,21 @@ int keyColouredPixels(const QImage& shown)
         for (int x = 0; x < shown.width(); ++x)
             count += (shown.pixel(x, y) & 0xffffff) == (kColourKey & 0xffffff);
     return count;
+}
+
+// Pixels that differ by more than one step in a channel.
+int differentPixels(const QImage& shown, const QImage& expected)
+{
+    if (shown.size() != expected.size())
+        return expected.width() * expected.height();
+    int different = 0;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+            different += std::abs(qRed(a) - qRed(b)) > 1 || std::abs(qGreen(a) - qGreen(b)) > 1 ||
+                         std::abs(qBlue(a) - qBlue(b)) > 1;
+        }
+    return different;
 }
 
 } // namespace
@@ -274,22 +292,25 @@ TEST(SkinAtScaleTest, ImageButtonsAtTwiceTheScaleAreDrawnWithoutBlur)
             },
             20000));
         if (c.highResolution) {
-            // The variant over the white background, as the button composes it.
-            QImage expected(device.size(), QImage::Format_RGB32);
-            expected.fill(Qt::white);
+            // The variant over the white background, as the button composes
+            // it; under the pointer, the variant in its hover colours.
             QImage high(QStringLiteral(":/png/%1@2x.png").arg(c.picture));
             ASSERT_EQ(high.size(), device.size());
             high.setDevicePixelRatio(1); // one for one onto the device pixels
-            QPainter(&expected).drawImage(0, 0, high);
-            int different = 0;
-            for (int y = 0; y < shown.height(); ++y)
-                for (int x = 0; x < shown.width(); ++x) {
-                    const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
-                    different += std::abs(qRed(a) - qRed(b)) > 1 ||
-                                 std::abs(qGreen(a) - qGreen(b)) > 1 ||
-                                 std::abs(qBlue(a) - qBlue(b)) > 1;
-                }
-            EXPECT_EQ(different, 0) << "pixels not those of the high-resolution picture";
+            const auto composed = [&](const QImage& picture) {
+                QImage expected(device.size(), QImage::Format_RGB32);
+                expected.fill(Qt::white);
+                QPainter(&expected).drawImage(0, 0, picture);
+                return expected;
+            };
+            EXPECT_EQ(differentPixels(shown, composed(high)), 0)
+                << "pixels not those of the high-resolution picture";
+            const QImage hover = composed(applyColorMatrix(high, hoverColorMatrix()));
+            ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(device.center().x()),
+                                 QString::number(device.center().y())}));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return differentPixels(xScreen().copy(device), hover) == 0; }, 20000))
+                << "the hover face is not the high-resolution picture in hover colours";
             continue;
         }
         int blended = 0;
