@@ -29,7 +29,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWindowStateChangeEvent>
@@ -142,10 +141,13 @@ void GameWindow::start(const GameEntry& entry)
         m_gameView->navigate2(entry.gameUrl);
     }
 
-    // Centred: this is the restored placement for the rest of the run.
+    // Centred on the player's monitor: this is the restored placement for
+    // the rest of the run, and the monitor the game starts on.
     QRect restored(QPoint(0, 0), kRestoredSize);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
+    if (QScreen* screen = playersMonitor()) {
+        setScreen(screen);
         restored.moveCenter(screen->availableGeometry().center());
+    }
     m_placement->startUp(restored);
     show();
     activateWindow();

@@ -6,10 +6,11 @@
 #include "ui/image_button.h"
 #include "ui/resource_ids.h"
 #include "ui/resource_pictures.h"
+#include "ui/skin_regions.h"
+#include "ui/skinned_window.h"
 
 #include <QAction>
 #include <QKeyEvent>
-#include <QPainter>
 
 namespace {
 
@@ -66,7 +67,11 @@ MorePopup::MorePopup(QWidget* gameWindow, const GameCommands& commands)
         connect(button, &ImageButton::clicked, commands.popupAction(spec.command),
                 &QAction::trigger);
     }
-    m_background = loadPngImage(IDP_POPUP_BACKGROUND);
+    // The picture's transparent corners are cut away, so that they show the
+    // page behind (no compositor needed), at any scale.
+    auto* look = new SkinnedWindowLook(this);
+    look->setBackgroundImage(keyedFromAlpha(loadPngImage(IDP_POPUP_BACKGROUND)));
+    look->setLayered(true, 255);
     setFixedSize(kSize);
     hide();
 }
@@ -83,12 +88,6 @@ void MorePopup::popUp(const QRect& geometry)
     raise();
     activateWindow();
     setFocus(Qt::PopupFocusReason);
-}
-
-void MorePopup::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), m_background);
 }
 
 void MorePopup::keyPressEvent(QKeyEvent* event)

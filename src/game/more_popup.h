@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QWidget>
 
 class GameCommands;
@@ -26,10 +25,6 @@ public:
     ImageButton* button(int command) const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
-
-private:
-    QImage m_background;
 };

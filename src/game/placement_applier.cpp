@@ -7,6 +7,7 @@
 #include "ui/skinned_window.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -17,6 +18,16 @@ constexpr int kRoundCorner = 16;
 // A taskbar restore settles before the window takes the work area again.
 constexpr int kFitWorkAreaDelayMs = 10;
 } // namespace
+
+QScreen* playersMonitor()
+{
+    if (const QWidget* inUse = QApplication::activeWindow())
+        if (QScreen* screen = inUse->screen())
+            return screen;
+    if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos()))
+        return screen;
+    return QGuiApplication::primaryScreen();
+}
 
 QScreen* PlacementApplier::monitor() const
 {

@@ -13,6 +13,11 @@ class QWindowStateChangeEvent;
 class SkinnedWindowLook;
 class Toolbar;
 
+// The monitor the player is on: that of the launcher's window in use (the
+// login window while the game starts), else the pointer's, else the primary
+// one; null only without any screen.
+QScreen* playersMonitor();
+
 // Carries the placement's steps out on the game window: its layouts and
 // system states, the restored geometry the player leaves it at, the
 // toolbar's buttons, the game view's place and the fit to the work area.

@@ -24,7 +24,7 @@ TitleBand::TitleBand(QWidget* window) : QWidget(window)
 
 void TitleBand::loadPictures()
 {
-    m_pictures = Pictures::load();
+    m_pictures = Pictures::load(devicePixelRatioF());
     update();
 }
 
@@ -72,28 +72,39 @@ void TitleBand::mouseMoveEvent(QMouseEvent* event)
     event->ignore();
 }
 
-TitleBand::Pictures TitleBand::Pictures::load()
+TitleBand::Pictures TitleBand::Pictures::load(qreal ratio)
 {
-    return {loadPngImage(IDP_TITLE_LEFT), loadPngImage(IDP_TITLE_NAME),
-            loadPngImage(IDP_TITLE_JOIN), loadPngImage(IDP_TITLE_FILL),
-            loadPngImage(IDP_TITLE_RIGHT)};
+    return {loadPngImageAt(IDP_TITLE_LEFT, ratio), loadPngImageAt(IDP_TITLE_NAME, ratio),
+            loadPngImageAt(IDP_TITLE_JOIN, ratio), loadPngImageAt(IDP_TITLE_FILL, ratio),
+            loadPngImageAt(IDP_TITLE_RIGHT, ratio)};
 }
+
+namespace {
+
+// A picture's size in scaled pixels, whatever its resolution.
+QSize ownSize(const QImage& picture)
+{
+    return picture.deviceIndependentSize().toSize();
+}
+
+} // namespace
 
 std::array<TitleBand::Piece, 5> TitleBand::layPieces(const Pictures& pictures, int width)
 {
-    const int leftWidth = pictures.left.width();
-    const int joinWidth = pictures.join.width();
-    const int rightWidth = pictures.right.width();
+    const int leftWidth = ownSize(pictures.left).width();
+    const int joinWidth = ownSize(pictures.join).width();
+    const int rightWidth = ownSize(pictures.right).width();
     const int joinX = leftWidth + kNamePieceWidth;
     const int fillX = joinX + joinWidth;
     // The fill runs on under the right-hand piece, which is drawn over it.
     const int fillWidth = width - rightWidth - leftWidth - kNamePieceWidth;
     return {{
-        {&pictures.left, QRect(0, 0, leftWidth, pictures.left.height())},
-        {&pictures.name, QRect(leftWidth, 0, kNamePieceWidth, pictures.name.height())},
-        {&pictures.join, QRect(joinX, 0, joinWidth, pictures.join.height())},
-        {&pictures.fill, QRect(fillX, 0, qMax(0, fillWidth), pictures.fill.height())},
-        {&pictures.right, QRect(width - rightWidth, 0, rightWidth, pictures.right.height())},
+        {&pictures.left, QRect(0, 0, leftWidth, ownSize(pictures.left).height())},
+        {&pictures.name, QRect(leftWidth, 0, kNamePieceWidth, ownSize(pictures.name).height())},
+        {&pictures.join, QRect(joinX, 0, joinWidth, ownSize(pictures.join).height())},
+        {&pictures.fill, QRect(fillX, 0, qMax(0, fillWidth), ownSize(pictures.fill).height())},
+        {&pictures.right,
+         QRect(width - rightWidth, 0, rightWidth, ownSize(pictures.right).height())},
     }};
 }
 

@@ -36,7 +36,9 @@ public:
         QImage fill;  // 172, repeated up to the right-hand piece and under it
         QImage right; // 206, flush with the right edge
 
-        static Pictures load();
+        // At the screen's `ratio`: high-resolution variants where there are
+        // some (`loadPngImageAt`).
+        static Pictures load(qreal ratio = 1);
     };
 
     struct Piece

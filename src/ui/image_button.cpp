@@ -19,6 +19,9 @@ ImageButton::~ImageButton() = default;
 bool ImageButton::setImages(int normal, int hover, int pressed)
 {
     m_imagesSet = true;
+    m_normalId = normal;
+    m_hoverId = hover;
+    m_pressedId = pressed;
     m_hoverPicture = loadPngImage(hover);
     m_normalPicture = loadPngImage(normal);
     m_pressedPicture = loadPngImage(pressed);
@@ -105,9 +108,15 @@ void ImageButton::buildFaces()
             parent->render(&m_background, QPoint(), QRegion(geometry()),
                            QWidget::RenderFlags(QWidget::DrawWindowBackground));
     }
-    m_normalFace = composeFace(m_normalPicture);
-    m_pressedFace = composeFace(m_pressedPicture);
-    m_hoverFace = composeFace(applyColorMatrix(m_hoverPicture, hoverColorMatrix()));
+    // At the screen's resolution: high-resolution variants where there are
+    // some, never a smoothed scale.
+    const auto atRatio = [ratio](const QImage& picture, int id) {
+        return picture.isNull() ? picture : loadPngImageAt(id, ratio);
+    };
+    m_normalFace = composeFace(atRatio(m_normalPicture, m_normalId));
+    m_pressedFace = composeFace(atRatio(m_pressedPicture, m_pressedId));
+    m_hoverFace =
+        composeFace(applyColorMatrix(atRatio(m_hoverPicture, m_hoverId), hoverColorMatrix()));
     m_facesBuilt = true;
 }
 

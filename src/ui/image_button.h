@@ -30,7 +30,8 @@ public:
     ~ImageButton() override;
 
     // The three PNG picture numbers; loaded in the order hover, normal,
-    // pressed. Returns whether the hover picture loaded.
+    // pressed. Returns whether the hover picture loaded. The faces take the
+    // pictures at the screen's resolution when first drawn.
     bool setImages(int normal, int hover, int pressed);
 
     // Sets the tooltip and whether it shows; an empty text changes nothing.
@@ -66,6 +67,9 @@ private:
     void showToolTip(const QPoint& globalPos);
 
     bool m_imagesSet = false;
+    int m_normalId = 0;
+    int m_hoverId = 0;
+    int m_pressedId = 0;
     QImage m_hoverPicture;
     QImage m_normalPicture;
     QImage m_pressedPicture;

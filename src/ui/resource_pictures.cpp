@@ -39,6 +39,24 @@ QImage loadPngImage(int id)
     return loadResourcePicture(PictureKind::Png, id);
 }
 
+QImage loadPngImageAt(int id, qreal ratio)
+{
+    const QImage picture = loadPngImage(id);
+    constexpr int kHighResolution = 2;
+    if (picture.isNull() || ratio < kHighResolution)
+        return sharpAtRatio(picture, ratio);
+    QImageReader reader(QStringLiteral(":/png/%1@%2x.png").arg(id).arg(kHighResolution), "PNG");
+    reader.setAutoTransform(false);
+    QImage high = reader.read();
+    // A variant of any other size is not the picture's: the places and sizes
+    // the windows use are the picture's own.
+    if (high.size() != picture.size() * kHighResolution)
+        return sharpAtRatio(picture, ratio);
+    high = high.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    high.setDevicePixelRatio(kHighResolution);
+    return sharpAtRatio(high, ratio);
+}
+
 QImage loadBitmapResource(int id)
 {
     return loadResourcePicture(PictureKind::Bitmap, id);
@@ -54,11 +72,12 @@ QIcon loadIconResource(int id)
 
 QImage sharpAtRatio(const QImage& picture, qreal ratio)
 {
-    if (picture.isNull() || ratio <= 1.0)
+    if (picture.isNull() || ratio <= picture.devicePixelRatio())
         return picture;
-    const QSize device(qRound(picture.width() * ratio), qRound(picture.height() * ratio));
+    const QSizeF own = picture.deviceIndependentSize();
+    const QSize device(qRound(own.width() * ratio), qRound(own.height() * ratio));
     QImage sharp = picture.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     // The exact ratio of the rounded size: tiles then repeat at the picture's own size.
-    sharp.setDevicePixelRatio(qreal(device.width()) / picture.width());
+    sharp.setDevicePixelRatio(device.width() / own.width());
     return sharp;
 }

@@ -25,6 +25,13 @@ QImage loadResourcePicture(PictureKind kind, int id);
 // A PNG picture by number, or a null image.
 QImage loadPngImage(int id);
 
+// A PNG picture by number for a screen of `ratio` device pixels per scaled
+// pixel, carrying that ratio: at 200 % and above its high-resolution variant
+// (":/png/<n>@2x.png", drawn at twice the size) where the executable has one,
+// otherwise the picture with its pixels repeated (`sharpAtRatio`). The
+// picture itself at a ratio of 1; a null image when there is none.
+QImage loadPngImageAt(int id, qreal ratio);
+
 // A window background bitmap by number, or a null image.
 QImage loadBitmapResource(int id);
 
@@ -35,5 +42,5 @@ QIcon loadIconResource(int id);
 // pixel repeated to the device's resolution (no blending, so nothing blurs
 // and a colour-key edge stays where the window's mask is), with the ratio
 // set so that it is drawn one for one at the picture's own scaled size. The
-// picture itself at a ratio of 1.
+// picture itself at a ratio not above its own.
 QImage sharpAtRatio(const QImage& picture, qreal ratio);

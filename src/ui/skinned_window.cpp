@@ -28,16 +28,25 @@ void SkinnedWindowLook::setBackgroundImage(const QImage& background)
     m_background = background;
     if (!m_window)
         return;
-    // A texture brush in the palette is tiled from the widget's own origin;
-    // at the screen's resolution already, so that a high scale neither blurs
-    // it nor blends the key colour into the edges the mask cuts.
-    QPalette palette = m_window->palette();
-    palette.setBrush(
-        QPalette::Window,
-        QBrush(QPixmap::fromImage(sharpAtRatio(background, m_window->devicePixelRatioF()))));
-    m_window->setPalette(palette);
+    updateBrush();
     m_window->setAutoFillBackground(true);
     updateMask();
+}
+
+void SkinnedWindowLook::updateBrush()
+{
+    if (!m_window || m_background.isNull())
+        return;
+    // A texture brush in the palette is tiled from the widget's own origin.
+    // Above 100 % it is the whole window at the screen's resolution: a tile
+    // of a fractional device size would drift from the mask's repeat, and a
+    // scale by Qt would blur it and blend the key colour into the edges.
+    const qreal ratio = m_window->devicePixelRatioF();
+    const QImage brush =
+        ratio > 1.0 ? tiledAtRatio(m_background, m_window->size(), ratio) : m_background;
+    QPalette palette = m_window->palette();
+    palette.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(brush)));
+    m_window->setPalette(palette);
 }
 
 void SkinnedWindowLook::setLayered(bool colourKey, int alpha)
@@ -66,8 +75,14 @@ QRegion SkinnedWindowLook::visibleRegion() const
 
 bool SkinnedWindowLook::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && event->type() == QEvent::Resize)
+    if (watched == m_window && event->type() == QEvent::Resize) {
+        if (m_window->devicePixelRatioF() > 1.0)
+            updateBrush();
         updateMask();
+    }
+    // Another screen may have another scale.
+    if (watched == m_window && event->type() == QEvent::ScreenChangeInternal)
+        updateBrush();
     return QObject::eventFilter(watched, event);
 }
 

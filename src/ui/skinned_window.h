@@ -45,6 +45,7 @@ protected:
 
 private:
     void updateMask();
+    void updateBrush();
 
     QPointer<QWidget> m_window;
     QImage m_background;

@@ -441,6 +441,9 @@ TEST_F(GameEndToEnd, ThePopupReachesEveryToolAndTheSettingsWindowChangesWhatTheP
         ASSERT_TRUE(run.findWindow(workArea));
         run.click(moreButton(width));
         ASSERT_TRUE(popupShownTimes(++popups)) << gameLines(run).join(u'\n').toStdString();
+        // The player clicks what the screen shows: the popup once it is mapped.
+        ASSERT_TRUE(run.findWindow(QSize(82, 96), 10000));
+        ASSERT_TRUE(run.findWindow(workArea));
     };
     // Escape and a click into the game close it without any action.
     openPopup();

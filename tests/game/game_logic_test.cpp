@@ -126,21 +126,29 @@ TEST(RechargeAddress, BaseThenServerNumberThenUserId)
 
 TEST(TitleBand, PiecesAreLaidLeftToRightForEachWidth)
 {
-    TitleBand::Pictures pictures;
-    pictures.left = QImage(115, 31, QImage::Format_ARGB32);
-    pictures.name = QImage(66, 31, QImage::Format_ARGB32);
-    pictures.join = QImage(43, 31, QImage::Format_ARGB32);
-    pictures.fill = QImage(108, 31, QImage::Format_ARGB32);
-    pictures.right = QImage(49, 31, QImage::Format_ARGB32);
-    for (const int width : {1000, 1280}) {
-        const auto pieces = TitleBand::layPieces(pictures, width);
-        EXPECT_EQ(pieces[0].rect, QRect(0, 0, 115, 31));
-        EXPECT_EQ(pieces[1].rect, QRect(115, 0, 180, 31));
-        EXPECT_EQ(pieces[2].rect, QRect(295, 0, 43, 31));
-        // The fill runs on under the right-hand piece.
-        EXPECT_EQ(pieces[3].rect, QRect(338, 0, width - 49 - 115 - 180, 31));
-        EXPECT_EQ(pieces[4].rect, QRect(width - 49, 0, 49, 31));
-    }
+    // Pictures of twice the resolution (for 200 %) take the same places.
+    for (const int ratio : {1, 2})
+        for (const int width : {1000, 1280}) {
+            SCOPED_TRACE(ratio);
+            const auto picture = [ratio](int w, int h) {
+                QImage image(w * ratio, h * ratio, QImage::Format_ARGB32);
+                image.setDevicePixelRatio(ratio);
+                return image;
+            };
+            TitleBand::Pictures pictures;
+            pictures.left = picture(115, 31);
+            pictures.name = picture(66, 31);
+            pictures.join = picture(43, 31);
+            pictures.fill = picture(108, 31);
+            pictures.right = picture(49, 31);
+            const auto pieces = TitleBand::layPieces(pictures, width);
+            EXPECT_EQ(pieces[0].rect, QRect(0, 0, 115, 31));
+            EXPECT_EQ(pieces[1].rect, QRect(115, 0, 180, 31));
+            EXPECT_EQ(pieces[2].rect, QRect(295, 0, 43, 31));
+            // The fill runs on under the right-hand piece.
+            EXPECT_EQ(pieces[3].rect, QRect(338, 0, width - 49 - 115 - 180, 31));
+            EXPECT_EQ(pieces[4].rect, QRect(width - 49, 0, 49, 31));
+        }
     EXPECT_EQ(TitleBand::titleText(QStringLiteral("Kestrane"), QStringLiteral("12")),
               QStringLiteral("Kestrane - 12服"));
     EXPECT_EQ(TitleBand::titleText(QStringLiteral("Kestrane"), QString()),

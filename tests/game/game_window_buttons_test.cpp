@@ -11,8 +11,12 @@
 #include "game/game_commands.h"
 #include "game/game_placement.h"
 #include "game/game_tray_icon.h"
+#include "game/game_view.h"
 #include "game/game_window.h"
+#include "game/more_popup.h"
 #include "ui/image_button.h"
+#include "ui/resource_ids.h"
+#include "ui/resource_pictures.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -20,12 +24,27 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
+
+// The X screen's pixels, as another program reads them.
+QImage xScreenPixels()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("screen.png"));
+    QProcess grab;
+    grab.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                          QStringLiteral("-depth"), QStringLiteral("8"), file});
+    if (!grab.waitForFinished(20000) || grab.exitCode() != 0)
+        return {};
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
 
 // The game window as the X server and the window manager show it.
 struct SeenWindow
@@ -185,6 +204,62 @@ TEST_F(GameWindowButtonsTest, HideAndMinimizeTakeTheWindowAwayUntilThePlayerBrin
     ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QString::number(m_window->winId())}));
     expectSeen("back from the taskbar, in the work area",
                [&](const SeenWindow& w) { return inWorkArea(w) && !w.has("HIDDEN"); });
+}
+
+// The player opens the more popup over a dark game page: its rounded corners
+// show the page behind, not a light window background.
+TEST_F(GameWindowButtonsTest, TheMorePopupsCornersShowTheDarkPageBehind)
+{
+    const QRgb page = qRgb(16, 20, 24);
+    QWebEnginePage* game = m_window->gameView()->page();
+    ASSERT_TRUE(waitFor([&] {
+        return runScript(game, QStringLiteral("document.readyState + document.body.textContent"))
+                   .toString() == QStringLiteral("completegame 12");
+    }));
+    runScript(game, QStringLiteral("document.body.style.background = 'rgb(16, 20, 24)'"));
+    ImageButton* more = m_window->button(IDC_BTN_MORE);
+    const QPoint centre = more->mapToGlobal(more->rect().center());
+    // The page is on the screen below the button, where the popup will drop.
+    ASSERT_TRUE(waitFor([&] {
+        return (xScreenPixels().pixel(centre.x(), centre.y() + 200) & 0xffffff) ==
+               (page & 0xffffff);
+    }));
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
+                 QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")}));
+    MorePopup* popup = m_window->morePopup();
+    ASSERT_TRUE(waitFor([&] { return popup->isVisible(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+
+    // The picture's fully transparent pixels in its lower half lie over the
+    // page; its side columns (no button covers them) are the popup's own.
+    const QImage picture =
+        loadPngImage(IDP_POPUP_BACKGROUND).convertToFormat(QImage::Format_ARGB32);
+    const QRect onScreen = popup->frameGeometry();
+    int wrong = 0;
+    QString where;
+    const bool painted = waitFor(
+        [&] {
+            const QImage shown = xScreenPixels().copy(onScreen);
+            wrong = 0;
+            where.clear();
+            for (int y = picture.height() / 2; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    const QRgb drawn = picture.pixel(x, y);
+                    const bool side = x == 0 || x == picture.width() - 1;
+                    const bool checked = qAlpha(drawn) == 0 || (side && qAlpha(drawn) == 255);
+                    const QRgb want = qAlpha(drawn) == 0 ? page : drawn;
+                    if (checked && (shown.pixel(x, y) & 0xffffff) != (want & 0xffffff) &&
+                        wrong++ < 6)
+                        where += QStringLiteral(" (%1,%2)=%3")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(shown.pixel(x, y) & 0xffffff, 6, 16, QChar(u'0'));
+                }
+            return wrong == 0;
+        },
+        10000);
+    EXPECT_TRUE(painted) << wrong << " pixels not as they should be:" << where;
 }
 
 } // namespace

@@ -63,6 +63,35 @@ TEST(ResourcePictures, EveryPngPictureExistsAtItsSizeWithAlpha)
     }
 }
 
+// Every image button's pictures (window, band, popup and dialog buttons) and
+// the title band's pieces come in high resolution too, at exactly twice the
+// size; a screen at 200 % gets the variant, any other ratio the picture's own
+// pixels repeated.
+TEST(ResourcePictures, ButtonAndBandPicturesHaveHighResolutionVariantsAtTwiceTheSize)
+{
+    for (const PictureSize& expected : kPngPictures) {
+        // 172, 203-206: band pieces; 207-236: window and band buttons;
+        // 242-255: dialog buttons and popup items.
+        const bool scalable = expected.id == 172 || (expected.id >= 203 && expected.id <= 236) ||
+                              (expected.id >= 242 && expected.id <= 255);
+        if (!scalable)
+            continue;
+        SCOPED_TRACE(expected.id);
+        const QImage atTwice = loadPngImageAt(expected.id, 2);
+        EXPECT_EQ(atTwice.size(), QSize(expected.width, expected.height) * 2);
+        EXPECT_EQ(atTwice.devicePixelRatio(), 2);
+        EXPECT_TRUE(atTwice.hasAlphaChannel());
+        // Drawn anew, not the small picture enlarged.
+        EXPECT_NE(atTwice, sharpAtRatio(loadPngImage(expected.id), 2));
+        // At 150 % the picture's own pixels, one picture pixel to each block.
+        const QImage atOneAndAHalf = loadPngImageAt(expected.id, 1.5);
+        EXPECT_EQ(atOneAndAHalf, sharpAtRatio(loadPngImage(expected.id), 1.5));
+        EXPECT_EQ(loadPngImageAt(expected.id, 1), loadPngImage(expected.id));
+    }
+    // Pictures without a variant are repeated at 200 % too.
+    EXPECT_EQ(loadPngImageAt(276, 2), sharpAtRatio(loadPngImage(276), 2));
+}
+
 TEST(ResourcePictures, EveryBackgroundIsA24BitBitmapAtItsSize)
 {
     for (const PictureSize& expected : kBackgrounds) {
@@ -166,6 +195,58 @@ TEST(ColourKeyRegion, APictureWithoutGreenKeepsEverything)
     tile.fill(qRgb(0, 254, 0));
     EXPECT_EQ(colourKeyRegion(tile, QSize(12, 9)), QRegion(0, 0, 12, 9));
     EXPECT_EQ(colourKeyRegion(QImage(), QSize(12, 9)), QRegion(0, 0, 12, 9));
+}
+
+// A tile repeated at a fractional ratio: each device pixel shows the tile
+// pixel it lies in, the repeat stays in step with the scaled pixels (no
+// drift), and key pixels next to kept ones take a kept colour.
+TEST(TiledAtRatio, RepeatsInStepAndKeepsTheKeyOffCutEdges)
+{
+    const QRgb red = qRgb(200, 0, 0), blue = qRgb(0, 0, 200);
+    // Red, blue, key over three rows of key: 3.75 device pixels wide at 125 %.
+    QImage tile(3, 4, QImage::Format_RGB32);
+    tile.fill(kColourKey);
+    tile.setPixel(0, 0, red);
+    tile.setPixel(1, 0, blue);
+    const QImage tiled = tiledAtRatio(tile, QSize(12, 8), 1.25);
+    ASSERT_EQ(tiled.size(), QSize(15, 10));
+    EXPECT_EQ(tiled.devicePixelRatio(), 1.25);
+    const struct
+    {
+        QPoint device;
+        QRgb expected;
+    } cases[] = {
+        {{0, 0}, red},        {{1, 0}, blue}, {{2, 0}, blue}, // key next to blue: bled
+        {{11, 0}, red},       // scaled pixel 9, the fourth repeat, in step
+        {{12, 0}, blue},      // scaled pixel 10
+        {{0, 5}, red},        // scaled row 4: the tile's first row again
+        {{0, 1}, red},        // the key row under red, next to it: bled
+        {{5, 3}, kColourKey}, // key with only key around
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.device.x() << "," << c.device.y());
+        EXPECT_EQ(tiled.pixel(c.device) & 0xffffff, c.expected & 0xffffff);
+    }
+    // At 100 % the tile is laid out unchanged, key colour and all.
+    const QImage plain = tiledAtRatio(tile, QSize(6, 2), 1);
+    EXPECT_EQ(plain.pixel(2, 0) & 0xffffff, kColourKey & 0xffffff);
+    EXPECT_EQ(plain.pixel(3, 0), red);
+    EXPECT_EQ(plain.pixel(0, 1) & 0xffffff, kColourKey & 0xffffff);
+}
+
+TEST(KeyedFromAlpha, CutsWhatIsLessThanHalfCoveredAndShowsTheRestOpaque)
+{
+    QImage picture(4, 1, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgba(10, 20, 30, 0));
+    picture.setPixel(1, 0, qRgba(10, 20, 30, 127));
+    picture.setPixel(2, 0, qRgba(10, 20, 30, 128));
+    picture.setPixel(3, 0, qRgba(0, 255, 0, 255));
+    const QImage keyed = keyedFromAlpha(picture);
+    EXPECT_FALSE(keyed.hasAlphaChannel());
+    EXPECT_EQ(keyed.pixel(0, 0), kColourKey);
+    EXPECT_EQ(keyed.pixel(1, 0), kColourKey);
+    EXPECT_EQ(keyed.pixel(2, 0), qRgb(10, 20, 30));
+    EXPECT_EQ(keyed.pixel(3, 0), qRgb(0, 254, 0)); // never cut by accident
 }
 
 TEST(RoundRectRegion, CutsAllFourCornersAndKeepsTheEdgesBetween)

@@ -4,9 +4,11 @@
 
 #include <cmath>
 
-QImage newPicture(int width, int height)
+QImage newPicture(int width, int height, qreal scale)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(qRound(width * scale), qRound(height * scale),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     return image;
 }

@@ -26,8 +26,10 @@ inline const QColor kCream(255, 245, 211);
 inline const QColor kCutAway(0, 255, 0); // pure green: cut out of a window
 } // namespace Palette
 
-// A transparent canvas for PNG pictures.
-QImage newPicture(int width, int height);
+// A transparent canvas for PNG pictures of width x height pixels, drawn at
+// `scale` device pixels per pixel: a painter on it draws in the picture's
+// own pixels, at the higher resolution.
+QImage newPicture(int width, int height, qreal scale = 1);
 // An opaque canvas for window backgrounds.
 QImage newBackground(int width, int height, const QColor& fill);
 

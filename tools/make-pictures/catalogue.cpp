@@ -11,20 +11,31 @@ PictureEntry pictureEntry(int id, FileKind kind, QSize size, const char* shows, 
         id, kind, size, QString::fromUtf8(shows), QString::fromUtf8(usedBy), std::move(draw)};
 }
 
+// A PNG picture drawn at any scale, with its high-resolution variant.
+PictureEntry scalablePicture(int id, QSize size, const QString& shows, const char* usedBy,
+                             const std::function<QImage(qreal)>& draw)
+{
+    PictureEntry entry =
+        pictureEntry(id, FileKind::Png, size, "", usedBy, [draw] { return draw(1); });
+    entry.shows = shows;
+    entry.drawAtScale = draw;
+    return entry;
+}
+
 // A button's three looks under their three numbers.
 void addButton(QList<PictureEntry>& list, int normal, int hover, int pressed, QSize size,
-               const char* what, const char* usedBy, const std::function<QImage(ButtonLook)>& draw)
+               const char* what, const char* usedBy,
+               const std::function<QImage(ButtonLook, qreal)>& draw)
 {
     const QString name = QString::fromUtf8(what);
-    list << pictureEntry(normal, FileKind::Png, size, "", usedBy,
-                         [draw] { return draw(ButtonLook::Normal); });
-    list.last().shows = name + QStringLiteral(", normal");
-    list << pictureEntry(hover, FileKind::Png, size, "", usedBy,
-                         [draw] { return draw(ButtonLook::Hover); });
-    list.last().shows = name + QStringLiteral(", hover");
-    list << pictureEntry(pressed, FileKind::Png, size, "", usedBy,
-                         [draw] { return draw(ButtonLook::Pressed); });
-    list.last().shows = name + QStringLiteral(", pressed");
+    const std::pair<int, ButtonLook> looks[] = {
+        {normal, ButtonLook::Normal}, {hover, ButtonLook::Hover}, {pressed, ButtonLook::Pressed}};
+    const char* lookNames[] = {", normal", ", hover", ", pressed"};
+    for (int i = 0; i < 3; ++i) {
+        const ButtonLook look = looks[i].second;
+        list << scalablePicture(looks[i].first, size, name + QLatin1StringView(lookNames[i]),
+                                usedBy, [draw, look](qreal scale) { return draw(look, scale); });
+    }
 }
 
 } // namespace
@@ -60,28 +71,28 @@ QList<PictureEntry> catalogue()
 
     // Title band pieces.
     const char* band = "game window title band";
-    list << pictureEntry(203, FileKind::Png, {115, 31}, "title band, left piece with the emblem",
-                         band, [] {
-                             return drawTitlePiece(TitlePiece::Left, {115, 31});
-                         });
-    list << pictureEntry(204, FileKind::Png, {66, 31},
-                         "title band, dark piece under the game's name", band, [] {
-                             return drawTitlePiece(TitlePiece::Name, {66, 31});
-                         });
-    list << pictureEntry(205, FileKind::Png, {43, 31}, "title band, slanted join from dark to gold",
-                         band, [] {
-                             return drawTitlePiece(TitlePiece::Join, {43, 31});
-                         });
-    list << pictureEntry(172, FileKind::Png, {108, 31}, "title band, gold filler", band, [] {
-        return drawTitlePiece(TitlePiece::Fill, {108, 31});
-    });
-    list << pictureEntry(206, FileKind::Png, {49, 31}, "title band, right end", band, [] {
-        return drawTitlePiece(TitlePiece::Right, {49, 31});
-    });
+    const struct
+    {
+        int id;
+        TitlePiece piece;
+        QSize size;
+        const char* shows;
+    } pieces[] = {
+        {203, TitlePiece::Left, {115, 31}, "title band, left piece with the emblem"},
+        {204, TitlePiece::Name, {66, 31}, "title band, dark piece under the game's name"},
+        {205, TitlePiece::Join, {43, 31}, "title band, slanted join from dark to gold"},
+        {172, TitlePiece::Fill, {108, 31}, "title band, gold filler"},
+        {206, TitlePiece::Right, {49, 31}, "title band, right end"},
+    };
+    for (const auto& p : pieces)
+        list << scalablePicture(p.id, p.size, QString::fromUtf8(p.shows), band, [p](qreal scale) {
+            return drawTitlePiece(p.piece, p.size, scale);
+        });
 
     // Round window buttons.
     const auto round = [](RoundGlyph glyph) {
-        return [glyph](ButtonLook look) { return drawRoundButton(glyph, look); };
+        return
+            [glyph](ButtonLook look, qreal scale) { return drawRoundButton(glyph, look, scale); };
     };
     addButton(list, 207, 208, 227, {22, 22}, "close button",
               "game, login, settings, tips windows, save confirmation", round(RoundGlyph::Close));
@@ -94,10 +105,10 @@ QList<PictureEntry> catalogue()
 
     // Title band buttons, labelled.
     addButton(list, 211, 212, 231, {42, 19}, "select-server button \"选服\"", band,
-              [](ButtonLook look) { return drawSelectServerButton(look); });
+              [](ButtonLook look, qreal scale) { return drawSelectServerButton(look, scale); });
     const auto tool = [](ToolGlyph glyph, const char* label, QSize size) {
-        return [=](ButtonLook look) {
-            return drawToolbarButton(glyph, QString::fromUtf8(label), size, look);
+        return [=](ButtonLook look, qreal scale) {
+            return drawToolbarButton(glyph, QString::fromUtf8(label), size, look, scale);
         };
     };
     addButton(list, 224, 214, 234, {60, 31}, "full-screen button \"全屏\"", band,
@@ -115,35 +126,44 @@ QList<PictureEntry> catalogue()
     const char* popup = "more-functions popup";
     list << pictureEntry(239, FileKind::Png, {82, 96}, "popup background", popup,
                          [] { return drawPopupBackground(); });
-    const auto item = [](PopupGlyph glyph, const char* label, QSize size, bool highlighted) {
-        return [=] { return drawPopupItem(glyph, QString::fromUtf8(label), size, highlighted); };
+    const struct
+    {
+        int id;
+        PopupGlyph glyph;
+        const char* label;
+        const char* english; // for the table
+        QSize size;
+        bool highlighted;
+    } items[] = {
+        {248, PopupGlyph::HomePage, "游戏官网", "game home page", {79, 26}, false},
+        {249, PopupGlyph::HomePage, "游戏官网", nullptr, {79, 26}, true},
+        {250, PopupGlyph::Screenshot, "屏幕截图", "screenshot", {79, 23}, false},
+        {251, PopupGlyph::Screenshot, "屏幕截图", nullptr, {79, 23}, true},
+        {252, PopupGlyph::CleanCache, "清理缓存", "cache cleaning", {79, 24}, false},
+        {253, PopupGlyph::CleanCache, "清理缓存", nullptr, {79, 23}, true},
+        {254, PopupGlyph::Settings, "游戏设置", "settings", {78, 23}, false},
+        {255, PopupGlyph::Settings, "游戏设置", nullptr, {78, 23}, true},
     };
-    list << pictureEntry(248, FileKind::Png, {79, 26},
-                         "popup item \"游戏官网\" (game home page), normal", popup,
-                         item(PopupGlyph::HomePage, "游戏官网", {79, 26}, false));
-    list << pictureEntry(249, FileKind::Png, {79, 26}, "popup item \"游戏官网\", highlighted",
-                         popup, item(PopupGlyph::HomePage, "游戏官网", {79, 26}, true));
-    list << pictureEntry(250, FileKind::Png, {79, 23},
-                         "popup item \"屏幕截图\" (screenshot), normal", popup,
-                         item(PopupGlyph::Screenshot, "屏幕截图", {79, 23}, false));
-    list << pictureEntry(251, FileKind::Png, {79, 23}, "popup item \"屏幕截图\", highlighted",
-                         popup, item(PopupGlyph::Screenshot, "屏幕截图", {79, 23}, true));
-    list << pictureEntry(252, FileKind::Png, {79, 24},
-                         "popup item \"清理缓存\" (cache cleaning), normal", popup,
-                         item(PopupGlyph::CleanCache, "清理缓存", {79, 24}, false));
-    list << pictureEntry(253, FileKind::Png, {79, 23}, "popup item \"清理缓存\", highlighted",
-                         popup, item(PopupGlyph::CleanCache, "清理缓存", {79, 23}, true));
-    list << pictureEntry(254, FileKind::Png, {78, 23}, "popup item \"游戏设置\" (settings), normal",
-                         popup, item(PopupGlyph::Settings, "游戏设置", {78, 23}, false));
-    list << pictureEntry(255, FileKind::Png, {78, 23}, "popup item \"游戏设置\", highlighted",
-                         popup, item(PopupGlyph::Settings, "游戏设置", {78, 23}, true));
+    for (const auto& i : items) {
+        const QString label = QString::fromUtf8(i.label);
+        const QString shows = i.highlighted
+                                  ? QStringLiteral("popup item \"%1\", highlighted").arg(label)
+                                  : QStringLiteral("popup item \"%1\" (%2), normal")
+                                        .arg(label, QLatin1StringView(i.english));
+        list << scalablePicture(i.id, i.size, shows, popup, [i, label](qreal scale) {
+            return drawPopupItem(i.glyph, label, i.size, i.highlighted, scale);
+        });
+    }
 
     // Save confirmation buttons.
     addButton(list, 245, 246, 247, {76, 26}, "save button \"保存\"", "save confirmation",
-              [](ButtonLook look) { return drawDialogButton(QStringLiteral("保存"), true, look); });
-    addButton(
-        list, 242, 243, 244, {76, 26}, "cancel button \"取消\"", "save confirmation",
-        [](ButtonLook look) { return drawDialogButton(QStringLiteral("取消"), false, look); });
+              [](ButtonLook look, qreal scale) {
+                  return drawDialogButton(QStringLiteral("保存"), true, look, scale);
+              });
+    addButton(list, 242, 243, 244, {76, 26}, "cancel button \"取消\"", "save confirmation",
+              [](ButtonLook look, qreal scale) {
+                  return drawDialogButton(QStringLiteral("取消"), false, look, scale);
+              });
 
     // Overlay mask.
     list << pictureEntry(275, FileKind::Png, {1, 1}, "overlay tile, black at alpha 230",
@@ -175,4 +195,9 @@ QString relativePath(const PictureEntry& entry)
         return QStringLiteral("icon/%1.png").arg(entry.id);
     }
     return {};
+}
+
+QString highResolutionPath(const PictureEntry& entry)
+{
+    return QStringLiteral("png/%1@%2x.png").arg(entry.id).arg(kHighResolutionScale);
 }

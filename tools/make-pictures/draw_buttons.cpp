@@ -154,9 +154,9 @@ void drawPopupGlyph(QPainter& painter, PopupGlyph glyph, const QPointF& c, const
 
 } // namespace
 
-QImage drawRoundButton(RoundGlyph glyph, ButtonLook look)
+QImage drawRoundButton(RoundGlyph glyph, ButtonLook look, qreal scale)
 {
-    QImage image = newPicture(22, 22);
+    QImage image = newPicture(22, 22, scale);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF centre(11, 11);
@@ -181,9 +181,10 @@ QImage drawRoundButton(RoundGlyph glyph, ButtonLook look)
     return image;
 }
 
-QImage drawToolbarButton(ToolGlyph glyph, const QString& label, const QSize& size, ButtonLook look)
+QImage drawToolbarButton(ToolGlyph glyph, const QString& label, const QSize& size, ButtonLook look,
+                         qreal scale)
 {
-    QImage image = newPicture(size.width(), size.height());
+    QImage image = newPicture(size.width(), size.height(), scale);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area(1.5, 3.5, size.width() - 3, size.height() - 7);
@@ -217,9 +218,9 @@ QImage drawToolbarButton(ToolGlyph glyph, const QString& label, const QSize& siz
     return image;
 }
 
-QImage drawSelectServerButton(ButtonLook look)
+QImage drawSelectServerButton(ButtonLook look, qreal scale)
 {
-    QImage image = newPicture(42, 19);
+    QImage image = newPicture(42, 19, scale);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF pill(0.5, 0.5, 41, 18);
@@ -238,9 +239,9 @@ QImage drawSelectServerButton(ButtonLook look)
     return image;
 }
 
-QImage drawDialogButton(const QString& label, bool primary, ButtonLook look)
+QImage drawDialogButton(const QString& label, bool primary, ButtonLook look, qreal scale)
 {
-    QImage image = newPicture(76, 26);
+    QImage image = newPicture(76, 26, scale);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor top = primary ? QColor(246, 207, 114) : QColor(138, 90, 52);
@@ -258,9 +259,10 @@ QImage drawDialogButton(const QString& label, bool primary, ButtonLook look)
     return image;
 }
 
-QImage drawPopupItem(PopupGlyph glyph, const QString& label, const QSize& size, bool highlighted)
+QImage drawPopupItem(PopupGlyph glyph, const QString& label, const QSize& size, bool highlighted,
+                     qreal scale)
 {
-    QImage image = newPicture(size.width(), size.height());
+    QImage image = newPicture(size.width(), size.height(), scale);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor ink = Palette::kInk;

@@ -78,9 +78,9 @@ void drawEmblem(QPainter& painter, const QPointF& centre, qreal radius, bool mut
     painter.restore();
 }
 
-QImage drawTitlePiece(TitlePiece piece, const QSize& size)
+QImage drawTitlePiece(TitlePiece piece, const QSize& size, qreal scale)
 {
-    QImage image = newPicture(size.width(), size.height());
+    QImage image = newPicture(size.width(), size.height(), scale);
     QPainter painter(&image);
     const QRectF all(0, 0, size.width(), size.height());
     switch (piece) {

@@ -34,7 +34,9 @@ enum class RoundGlyph
     Maximize,
     Restore
 };
-QImage drawRoundButton(RoundGlyph glyph, ButtonLook look); // 22 x 22
+// Buttons and popup items can be drawn at a `scale` above 1 too, for screens
+// of a higher resolution.
+QImage drawRoundButton(RoundGlyph glyph, ButtonLook look, qreal scale = 1); // 22 x 22
 
 enum class ToolGlyph
 {
@@ -44,11 +46,13 @@ enum class ToolGlyph
     Hide,
     Refresh
 };
-QImage drawToolbarButton(ToolGlyph glyph, const QString& label, const QSize& size, ButtonLook look);
+QImage drawToolbarButton(ToolGlyph glyph, const QString& label, const QSize& size, ButtonLook look,
+                         qreal scale = 1);
 
-QImage drawSelectServerButton(ButtonLook look); // 42 x 19
+QImage drawSelectServerButton(ButtonLook look, qreal scale = 1); // 42 x 19
 
-QImage drawDialogButton(const QString& label, bool primary, ButtonLook look); // 76 x 26
+QImage drawDialogButton(const QString& label, bool primary, ButtonLook look,
+                        qreal scale = 1); // 76 x 26
 
 enum class PopupGlyph
 {
@@ -57,7 +61,8 @@ enum class PopupGlyph
     CleanCache,
     Settings
 };
-QImage drawPopupItem(PopupGlyph glyph, const QString& label, const QSize& size, bool highlighted);
+QImage drawPopupItem(PopupGlyph glyph, const QString& label, const QSize& size, bool highlighted,
+                     qreal scale = 1);
 
 // Pieces.
 enum class TitlePiece
@@ -68,7 +73,7 @@ enum class TitlePiece
     Fill,
     Right
 };
-QImage drawTitlePiece(TitlePiece piece, const QSize& size);
+QImage drawTitlePiece(TitlePiece piece, const QSize& size, qreal scale = 1);
 QImage drawPopupBackground();       // 82 x 96
 QImage drawOverlayTile();           // 1 x 1, black at alpha 230
 QImage drawSpinnerFrame(int frame); // 23 x 23, frame 0 to 3

@@ -35,6 +35,27 @@ const char* kindName(FileKind kind)
     return "";
 }
 
+// Writes one drawing, which must have `size` device pixels, to `path`.
+bool writePicture(const PictureEntry& entry, const QImage& drawn, const QSize& size,
+                  const QString& path, QTextStream& out, QTextStream& err)
+{
+    if (drawn.size() != size) {
+        err << path << ": drawn at the wrong size\n";
+        return false;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImageWriter writer(path, entry.kind == FileKind::Bitmap ? "BMP" : "PNG");
+    QImage saved = forSaving(entry, drawn);
+    // Written without a ratio: the launcher knows a variant by its name.
+    saved.setDevicePixelRatio(1);
+    if (!writer.write(saved)) {
+        err << path << ": " << writer.errorString() << "\n";
+        return false;
+    }
+    out << "wrote " << path << "\n";
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -55,23 +76,15 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir resources(arguments.at(1));
+    QTextStream err(stderr);
     int failures = 0;
     for (const PictureEntry& entry : catalogue()) {
-        const QImage drawn = entry.draw();
-        const QString path = resources.filePath(relativePath(entry));
-        if (drawn.size() != entry.size) {
-            std::fprintf(stderr, "%d: drawn at the wrong size\n", entry.id);
-            ++failures;
-            continue;
-        }
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QImageWriter writer(path, entry.kind == FileKind::Bitmap ? "BMP" : "PNG");
-        if (!writer.write(forSaving(entry, drawn))) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
-            ++failures;
-            continue;
-        }
-        out << "wrote " << path << "\n";
+        failures += !writePicture(entry, entry.draw(), entry.size,
+                                  resources.filePath(relativePath(entry)), out, err);
+        if (entry.drawAtScale)
+            failures += !writePicture(entry, entry.drawAtScale(kHighResolutionScale),
+                                      entry.size * kHighResolutionScale,
+                                      resources.filePath(highResolutionPath(entry)), out, err);
     }
     return failures == 0 ? 0 : 1;
 }
