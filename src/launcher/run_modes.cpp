@@ -9,6 +9,7 @@
 #include "launcher/game_run.h"
 #include "launcher/login_runner.h"
 #include "launcher/mode_guard.h"
+#include "launcher/qt_platform.h"
 #include "launcher/single_instance.h"
 #include "login/credential_store.h"
 #include "ui/qt_translations.h"
@@ -68,6 +69,7 @@ void comeForward(GameWindow& game, bool gameStarted)
 
 int runNormalMode(int& argc, char** argv)
 {
+    applyQtPlatformChoice();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     nameApplication();
@@ -118,6 +120,7 @@ int runNormalMode(int& argc, char** argv)
 
 int runUninstallPromptMode(int& argc, char** argv)
 {
+    applyQtPlatformChoice();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     nameApplication();
