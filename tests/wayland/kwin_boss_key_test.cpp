@@ -7,7 +7,6 @@
 #include "loopback_server.h"
 
 #include "core/settings_store.h"
-#include "game/game_view.h"
 #include "game/game_window.h"
 
 #include <QDir>
@@ -68,7 +67,12 @@ TEST(KwinBossKey, HidesAndShowsTheGameWhileANativeWindowHasTheFocus)
     g_previousHandler = qInstallMessageHandler(watchMessages);
     LoopbackServer server;
     ASSERT_TRUE(server.isRunning());
-    server.page(QStringLiteral("/game/"), QStringLiteral("<html><body>game</body></html>"));
+    const QString game = QStringLiteral("/play_gamecode/kt/clientsid/kt12/");
+    server.page(game, QStringLiteral("<html><body>game</body></html>"));
+    const QByteArray host = server.url(QString()).toUtf8();
+    for (const char* name : {"KESTRANE_HOST_MAIN_WEB", "KESTRANE_HOST_ACCOUNT",
+                             "KESTRANE_HOST_STATISTICS", "KESTRANE_HOST_GAME_WEB"})
+        qputenv(name, host);
     QDir().mkpath(getUserDataDir() + QStringLiteral("res"));
     writeSetting(QStringLiteral("Setting"), QStringLiteral("screenshots"),
                  QStringLiteral("Ctrl+Shift+A"));
@@ -78,10 +82,9 @@ TEST(KwinBossKey, HidesAndShowsTheGameWhileANativeWindowHasTheFocus)
     Keyboard keyboard;
     ASSERT_TRUE(keyboard.isReady());
     GameWindow window(GameWindow::Services{});
-    QSignalSpy completed(window.gameView(), &GameView::documentComplete);
-    window.start(GameEntry{server.url(QStringLiteral("/game/")), QStringLiteral("player-7"),
-                           QStringLiteral("345"), QStringLiteral("128.50")});
-    ASSERT_TRUE(waitFor([&] { return completed.count() > 0; }));
+    window.start(GameEntry{server.url(game), QStringLiteral("player-7"), QStringLiteral("345"),
+                           QStringLiteral("128.50")});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 30000));
     ASSERT_TRUE(waitFor([] { return g_portalBound; }, 30000)) << "the portal never bound the keys";
 
     QProcess native;
