@@ -28,7 +28,9 @@ bool press(const QString& keys)
 }
 
 // Presses `keys`, then the marker key, and waits for the marker's hotkey:
-// X delivers in order, so whatever `keys` did has arrived by then.
+// X delivers in order, so whatever `keys` did has arrived by then. (Checks
+// of an empty result use isEmpty: comparing two empty QList<int> hands
+// memcmp a null pointer, which the sanitizer build stops on.)
 QList<int> idsAfterPressing(QSignalSpy& spy, const QString& keys, const QString& marker,
                             int markerId)
 {
@@ -115,7 +117,7 @@ TEST(PortalHotkeys, KdeKeysArriveForOurSessionOnlyAndFollowARebind)
 
     EXPECT_EQ(idsAfterPressing(run.pressed, "F10", "ctrl+shift+a", 4), QList<int>{2});
     // The stale session's Activated is not ours.
-    EXPECT_EQ(idsAfterPressing(run.pressed, "F9", "ctrl+shift+a", 4), QList<int>{});
+    EXPECT_TRUE(idsAfterPressing(run.pressed, "F9", "ctrl+shift+a", 4).isEmpty());
 
     // The settings window changed the boss key to F8.
     run.ready.clear();
@@ -125,7 +127,7 @@ TEST(PortalHotkeys, KdeKeysArriveForOurSessionOnlyAndFollowARebind)
     ASSERT_GE(calls.size(), 4);
     EXPECT_TRUE(calls[2].startsWith("Close /org/freedesktop/portal/desktop/session/"));
     EXPECT_EQ(calls[3], "CreateSession screentoggle=F8 screenshots=CTRL+SHIFT+a");
-    EXPECT_EQ(idsAfterPressing(run.pressed, "F10", "ctrl+shift+a", 4), QList<int>{});
+    EXPECT_TRUE(idsAfterPressing(run.pressed, "F10", "ctrl+shift+a", 4).isEmpty());
     EXPECT_EQ(idsAfterPressing(run.pressed, "F8", "ctrl+shift+a", 4), QList<int>{2});
 }
 
