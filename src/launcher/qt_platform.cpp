@@ -26,12 +26,14 @@ QtPlatformChoice chooseQtPlatform(const QString& userPlatform, const QString& di
                       .arg(waylandDisplay)};
 }
 
-void applyQtPlatformChoice()
+bool applyQtPlatformChoice()
 {
     const QtPlatformChoice choice =
         chooseQtPlatform(qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("DISPLAY"),
                          qEnvironmentVariable("WAYLAND_DISPLAY"));
-    if (!choice.platform.isEmpty())
-        qputenv("QT_QPA_PLATFORM", choice.platform.toLatin1());
     qCInfo(lcPlatform).noquote() << choice.reason;
+    if (choice.platform.isEmpty())
+        return false;
+    qputenv("QT_QPA_PLATFORM", choice.platform.toLatin1());
+    return true;
 }

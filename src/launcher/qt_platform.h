@@ -20,4 +20,7 @@ QtPlatformChoice chooseQtPlatform(const QString& userPlatform, const QString& di
 
 // Reads the environment, sets QT_QPA_PLATFORM when the choice asks for a
 // plugin and logs the choice. Call before the application object exists.
-void applyQtPlatformChoice();
+// True when it set the variable: the caller unsets it again once the
+// application object exists, so that programs the launcher starts (the
+// player's browser) make their own choice.
+bool applyQtPlatformChoice();

@@ -69,9 +69,11 @@ void comeForward(GameWindow& game, bool gameStarted)
 
 int runNormalMode(int& argc, char** argv)
 {
-    applyQtPlatformChoice();
+    const bool platformChosen = applyQtPlatformChoice();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    if (platformChosen)
+        qunsetenv("QT_QPA_PLATFORM");
     nameApplication();
     SingleInstance instance(singleInstanceFolder(), singleInstanceName(getUserDataDir()));
     switch (instance.claim(kHandOverWaitMs)) {
@@ -120,9 +122,11 @@ int runNormalMode(int& argc, char** argv)
 
 int runUninstallPromptMode(int& argc, char** argv)
 {
-    applyQtPlatformChoice();
+    const bool platformChosen = applyQtPlatformChoice();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    if (platformChosen)
+        qunsetenv("QT_QPA_PLATFORM");
     nameApplication();
     installQtTranslations(app);
     // The closing window must not end the wait for the statistics below.

@@ -39,10 +39,10 @@ TEST(QtPlatformChoice, AppliedBeforeTheApplicationAndLeavesTheUsersChoice)
     qputenv("DISPLAY", ":7");
     qputenv("WAYLAND_DISPLAY", "wayland-3");
     qunsetenv("QT_QPA_PLATFORM");
-    applyQtPlatformChoice();
+    EXPECT_TRUE(applyQtPlatformChoice());
     EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), "xcb");
 
     qputenv("QT_QPA_PLATFORM", "wayland");
-    applyQtPlatformChoice();
+    EXPECT_FALSE(applyQtPlatformChoice());
     EXPECT_EQ(qgetenv("QT_QPA_PLATFORM"), "wayland");
 }
