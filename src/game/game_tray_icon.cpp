@@ -1,10 +1,13 @@
 #include "game/game_tray_icon.h"
 
 #include "core/string_table.h"
+#include "os/hotkeys/hotkey_path.h"
 #include "ui/resource_ids.h"
 #include "ui/resource_pictures.h"
 
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -12,6 +15,19 @@
 namespace {
 // Menu 154: its one submenu, whose title is also its first item.
 constexpr const char16_t* kMenuTitle = u"隐藏/显示(F10)";
+
+// On a Wayland session the X server never sees the pointer over the panel,
+// so a menu opened at the pointer lands wherever X saw it last. A tray that
+// speaks D-Bus (StatusNotifierItem) shows a menu handed to it at the icon.
+bool hostShowsTheMenu()
+{
+    if (!isWaylandSession(qEnvironmentVariable("XDG_SESSION_TYPE"),
+                          qEnvironmentVariable("WAYLAND_DISPLAY")))
+        return false;
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() &&
+           bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher"));
+}
 } // namespace
 
 GameTrayIcon::GameTrayIcon(const QList<QAction*>& menuActions, QWidget* window)
@@ -35,6 +51,8 @@ void GameTrayIcon::add()
 {
     m_icon->setIcon(loadIconResource(IDI_PROGRAM));
     m_icon->setToolTip(loadString(IDS_LAUNCHER_NAME).left(kMaxTipLength));
+    if (hostShowsTheMenu())
+        m_icon->setContextMenu(m_menu.get());
     m_icon->show();
     m_added = true;
 }

@@ -14,7 +14,9 @@ class QWidget;
 // The game window's icon in the notification area and its menu of the game
 // window's own command actions (hide/show, clean the cache, quit). The menu
 // opens with its left edge 130 pixels left of the pointer, the game window
-// raised and active under it so that the menu takes the keyboard.
+// raised and active under it so that the menu takes the keyboard. On a
+// Wayland session with a D-Bus tray the tray itself shows the menu at the
+// icon; a tray that asks for the menu instead still gets it at the pointer.
 class GameTrayIcon : public QObject
 {
     Q_OBJECT

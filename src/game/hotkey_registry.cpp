@@ -46,6 +46,16 @@ void HotkeyRegistry::registerHotkeys()
     }
 }
 
+GrabbingHotkeyTarget::GrabbingHotkeyTarget()
+{
+    // The desktop's shortcut settings show these beside the keys.
+    m_grabs.nameHotkey(HOTKEY_SCREENSHOT, QStringLiteral("screenshots"), QStringLiteral("截图"));
+    m_grabs.nameHotkey(HOTKEY_BOSS_KEY, QStringLiteral("screentoggle"),
+                       QStringLiteral("隐藏/显示"));
+    m_grabs.nameHotkey(HOTKEY_FULL_SCREEN, QStringLiteral("fullscreen"),
+                       QStringLiteral("全屏/取消全屏"));
+}
+
 void GrabbingHotkeyTarget::unregisterHotkey(int id)
 {
     m_grabs.unregisterHotkey(id);

@@ -19,11 +19,13 @@ public:
     virtual void registerHotkey(int id, std::uint32_t modifiers, std::uint32_t keyCode) = 0;
 };
 
-// The system-wide grabs as the registry's target; presses arrive as the
-// grabs' activated(id).
+// The system-wide hotkeys as the registry's target; presses arrive as the
+// hotkeys' activated(id).
 class GrabbingHotkeyTarget : public HotkeyTarget
 {
 public:
+    // Names the three hotkeys where the desktop lists them.
+    GrabbingHotkeyTarget();
     GlobalHotkeys& grabs() { return m_grabs; }
     void unregisterHotkey(int id) override;
     void registerHotkey(int id, std::uint32_t modifiers, std::uint32_t keyCode) override;

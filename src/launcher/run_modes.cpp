@@ -9,6 +9,7 @@
 #include "launcher/game_run.h"
 #include "launcher/login_runner.h"
 #include "launcher/mode_guard.h"
+#include "launcher/qt_platform.h"
 #include "launcher/single_instance.h"
 #include "login/credential_store.h"
 #include "ui/qt_translations.h"
@@ -68,8 +69,11 @@ void comeForward(GameWindow& game, bool gameStarted)
 
 int runNormalMode(int& argc, char** argv)
 {
+    const bool platformChosen = applyQtPlatformChoice();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    if (platformChosen)
+        qunsetenv("QT_QPA_PLATFORM");
     nameApplication();
     SingleInstance instance(singleInstanceFolder(), singleInstanceName(getUserDataDir()));
     switch (instance.claim(kHandOverWaitMs)) {
@@ -118,8 +122,11 @@ int runNormalMode(int& argc, char** argv)
 
 int runUninstallPromptMode(int& argc, char** argv)
 {
+    const bool platformChosen = applyQtPlatformChoice();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    if (platformChosen)
+        qunsetenv("QT_QPA_PLATFORM");
     nameApplication();
     installQtTranslations(app);
     // The closing window must not end the wait for the statistics below.

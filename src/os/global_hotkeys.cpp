@@ -1,128 +1,103 @@
 #include "os/global_hotkeys.h"
 
+#include "os/hotkeys/focused_window_keys.h"
+#include "os/hotkeys/portal_shortcuts.h"
+#include "os/hotkeys/x11_key_grabs.h"
 #include "os/virtual_key_keysyms.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLoggingCategory>
-
-#include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
-
-#include <cstdlib>
-#include <memory>
 
 namespace {
 Q_LOGGING_CATEGORY(lcHotkeys, "kestrane.os.hotkeys", QtInfoMsg)
-
-constexpr std::uint16_t kRelevantModifiers =
-    XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1;
-// Caps Lock and Num Lock (Mod2 on every common keymap) must not stop a hotkey.
-constexpr std::uint16_t kNumLock = XCB_MOD_MASK_2;
-
-std::uint16_t xModifiers(std::uint32_t modifiers)
-{
-    std::uint16_t mask = 0;
-    if (modifiers & 1)
-        mask |= XCB_MOD_MASK_1;
-    if (modifiers & 2)
-        mask |= XCB_MOD_MASK_CONTROL;
-    if (modifiers & 4)
-        mask |= XCB_MOD_MASK_SHIFT;
-    return mask;
-}
 } // namespace
 
-GlobalHotkeys::GlobalHotkeys(QObject* parent) : QObject(parent)
+GlobalHotkeys::GlobalHotkeys(QObject* parent)
+    : GlobalHotkeys(isWaylandSession(qEnvironmentVariable("XDG_SESSION_TYPE"),
+                                     qEnvironmentVariable("WAYLAND_DISPLAY")),
+                    QDBusConnection::sessionBus(), parent)
 {
-    // Platforms other than xcb (offscreen, wayland) may still answer for the
-    // X11 interface, but without a connection behind it.
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    const xcb_setup_t* setup =
-        connection && !xcb_connection_has_error(connection) ? xcb_get_setup(connection) : nullptr;
-    const xcb_screen_t* screen = setup ? xcb_setup_roots_iterator(setup).data : nullptr;
-    if (!screen) {
-        qCWarning(lcHotkeys) << "system-wide hotkeys unavailable: no X11 connection";
+}
+
+GlobalHotkeys::GlobalHotkeys(bool waylandSession, const QDBusConnection& bus, QObject* parent)
+    : QObject(parent), m_bus(bus), m_waylandSession(waylandSession)
+{
+    const bool x = X11KeyGrabs::hasXConnection();
+    if (!m_waylandSession || !m_bus.isConnected()) {
+        choose(chooseHotkeyPath({m_waylandSession, x, 0}));
         return;
     }
-    m_connection = connection;
-    m_root = screen->root;
-    QCoreApplication::instance()->installNativeEventFilter(this);
+    // Until the portal answers, keys are kept and bound once the way is known.
+    PortalShortcuts::askVersion(m_bus, this, [this, x](unsigned version) {
+        choose(chooseHotkeyPath({true, x, version}));
+    });
 }
 
-GlobalHotkeys::~GlobalHotkeys()
+GlobalHotkeys::~GlobalHotkeys() = default;
+
+void GlobalHotkeys::choose(HotkeyPath path)
 {
-    while (!m_grabs.empty())
-        unregisterHotkey(m_grabs.begin()->first);
-    if (m_connection)
-        QCoreApplication::instance()->removeNativeEventFilter(this);
+    m_path = path;
+    switch (path) {
+    case HotkeyPath::Portal: {
+        auto portal = std::make_unique<PortalShortcuts>(m_bus);
+        // The portal refused: the keys move to the next way, after the
+        // refusing call has returned.
+        connect(portal.get(), &HotkeyBackend::failed, this, [this] {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    choose(chooseHotkeyPath({true, X11KeyGrabs::hasXConnection(), 0}));
+                },
+                Qt::QueuedConnection);
+        });
+        connect(portal.get(), &PortalShortcuts::ready, this, &GlobalHotkeys::portalReady);
+        m_backend = std::move(portal);
+        break;
+    }
+    case HotkeyPath::XGrabs:
+        m_backend = std::make_unique<X11KeyGrabs>();
+        break;
+    case HotkeyPath::FocusedWindow:
+        m_backend = std::make_unique<FocusedWindowKeys>();
+        break;
+    }
+    connect(m_backend.get(), &HotkeyBackend::activated, this, &GlobalHotkeys::activated);
+    if (path == HotkeyPath::FocusedWindow)
+        qCWarning(lcHotkeys) << "system-wide hotkeys unavailable: hotkeys work"
+                             << hotkeyPathName(path);
+    else
+        qCInfo(lcHotkeys) << "hotkeys through" << hotkeyPathName(path);
+    for (const auto& [id, chord] : m_wanted)
+        m_backend->registerHotkey(id, nameOf(id), chord);
+    emit pathChosen(path);
 }
 
-std::vector<std::uint16_t> GlobalHotkeys::lockVariants() const
+HotkeyName GlobalHotkeys::nameOf(int id) const
 {
-    return {0, XCB_MOD_MASK_LOCK, kNumLock, std::uint16_t(XCB_MOD_MASK_LOCK | kNumLock)};
+    const auto found = m_names.find(id);
+    if (found != m_names.end())
+        return found->second;
+    return {QStringLiteral("hotkey%1").arg(id), QStringLiteral("Kestrane hotkey %1").arg(id)};
+}
+
+void GlobalHotkeys::nameHotkey(int id, const QString& shortcutId, const QString& description)
+{
+    m_names[id] = {shortcutId, description};
 }
 
 bool GlobalHotkeys::registerHotkey(int id, std::uint32_t modifiers, std::uint32_t keyCode)
 {
     unregisterHotkey(id);
-    const std::uint32_t keysym = keysymForVirtualKey(keyCode);
-    if (!m_connection || !keysym)
+    if (!keysymForVirtualKey(keyCode))
         return false;
-    std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> symbols(
-        xcb_key_symbols_alloc(m_connection), &xcb_key_symbols_free);
-    std::unique_ptr<xcb_keycode_t, decltype(&std::free)> keycodes(
-        xcb_key_symbols_get_keycode(symbols.get(), keysym), &std::free);
-    if (!keycodes || keycodes.get()[0] == XCB_NO_SYMBOL)
-        return false;
-
-    const Grab grab{keycodes.get()[0], xModifiers(modifiers)};
-    bool granted = true;
-    for (const std::uint16_t lock : lockVariants()) {
-        const xcb_void_cookie_t cookie =
-            xcb_grab_key_checked(m_connection, 1, m_root, grab.modifiers | lock, grab.keycode,
-                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-        if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookie)) {
-            granted = false; // another program holds it (BadAccess)
-            std::free(error);
-        }
-    }
-    if (!granted) {
-        for (const std::uint16_t lock : lockVariants())
-            xcb_ungrab_key(m_connection, grab.keycode, m_root, grab.modifiers | lock);
-        xcb_flush(m_connection);
-        return false;
-    }
-    m_grabs[id] = grab;
-    return true;
+    const HotkeyChord chord{modifiers, keyCode};
+    m_wanted[id] = chord;
+    return !m_backend || m_backend->registerHotkey(id, nameOf(id), chord);
 }
 
 void GlobalHotkeys::unregisterHotkey(int id)
 {
-    const auto found = m_grabs.find(id);
-    if (found == m_grabs.end())
-        return;
-    for (const std::uint16_t lock : lockVariants())
-        xcb_ungrab_key(m_connection, found->second.keycode, m_root, found->second.modifiers | lock);
-    xcb_flush(m_connection);
-    m_grabs.erase(found);
-}
-
-bool GlobalHotkeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
-{
-    if (eventType != "xcb_generic_event_t")
-        return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_KEY_PRESS)
-        return false;
-    const auto* press = static_cast<const xcb_key_press_event_t*>(message);
-    const std::uint16_t modifiers = press->state & kRelevantModifiers;
-    for (const auto& [id, grab] : m_grabs) {
-        if (grab.keycode == press->detail && grab.modifiers == modifiers) {
-            emit activated(id);
-            return true;
-        }
-    }
-    return false;
+    m_wanted.erase(id);
+    if (m_backend)
+        m_backend->unregisterHotkey(id);
 }

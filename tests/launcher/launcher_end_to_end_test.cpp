@@ -60,7 +60,8 @@ protected:
 } // namespace
 
 // With the offscreen platform and no X server at all, the system-wide
-// hotkeys are reported unavailable and the launcher goes on to its login.
+// hotkeys are reported unavailable (they work only in the launcher's own
+// windows) and the launcher goes on to its login.
 TEST_F(LauncherEndToEnd, RunsWithoutAnXServerWithoutItsHotkeys)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -71,7 +72,8 @@ TEST_F(LauncherEndToEnd, RunsWithoutAnXServerWithoutItsHotkeys)
     ASSERT_TRUE(run.waitFor(kPageFilled, true)) << "exit code " << run.exitCode() << '\n'
                                                 << run.errorOutput().toStdString();
     EXPECT_TRUE(run.errorOutput().contains(
-        QStringLiteral("system-wide hotkeys unavailable: no X11 connection")))
+        QStringLiteral("system-wide hotkeys unavailable: hotkeys work only while a launcher "
+                       "window has the focus")))
         << run.errorOutput().toStdString();
 }
 

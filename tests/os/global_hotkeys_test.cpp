@@ -1,10 +1,13 @@
 #include "os/global_hotkeys.h"
+#include "os/hotkeys/focused_window_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -90,4 +93,35 @@ TEST(GlobalHotkeys, AKeyHeldByAnotherProgramIsRefused)
     free(codes);
     xcb_key_symbols_free(symbols);
     xcb_disconnect(other);
+}
+
+// Where no system-wide way exists (native Wayland without the portal), the
+// keys still work while one of the program's windows has the focus.
+TEST(FocusedWindowKeys, KeysPressedInTheFocusedWindowArrive)
+{
+    FocusedWindowKeys keys;
+    QSignalSpy spy(&keys, &HotkeyBackend::activated);
+    ASSERT_TRUE(keys.registerHotkey(2, {}, {0, 121})); // F10
+    ASSERT_TRUE(keys.registerHotkey(4, {}, {6, '1'})); // Ctrl+Shift+1, typed as Ctrl+!
+    ASSERT_TRUE(keys.registerHotkey(3, {}, {1, 122})); // Alt+F11
+    QWindow window;
+    window.resize(200, 200);
+    window.show();
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 10000));
+
+    ASSERT_TRUE(press("F10"));
+    ASSERT_TRUE(waitFor(spy, 2));
+    ASSERT_TRUE(press("ctrl+shift+1"));
+    ASSERT_TRUE(waitFor(spy, 4));
+    // Keys that are no hotkey (F11 without Alt, F9) do nothing; F10 again
+    // after them shows that they have arrived.
+    spy.clear();
+    ASSERT_TRUE(press("F11"));
+    ASSERT_TRUE(press("F9"));
+    ASSERT_TRUE(press("F10"));
+    ASSERT_TRUE(waitFor(spy, 2));
+    EXPECT_EQ(spy.size(), 1);
+    ASSERT_TRUE(press("alt+F11"));
+    EXPECT_TRUE(waitFor(spy, 3));
 }

@@ -9,13 +9,18 @@ class GlobalHotkeysWithoutX : public QObject
 {
     Q_OBJECT
 private slots:
-    void areReportedUnavailableAndRefuseEveryKey()
+    void workOnlyInTheProgramsWindowsAndRefuseUnknownKeys()
     {
-        QTest::ignoreMessage(QtWarningMsg, "system-wide hotkeys unavailable: no X11 connection");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "system-wide hotkeys unavailable: hotkeys work only while a "
+                             "launcher window has the focus");
         GlobalHotkeys hotkeys;
-        QVERIFY(!hotkeys.isAvailable());
-        QVERIFY(!hotkeys.registerHotkey(2, 0, 121)); // F10
-        QVERIFY(!hotkeys.registerHotkey(4, 6, 'A')); // Ctrl+Shift+A
+        QCOMPARE(hotkeys.path(), HotkeyPath::FocusedWindow);
+        QVERIFY(hotkeys.isAvailable());
+        QVERIFY(!hotkeys.isSystemWide());
+        QVERIFY(hotkeys.registerHotkey(2, 0, 121)); // F10
+        QVERIFY(hotkeys.registerHotkey(4, 6, 'A')); // Ctrl+Shift+A
+        QVERIFY(!hotkeys.registerHotkey(5, 2, 0));  // no key
         hotkeys.unregisterHotkey(2);
     }
 };
@@ -26,6 +31,8 @@ int main(int argc, char** argv)
     // with none: the platform needs no X server, and there is no address
     // of one.
     qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("XDG_SESSION_TYPE", "tty");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     GlobalHotkeysWithoutX test;
