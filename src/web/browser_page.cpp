@@ -1,6 +1,6 @@
 #include "web/browser_page.h"
 
-#include "web/page_dialogs.h"
+#include "web/page_message_box.h"
 
 #include <QWebEngineView>
 

@@ -7,7 +7,7 @@
 // The page of a browser site: every navigation it is about to make (the main
 // frame, frames and redirects alike) is first offered to its site, which may
 // cancel it. The page's alert(), confirm() and prompt() boxes are the
-// launcher's own (web/page_dialogs.h), over the window that shows the page.
+// launcher's own (web/page_message_box.h), over the window that shows the page.
 class BrowserPage : public QWebEnginePage
 {
     Q_OBJECT

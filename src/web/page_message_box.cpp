@@ -1,4 +1,4 @@
-#include "web/page_dialogs.h"
+#include "web/page_message_box.h"
 
 #include "core/string_table.h"
 
@@ -16,7 +16,7 @@ namespace {
 // The launcher's colours: the dark brown of its skinned dialogs, its gold
 // text and its gold buttons.
 const QString kStyle = QStringLiteral(
-    "PageDialog { background: rgb(67, 38, 18); }"
+    "PageMessageBox { background: rgb(67, 38, 18); }"
     "QLabel { color: rgb(252, 204, 119); font-size: 13px; }"
     "QLineEdit { color: rgb(252, 204, 119); background: rgb(42, 23, 10);"
     " border: 1px solid rgb(160, 110, 50); border-radius: 3px; padding: 3px 5px;"
@@ -52,7 +52,7 @@ QWidget* ownerWindow(QWidget* owner)
 
 } // namespace
 
-PageDialog::PageDialog(Kind kind, const QString& text, QWidget* owner)
+PageMessageBox::PageMessageBox(Kind kind, const QString& text, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("pageDialog"));
@@ -110,7 +110,7 @@ PageDialog::PageDialog(Kind kind, const QString& text, QWidget* owner)
         m_ok->setFocus();
 }
 
-void PageDialog::setAnswer(const QString& proposed)
+void PageMessageBox::setAnswer(const QString& proposed)
 {
     if (!m_answer)
         return;
@@ -118,12 +118,12 @@ void PageDialog::setAnswer(const QString& proposed)
     m_answer->selectAll();
 }
 
-QString PageDialog::text() const
+QString PageMessageBox::text() const
 {
     return m_text->text();
 }
 
-QString PageDialog::answer() const
+QString PageMessageBox::answer() const
 {
     return m_answer ? m_answer->text() : QString();
 }
@@ -133,15 +133,16 @@ QString PageDialog::answer() const
 
 void showPageAlert(QWidget* owner, const QString& text)
 {
-    QPointer<PageDialog> dialog = new PageDialog(PageDialog::Kind::Alert, text, ownerWindow(owner));
+    QPointer<PageMessageBox> dialog =
+        new PageMessageBox(PageMessageBox::Kind::Alert, text, ownerWindow(owner));
     dialog->exec();
     delete dialog;
 }
 
 bool askPageConfirm(QWidget* owner, const QString& text)
 {
-    QPointer<PageDialog> dialog =
-        new PageDialog(PageDialog::Kind::Confirm, text, ownerWindow(owner));
+    QPointer<PageMessageBox> dialog =
+        new PageMessageBox(PageMessageBox::Kind::Confirm, text, ownerWindow(owner));
     const bool confirmed = dialog->exec() == QDialog::Accepted && dialog;
     delete dialog;
     return confirmed;
@@ -149,8 +150,8 @@ bool askPageConfirm(QWidget* owner, const QString& text)
 
 std::optional<QString> askPagePrompt(QWidget* owner, const QString& text, const QString& proposed)
 {
-    QPointer<PageDialog> dialog =
-        new PageDialog(PageDialog::Kind::Prompt, text, ownerWindow(owner));
+    QPointer<PageMessageBox> dialog =
+        new PageMessageBox(PageMessageBox::Kind::Prompt, text, ownerWindow(owner));
     dialog->setAnswer(proposed);
     std::optional<QString> given;
     if (dialog->exec() == QDialog::Accepted && dialog)

@@ -14,7 +14,7 @@ class QPushButton;
 // title (never the page's address), the page's words as plain text (a
 // page's markup is never rendered) and the buttons 确定 and 取消. Enter
 // answers 确定, Esc and the frame's close button 取消.
-class PageDialog : public QDialog
+class PageMessageBox : public QDialog
 {
     Q_OBJECT
 public:
@@ -25,7 +25,7 @@ public:
         Prompt,  // a line to type into, 确定 and 取消
     };
 
-    PageDialog(Kind kind, const QString& text, QWidget* owner = nullptr);
+    PageMessageBox(Kind kind, const QString& text, QWidget* owner = nullptr);
 
     // A prompt's line starts with `proposed`, all of it selected.
     void setAnswer(const QString& proposed);

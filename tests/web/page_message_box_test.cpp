@@ -11,7 +11,7 @@
 #include "xdotool.h"
 
 #include "core/string_table.h"
-#include "web/page_dialogs.h"
+#include "web/page_message_box.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -72,7 +72,7 @@ struct SeenBox
 
 } // namespace
 
-class PageDialogsTest : public QObject
+class PageMessageBoxTest : public QObject
 {
     Q_OBJECT
 
@@ -93,7 +93,7 @@ private:
     QImage m_wholeTitle;
 };
 
-void PageDialogsTest::initTestCase()
+void PageMessageBoxTest::initTestCase()
 {
     QVERIFY(m_server.isRunning());
     QElapsedTimer t;
@@ -117,14 +117,14 @@ void PageDialogsTest::initTestCase()
                               QStringLiteral("#f4efe6"), kPageTimeoutMs);
 }
 
-void PageDialogsTest::cleanupTestCase()
+void PageMessageBoxTest::cleanupTestCase()
 {
     m_form.reset();
     m_host.reset();
     m_windowManager.reset();
 }
 
-void PageDialogsTest::answerNextBox(Answer answer, const QString& typed, SeenBox* seen)
+void PageMessageBoxTest::answerNextBox(Answer answer, const QString& typed, SeenBox* seen)
 {
     auto* poll = new QTimer(this);
     poll->setInterval(20);
@@ -140,7 +140,7 @@ void PageDialogsTest::answerNextBox(Answer answer, const QString& typed, SeenBox
         // The frame may still be drawing its title.
         seen->titleWhole =
             QTest::qWaitFor([&] { return showsWholeTitle(frameTitleBar(*box), wholeTitle); }, 5000);
-        auto* pageBox = qobject_cast<PageDialog*>(box);
+        auto* pageBox = qobject_cast<PageMessageBox*>(box);
         if (pageBox) {
             seen->text = pageBox->text();
             seen->background = xScreen().pixel(box->mapToGlobal(QPoint(4, 4)));
@@ -169,7 +169,7 @@ void PageDialogsTest::answerNextBox(Answer answer, const QString& typed, SeenBox
     poll->start();
 }
 
-void PageDialogsTest::thePageGoesOnWithThePlayersAnswer_data()
+void PageMessageBoxTest::thePageGoesOnWithThePlayersAnswer_data()
 {
     QTest::addColumn<QString>("call");
     QTest::addColumn<QString>("text");
@@ -201,7 +201,7 @@ void PageDialogsTest::thePageGoesOnWithThePlayersAnswer_data()
         << Answer::ClickCancel << QString() << QStringLiteral("null");
 }
 
-void PageDialogsTest::thePageGoesOnWithThePlayersAnswer()
+void PageMessageBoxTest::thePageGoesOnWithThePlayersAnswer()
 {
     QFETCH(QString, call);
     QFETCH(QString, text);
@@ -231,5 +231,5 @@ void PageDialogsTest::thePageGoesOnWithThePlayersAnswer()
     QCOMPARE(QColor(seen.background).name(), QColor(kBoxBackground).name());
 }
 
-KESTRANE_WEB_TEST_MAIN(PageDialogsTest)
-#include "page_dialogs_test.moc"
+KESTRANE_WEB_TEST_MAIN(PageMessageBoxTest)
+#include "page_message_box_test.moc"
