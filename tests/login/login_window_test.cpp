@@ -299,7 +299,7 @@ void LoginWindowTest::theButtonsShowThePageAroundThem()
     // The pointer away from the buttons: their normal faces.
     QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")}));
     const QRgb pageColour = qRgb(0xf4, 0xef, 0xe6);
-    QWebEngineView* view = m_dialog->getWebForm()->getView();
+    QWebEngineView* view = m_dialog->form()->view();
     QTRY_COMPARE_WITH_TIMEOUT(QColor(xScreen().pixel(view->mapToGlobal(QPoint(400, 200)))).name(),
                               QColor(pageColour).name(), kPageTimeoutMs);
     const QImage screen = xScreen();

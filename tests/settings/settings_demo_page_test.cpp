@@ -47,7 +47,7 @@ protected:
         }));
     }
 
-    QWebEnginePage* page() const { return m_window->form()->getView()->page(); }
+    QWebEnginePage* page() const { return m_window->form()->view()->page(); }
 
     // The player clicks the middle of the first element matching `selector`.
     void click(const QString& selector)
@@ -67,7 +67,7 @@ protected:
                                 box.value(QStringLiteral("width")).toDouble() / 2),
                             int(box.value(QStringLiteral("y")).toDouble() +
                                 box.value(QStringLiteral("height")).toDouble() / 2));
-        const QPoint at = m_window->form()->getView()->mapToGlobal(middle);
+        const QPoint at = m_window->form()->view()->mapToGlobal(middle);
         ASSERT_TRUE(
             xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                      QStringLiteral("click"), QStringLiteral("1")}));

@@ -112,7 +112,7 @@ void PageMessageBoxTest::initTestCase()
     QVERIFY(m_form->open(m_server.url(QStringLiteral("/dialogs"))));
     QTRY_COMPARE_WITH_TIMEOUT(m_form->completions.size(), 1, kPageTimeoutMs);
     // The player clicks once the page is on the screen.
-    const QPoint pageBackground = m_form->getView()->mapToGlobal(QPoint(500, 300));
+    const QPoint pageBackground = m_form->view()->mapToGlobal(QPoint(500, 300));
     QTRY_COMPARE_WITH_TIMEOUT(QColor(xScreen().pixel(pageBackground)).name(),
                               QStringLiteral("#f4efe6"), kPageTimeoutMs);
 }
@@ -209,7 +209,7 @@ void PageMessageBoxTest::thePageGoesOnWithThePlayersAnswer()
     QFETCH(QString, typed);
     QFETCH(QString, outcome);
 
-    QWebEnginePage* page = m_form->getWebBrowser();
+    QWebEnginePage* page = m_form->page();
     QCOMPARE(evaluate(page,
                       QStringLiteral("window.outcome = 'none'; window.ask = () => %1; 0").arg(call))
                  .toInt(),
@@ -219,7 +219,7 @@ void PageMessageBoxTest::thePageGoesOnWithThePlayersAnswer()
     SeenBox seen;
     answerNextBox(answer, typed, &seen);
     m_host->activateWindow();
-    clickOnScreen(m_form->getView()->mapToGlobal(QPoint(200, 40)));
+    clickOnScreen(m_form->view()->mapToGlobal(QPoint(200, 40)));
     QTRY_VERIFY_WITH_TIMEOUT(seen.shown, kPageTimeoutMs);
     fprintf(stderr, "shown %lld\n", t.elapsed());
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(page, QStringLiteral("window.outcome")).toString(), outcome,
