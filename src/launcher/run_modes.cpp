@@ -16,6 +16,7 @@
 #include "uninstall/uninstall_prompt.h"
 #include "update/replacement.h"
 #include "update/update_process.h"
+#include "web/scene_backend.h"
 #include "web/web_profile.h"
 
 #include <QApplication>
@@ -81,6 +82,8 @@ int runNormalMode(int& argc, char** argv)
     case SingleInstance::Start::First:
         break;
     }
+    // Before the first page: how pages are drawn is fixed for the process.
+    chooseSceneBackend();
     installQtTranslations(app);
     removeLauncherLeftovers();
     // The run ends with the game window's run, not when a window closes.
@@ -121,6 +124,7 @@ int runUninstallPromptMode(int& argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     nameApplication();
+    chooseSceneBackend();
     installQtTranslations(app);
     // The closing window must not end the wait for the statistics below.
     QApplication::setQuitOnLastWindowClosed(false);
