@@ -10,7 +10,9 @@
 #include "private_keyring.h"
 #include "temp_home.h"
 
+#include "core/default_files_archive.h"
 #include "core/digests.h"
+#include "core/install.h"
 #include "core/settings_store.h"
 #include "core/string_table.h"
 #include "login/login_page_form.h"
@@ -20,7 +22,9 @@
 #include "ui/image_button.h"
 #include "web/page_problem_panel.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -28,6 +32,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -190,6 +195,7 @@ private slots:
     void aFrameOfAnotherSiteIsNoGame();
     void thePlayerTypesAtOnceAndFastKeysKeepTheirOrder();
     void theTopStripAndTheBackgroundDragTheWindow();
+    void aFirstStartPreparesTheInstallationWholeBehindTheLoginPage();
 
 private:
     void openLoginWindow();
@@ -703,3 +709,35 @@ void LoginWindowTest::theTopStripAndTheBackgroundDragTheWindow()
 
 KESTRANE_WEB_TEST_MAIN(LoginWindowTest)
 #include "login_window_test.moc"
+
+// A first start: the login page comes up while the installation is prepared
+// beside it, and every file of the installation ends up whole.
+void LoginWindowTest::aFirstStartPreparesTheInstallationWholeBehindTheLoginPage()
+{
+    const QString userData = QDir::cleanPath(getUserDataDir());
+    QVERIFY(QDir(userData).removeRecursively());
+    m_dialog = std::make_unique<LoginWindow>(m_state, m_player);
+    QSignalSpy prepared(m_dialog.get(), &LoginWindow::installationPrepared);
+    m_automated =
+        std::make_unique<QSignalSpy>(m_dialog->getWebForm(), &LoginPageForm::loginPageAutomated);
+    m_dialog->show();
+    waitForAutomation();
+    QVERIFY(prepared.count() == 1 || prepared.wait(kPageTimeoutMs));
+
+    QCOMPARE(readSetting(QStringLiteral("Setting"), QStringLiteral("start"), QString()),
+             QStringLiteral("1001"));
+    const MemoryZipArchive archive(defaultFilesArchiveBytes());
+    QTemporaryDir scratch;
+    for (const QString& member : archive.memberNames()) {
+        if (member == u"data.zip" || member == u"systemset.ini")
+            continue; // one is removed, the other took the start mark
+        const QString expected = scratch.filePath(member);
+        QVERIFY(archive.extract(member, expected));
+        QCOMPARE(readAll(userData + QStringLiteral("/res/") + member), readAll(expected));
+    }
+    QVERIFY(QFileInfo::exists(backgroundMusicPath()));
+    if (keepsItsOwnCopy(builtInstallKind())) {
+        const QString running = QCoreApplication::applicationFilePath();
+        QCOMPARE(readAll(userData + u'/' + QFileInfo(running).fileName()), readAll(running));
+    }
+}
