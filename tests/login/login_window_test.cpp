@@ -42,6 +42,8 @@
 #include <memory>
 #include <optional>
 
+#include <sys/file.h>
+
 namespace {
 
 const QString kLoginPath = QStringLiteral("/client/version/2/gamecode/kt/");
@@ -196,6 +198,7 @@ private slots:
     void thePlayerTypesAtOnceAndFastKeysKeepTheirOrder();
     void theTopStripAndTheBackgroundDragTheWindow();
     void aFirstStartPreparesTheInstallationWholeBehindTheLoginPage();
+    void theGameWaitsForTheInstallationsPreparation();
 
 private:
     void openLoginWindow();
@@ -740,4 +743,37 @@ void LoginWindowTest::aFirstStartPreparesTheInstallationWholeBehindTheLoginPage(
         const QString running = QCoreApplication::applicationFilePath();
         QCOMPARE(readAll(userData + u'/' + QFileInfo(running).fileName()), readAll(running));
     }
+}
+
+// A player quicker than the preparation (held up here by another writer of
+// the settings file): the game is reached only once the installation is in
+// place, so the game window finds its settings and entries.
+void LoginWindowTest::theGameWaitsForTheInstallationsPreparation()
+{
+    const QString userData = QDir::cleanPath(getUserDataDir());
+    QVERIFY(QDir(userData).removeRecursively());
+    QVERIFY(QDir().mkpath(userData + QStringLiteral("/res")));
+    QFile settings(settingsFilePath());
+    QVERIFY(settings.open(QIODevice::ReadWrite));
+    QCOMPARE(::flock(settings.handle(), LOCK_EX), 0);
+
+    m_server.page(QStringLiteral("/client_server/version/2/"), playerPage(kAllPlayerFields),
+                  kNoCache);
+    openLoginWindow();
+    std::optional<QString> startMarkAtGame;
+    connect(m_dialog.get(), &LoginWindow::gameReached, this, [&] {
+        startMarkAtGame = readSetting(QStringLiteral("Setting"), QStringLiteral("start"), {});
+    });
+    waitForAutomation();
+    QSignalSpy playerData(m_dialog->getWebForm(), &LoginPageForm::playerDataRead);
+    evaluate(page(), QStringLiteral("location.href = '/client_server/version/2/'; 0"));
+    QTRY_COMPARE_WITH_TIMEOUT(playerData.count(), 1, kPageTimeoutMs);
+    QSignalSpy finished(m_dialog.get(), &QDialog::finished);
+    evaluate(page(), QStringLiteral("document.getElementById('play').click(); 0"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_state.loginNavigationAddress.isEmpty(), kPageTimeoutMs);
+    QVERIFY(!startMarkAtGame);
+
+    ::flock(settings.handle(), LOCK_UN);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kPageTimeoutMs);
+    QCOMPARE(startMarkAtGame, std::optional<QString>(QStringLiteral("1001")));
 }
