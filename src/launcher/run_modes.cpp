@@ -16,7 +16,6 @@
 #include "uninstall/uninstall_prompt.h"
 #include "update/replacement.h"
 #include "update/update_process.h"
-#include "web/engine_switches.h"
 #include "web/scene_backend.h"
 #include "web/web_profile.h"
 
@@ -83,9 +82,8 @@ int runNormalMode(int& argc, char** argv)
     case SingleInstance::Start::First:
         break;
     }
-    // Before the first page: the engine reads them once per process.
+    // Before the first page: how pages are drawn is fixed for the process.
     chooseSceneBackend();
-    applyLauncherEngineSwitches();
     installQtTranslations(app);
     removeLauncherLeftovers();
     // The run ends with the game window's run, not when a window closes.
@@ -127,7 +125,6 @@ int runUninstallPromptMode(int& argc, char** argv)
     QApplication app(argc, argv);
     nameApplication();
     chooseSceneBackend();
-    applyLauncherEngineSwitches();
     installQtTranslations(app);
     // The closing window must not end the wait for the statistics below.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,11 +1,10 @@
 // The engine as the launcher sets it up: the pages' drawing follows the
 // machine (OpenGL where a GPU serves it, with WebGL working in the page; Qt
 // Quick's software renderer where OpenGL itself renders in software, which
-// says that WebGL is then off), and every page shares one renderer process.
+// says that WebGL is then off).
 #include "loopback_server.h"
 #include "web_test_main.h"
 
-#include "web/engine_switches.h"
 #include "web/scene_backend.h"
 #include "web/web_profile.h"
 
@@ -21,7 +20,6 @@ public:
 
 private slots:
     void webglWorksWhereverOpenGlDrawsThePages();
-    void pagesShareOneRendererProcess();
 
 private:
     SceneBackend m_chosen;
@@ -59,34 +57,8 @@ void EngineSetupTest::webglWorksWhereverOpenGlDrawsThePages()
         QCOMPARE(state, QStringLiteral("none"));
 }
 
-void EngineSetupTest::pagesShareOneRendererProcess()
-{
-    QVERIFY(m_server.isRunning());
-    m_server.page(QStringLiteral("/game"), QStringLiteral("<!doctype html><p>game</p>"));
-    m_server.page(QStringLiteral("/list"), QStringLiteral("<!doctype html><p>list</p>"));
-    // Two views as the game window and a page window over it hold them.
-    QWebEngineView game;
-    QWebEngineView list;
-    const std::pair<QWebEngineView*, QString> pages[] = {{&game, QStringLiteral("/game")},
-                                                         {&list, QStringLiteral("/list")}};
-    QList<qint64> pids;
-    for (const auto& [view, path] : pages) {
-        view->setPage(new QWebEnginePage(sharedWebProfile(), view));
-        view->resize(200, 200);
-        view->show();
-        QSignalSpy loaded(view->page(), &QWebEnginePage::loadFinished);
-        view->load(QUrl(m_server.url(path)));
-        QVERIFY(loaded.wait(kPageTimeoutMs));
-        QVERIFY(loaded.first().first().toBool());
-        pids << view->page()->renderProcessPid();
-    }
-    QVERIFY(pids[0] > 0);
-    QCOMPARE(pids[1], pids[0]);
-}
-
 int main(int argc, char** argv)
 {
-    applyLauncherEngineSwitches();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kestrane"));
