@@ -18,6 +18,8 @@
 #   bench_median VALUES...        # prints the median
 #   bench_figure NAME LAUNCHER PEER OP TARGET UNIT
 #                                 # prints one figure line, remembers a MISS
+#   bench_figure_of NAME OP TARGET UNIT LAUNCHER_ARRAY PEER_ARRAY
+#                                 # the same from per-round values, with their spread
 #   bench_finish                  # exits 1 when a figure missed its target
 #
 # KESTRANE_BENCH_KEEP=1 keeps the run's temporary folder (the demo platform's
@@ -29,7 +31,7 @@
 # KESTRANE_BUILD_DIR (configured with -DKESTRANE_BENCH=ON), runs its contenders
 # paired round-robin ($KESTRANE_BENCH_ROUNDS rounds) under one display, prints
 # its figure lines
-#   name  launcher-median  peer-median  ratio  target  PASS|MISS
+#   name  launcher-median  peer-median  ratio  target  [min-max]  [min-max]  PASS|MISS
 # and exits 1 when one of them is a MISS (other failures: any other non-zero).
 
 bench_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -272,17 +274,33 @@ bench_median() {
     if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# bench_figure NAME LAUNCHER PEER OP TARGET UNIT: OP is "<=" (lower is better)
-# or ">=" (higher is better); the ratio is LAUNCHER / PEER.
+# "[min-max]" of the values.
+bench_spread() {
+  printf '%s\n' "$@" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { print "[" lo "-" hi "]" }'
+}
+
+# bench_figure NAME LAUNCHER PEER OP TARGET UNIT [LAUNCHER_SPREAD PEER_SPREAD]: OP
+# is "<=" (lower is better) or ">=" (higher is better); the ratio is
+# LAUNCHER / PEER. The spreads, when given, are printed before the verdict.
 bench_figure() {
-  local name=$1 launcher=$2 peer=$3 op=$4 target=$5 unit=${6:-}
+  local name=$1 launcher=$2 peer=$3 op=$4 target=$5 unit=${6:-} lspread=${7:--} pspread=${8:--}
   local verdict
   verdict=$(awk -v l="$launcher" -v p="$peer" -v op="$op" -v t="$target" 'BEGIN {
     r = l / p; ok = (op == "<=") ? (r <= t) : (r >= t)
     printf "%.2f %s\n", r, ok ? "PASS" : "MISS" }')
   [ "${verdict#* }" = MISS ] && BENCH_MISSED=1
-  printf '%-36s %12s %12s %6s %7s  %s\n' "$name" "$launcher$unit" "$peer$unit" "${verdict% *}" \
-    "$op$target" "${verdict#* }"
+  printf '%-36s %12s %12s %6s %7s  %-19s %-19s %s\n' "$name" "$launcher$unit" "$peer$unit" \
+    "${verdict% *}" "$op$target" "$lspread" "$pspread" "${verdict#* }"
+}
+
+# bench_figure_of NAME OP TARGET UNIT LAUNCHER_ARRAY PEER_ARRAY: the figure of
+# two arrays of per-round values (named, not expanded): medians, ratio and
+# each side's spread.
+bench_figure_of() {
+  local name=$1 op=$2 target=$3 unit=$4
+  local -n bench_l=$5 bench_p=$6
+  bench_figure "$name" "$(bench_median "${bench_l[@]}")" "$(bench_median "${bench_p[@]}")" \
+    "$op" "$target" "$unit" "$(bench_spread "${bench_l[@]}")" "$(bench_spread "${bench_p[@]}")"
 }
 
 bench_finish() {

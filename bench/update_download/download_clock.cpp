@@ -3,8 +3,13 @@
 // system saw it. Whoever writes the file (the launcher's update job, curl) is
 // timed the same way, without trusting the program's own account.
 //
-//   kestrane-bench-download-clock [--timeout SECONDS] [--argv0 NAME]
+//   kestrane-bench-download-clock [--timeout SECONDS] [--argv0 NAME] [--log-text TEXT]
 //                                 DIR FILE -- PROGRAM [ARGUMENT...]
+//
+// With --log-text, FILE is a UTF-16LE log instead (the update log) and its
+// "close" is the moment the log first holds TEXT (ASCII): for a writer whose
+// download has no name to watch (the update job's private file), the log
+// line it writes right after the last byte.
 //
 // Prints one line of wall-clock times in microseconds since the epoch (the
 // clock the demo platform stamps its records with) and the file's size:
@@ -44,7 +49,7 @@ long long nowMicros()
 int usage()
 {
     std::fprintf(stderr, "usage: kestrane-bench-download-clock [--timeout SECONDS] [--argv0 NAME] "
-                         "DIR FILE -- PROGRAM [ARGUMENT...]\n");
+                         "[--log-text TEXT] DIR FILE -- PROGRAM [ARGUMENT...]\n");
     return 2;
 }
 
@@ -58,12 +63,33 @@ struct Times
     int status = -1;
 };
 
+// True when the file holds `text` (ASCII) as UTF-16LE.
+bool logHolds(const std::string& path, const std::string& text)
+{
+    std::string wide;
+    for (const char c : text) {
+        wide += c;
+        wide += '\0';
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    std::string bytes;
+    char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.append(chunk, n);
+    std::fclose(file);
+    return bytes.find(wide) != std::string::npos;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     double timeoutSeconds = 600;
     const char* argv0 = nullptr;
+    std::string logText;
     int i = 1;
     for (; i < argc && std::string_view(argv[i]).starts_with("--") &&
            std::string_view(argv[i]) != "--";
@@ -75,6 +101,8 @@ int main(int argc, char** argv)
             timeoutSeconds = std::atof(argv[i + 1]);
         else if (option == "--argv0")
             argv0 = argv[i + 1];
+        else if (option == "--log-text")
+            logText = argv[i + 1];
         else
             return usage();
     }
@@ -85,7 +113,9 @@ int main(int argc, char** argv)
     char** program = argv + i + 3;
 
     const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (watch < 0 || inotify_add_watch(watch, dir.c_str(), IN_CREATE | IN_CLOSE_WRITE) < 0) {
+    if (watch < 0 || inotify_add_watch(watch, dir.c_str(),
+                                       IN_CREATE | IN_CLOSE_WRITE |
+                                           (logText.empty() ? 0u : unsigned(IN_MODIFY))) < 0) {
         std::fprintf(stderr, "cannot watch %s: %s\n", dir.c_str(), std::strerror(errno));
         return 1;
     }
@@ -140,6 +170,12 @@ int main(int argc, char** argv)
                         times.create = seen;
                         heldFile =
                             open((dir + '/' + name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+                    }
+                    if (!logText.empty()) {
+                        if ((event->mask & (IN_MODIFY | IN_CLOSE_WRITE)) && times.close == 0 &&
+                            logHolds(dir + '/' + name, logText))
+                            times.close = seen;
+                        continue;
                     }
                     if ((event->mask & IN_CLOSE_WRITE) && times.close == 0) {
                         times.close = seen;

@@ -5,6 +5,7 @@
 #include "core/digests.h"
 #include "core/settings_store.h"
 #include "core/shortcuts.h"
+#include "core/sound.h"
 #include "core/string_table.h"
 #include "core/version_compare.h"
 #include "os/elf_version_note.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -56,16 +58,40 @@ void seedDefaultFiles(const QString& folder)
         writeSetting(QStringLiteral("Setting"), QStringLiteral("start"),
                      QString::number(kSeededMarker));
     }
-    playBackgroundMusic(res + QStringLiteral("/velkarmusic.wav"));
+}
+
+namespace {
+QString userDataFolder()
+{
+    return getAppDataDir() + QStringLiteral("/Velkar/") + loadString(IDS_GAME_CODE);
+}
+} // namespace
+
+QString backgroundMusicPath()
+{
+    return userDataFolder() + QStringLiteral("/res/velkarmusic.wav");
 }
 
 void prepareInstall(InstallKind kind)
 {
+    prepareInstallFiles(kind);
+    playBackgroundMusic(backgroundMusicPath());
+}
+
+QFuture<void> prepareInstallInBackground()
+{
+    return QtConcurrent::run([] {
+        prepareInstallFiles(builtInstallKind());
+        applySoundSetting();
+    });
+}
+
+void prepareInstallFiles(InstallKind kind)
+{
     const QString appData = getAppDataDir();
-    const QString gameCode = loadString(IDS_GAME_CODE);
     QDir().mkpath(appData + QStringLiteral("/Velkar"));
-    QDir().mkpath(appData + QStringLiteral("/Velkar/") + gameCode);
-    const QString userData = appData + QStringLiteral("/Velkar/") + gameCode;
+    const QString userData = userDataFolder();
+    QDir().mkpath(userData);
     seedDefaultFiles(userData);
     // The package manager owns a system install's program, its entries and
     // icon; copies of them here would outlive the package.
@@ -88,11 +114,6 @@ void prepareInstall(InstallKind kind)
                    loadString(IDS_UNINSTALL_NAME) + QLatin1String(kShortcutSuffix), true);
 
     upkeepInstalledCopy(running, installed);
-}
-
-void prepareInstall()
-{
-    prepareInstall(builtInstallKind());
 }
 
 bool upkeepInstalledCopy(const QString& running, const QString& installed)

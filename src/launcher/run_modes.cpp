@@ -17,6 +17,7 @@
 #include "uninstall/uninstall_prompt.h"
 #include "update/replacement.h"
 #include "update/update_process.h"
+#include "web/scene_backend.h"
 #include "web/web_profile.h"
 
 #include <QApplication>
@@ -85,6 +86,8 @@ int runNormalMode(int& argc, char** argv)
     case SingleInstance::Start::First:
         break;
     }
+    // Before the first page: how pages are drawn is fixed for the process.
+    chooseSceneBackend();
     installQtTranslations(app);
     removeLauncherLeftovers();
     // The run ends with the game window's run, not when a window closes.
@@ -128,6 +131,7 @@ int runUninstallPromptMode(int& argc, char** argv)
     if (platformChosen)
         qunsetenv("QT_QPA_PLATFORM");
     nameApplication();
+    chooseSceneBackend();
     installQtTranslations(app);
     // The closing window must not end the wait for the statistics below.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,8 +1,8 @@
 #include "login/login_window.h"
 
+#include "core/background_music.h"
 #include "core/digests.h"
 #include "core/install.h"
-#include "core/sound.h"
 #include "core/statistics.h"
 #include "core/string_table.h"
 #include "login/credential_store.h"
@@ -152,12 +152,21 @@ LoginWindow::LoginWindow(LoginState& state, PlayerData& player, QWidget* parent)
     });
     qApp->installEventFilter(new LoginMessageFilter(this));
 
-    // The clip starts here, and the player's sound setting applies right after it.
-    prepareInstall();
-    applySoundSetting();
+    // The files and the player's sound setting off the main thread, which
+    // also runs the engine that loads the page; the clip once they are there.
+    m_installPreparation = prepareInstallInBackground();
+    m_installPreparation.then(this, [this] {
+        playBackgroundMusic(backgroundMusicPath());
+        emit installationPrepared();
+        endIfSettled();
+    });
 }
 
-LoginWindow::~LoginWindow() = default;
+LoginWindow::~LoginWindow()
+{
+    // No file of the installation is left to a thread that outlives the window.
+    m_installPreparation.waitForFinished();
+}
 
 // Both buttons sit over the page's top right corner: the page shows
 // around their round faces.
@@ -207,7 +216,9 @@ void LoginWindow::endWithGameAddress()
 
 void LoginWindow::endIfSettled()
 {
-    if (!m_ending || (m_form && m_form->isReadingPlayerData()) || m_credentials->hasPendingWrites())
+    // The game window reads the settings file that the preparation unpacks.
+    if (!m_ending || (m_form && m_form->isReadingPlayerData()) ||
+        m_credentials->hasPendingWrites() || !m_installPreparation.isFinished())
         return;
     m_settleLimit.stop();
     endWithGame();
@@ -216,6 +227,8 @@ void LoginWindow::endIfSettled()
 void LoginWindow::endWithGame()
 {
     m_ending = false;
+    // Past the settle limit too, the game window finds the installation in place.
+    m_installPreparation.waitForFinished();
     emit gameReached();
     done(QDialog::Accepted);
 }
@@ -244,6 +257,7 @@ void LoginWindow::quitProcess()
     hide();
     m_form.reset();
     m_credentials->waitForPendingWrites(kQuitSettleMs);
+    m_installPreparation.waitForFinished();
     if (StatisticsReporter* statistics = StatisticsReporter::instance())
         statistics->flush(kQuitSettleMs);
     exitProcessNow(0);

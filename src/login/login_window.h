@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFuture>
 #include <QString>
 #include <QTimer>
 
@@ -52,6 +53,8 @@ signals:
     // about to end: whoever shows the game does it now, so that the screen
     // never goes without a launcher window in between.
     void gameReached();
+    // The installation's files are in place and its clip is starting.
+    void installationPrepared();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -89,6 +92,8 @@ private:
 
     QTimer m_settleLimit;
     bool m_ending = false;
+    // The installation's preparation, on a worker thread while the page loads.
+    QFuture<void> m_installPreparation;
 
     WindowDrag* m_drag = nullptr;
     quint64 m_dragPressTimestamp = 0; // the press that started the current drag

@@ -89,6 +89,11 @@ private:
 };
 } // namespace
 
+bool soundServerAnswers()
+{
+    return PulseConnection().ready();
+}
+
 bool setDefaultOutputMute(bool mute)
 {
     PulseConnection pulse;

@@ -7,3 +7,6 @@
 // False or empty when there is no sound server or no default output.
 bool setDefaultOutputMute(bool mute);
 std::optional<bool> defaultOutputMute();
+
+// True when a sound server accepts a connection within the bounded time.
+bool soundServerAnswers();

@@ -424,6 +424,49 @@ TEST_F(GameWindowTest, TheBossKeyHidesAndShowsTheWindowInItsLayout)
     EXPECT_TRUE(m_pings->isEmpty());
 }
 
+// Hidden by the boss key, the game stops drawing (the page knows it is
+// hidden, so its animation frames stop) while its timers and its session go
+// on; shown again, it draws again from where its timers got to.
+TEST_F(GameWindowTest, HiddenByTheBossKeyTheGameStopsDrawingButKeepsRunning)
+{
+    m_server.page(QStringLiteral("/play_gamecode/kt/clientsid/kt9/"),
+                  QStringLiteral("<!doctype html><html><body><canvas id=c width=100 height=50>"
+                                 "</canvas><script>"
+                                 "window.ticks = 0; window.frames = 0;"
+                                 "setInterval(function () { window.ticks++; }, 100);"
+                                 "const c = document.getElementById('c').getContext('2d');"
+                                 "(function draw() { window.frames++;"
+                                 "  c.fillStyle = window.frames % 2 ? '#123' : '#321';"
+                                 "  c.fillRect(0, 0, 100, 50); requestAnimationFrame(draw); })();"
+                                 "</script></body></html>"));
+    GameWindow* window = start(gameUrl(QStringLiteral("9")));
+    QWebEnginePage* page = window->gameView()->page();
+    const auto value = [&](const char* name) {
+        return runScript(page, QStringLiteral("window.%1").arg(QLatin1String(name))).toInt();
+    };
+    ASSERT_TRUE(waitFor([&] { return value("frames") > 2; }));
+
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
+    ASSERT_TRUE(waitFor([&] { return !window->isVisible(); }, 5000));
+    ASSERT_TRUE(waitFor(
+        [&] { return runScript(page, QStringLiteral("document.visibilityState")) == "hidden"; }));
+    const int framesHidden = value("frames");
+    const int ticksHidden = value("ticks");
+    ASSERT_TRUE(waitFor([&] { return value("ticks") >= ticksHidden + 3; }));
+    // At most a frame that was already on its way.
+    EXPECT_LE(value("frames"), framesHidden + 1);
+
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
+    ASSERT_TRUE(waitFor([&] { return window->isVisible(); }, 5000));
+    const int ticksShown = value("ticks");
+    const int framesShown = value("frames");
+    EXPECT_TRUE(waitFor([&] { return value("ticks") > ticksShown + 1; }));
+    EXPECT_TRUE(waitFor([&] { return value("frames") > framesShown + 1; }));
+    EXPECT_EQ(runScript(page, QStringLiteral("document.visibilityState")), "visible");
+    // The same document all along: nothing reloaded it.
+    EXPECT_EQ(m_completed->count(), 1);
+}
+
 TEST_F(GameWindowTest, AfterTheMinimizeButtonAndATaskbarRestoreTheBossKeyShowsBeforeItHides)
 {
     LogCapture log;

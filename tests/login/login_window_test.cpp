@@ -12,7 +12,9 @@
 #include "x_screen.h"
 #include "xdotool.h"
 
+#include "core/default_files_archive.h"
 #include "core/digests.h"
+#include "core/install.h"
 #include "core/settings_store.h"
 #include "core/string_table.h"
 #include "login/login_page_form.h"
@@ -24,7 +26,9 @@
 #include "ui/resource_pictures.h"
 #include "web/page_problem_panel.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -32,6 +36,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -40,6 +45,8 @@
 
 #include <memory>
 #include <optional>
+
+#include <sys/file.h>
 
 namespace {
 
@@ -195,6 +202,8 @@ private slots:
     void aFrameOfAnotherSiteIsNoGame();
     void thePlayerTypesAtOnceAndFastKeysKeepTheirOrder();
     void theTopStripAndTheBackgroundDragTheWindow();
+    void aFirstStartPreparesTheInstallationWholeBehindTheLoginPage();
+    void theGameWaitsForTheInstallationsPreparation();
 
 private:
     void openLoginWindow();
@@ -755,3 +764,68 @@ void LoginWindowTest::theTopStripAndTheBackgroundDragTheWindow()
 
 KESTRANE_WEB_TEST_MAIN(LoginWindowTest)
 #include "login_window_test.moc"
+
+// A first start: the login page comes up while the installation is prepared
+// beside it, and every file of the installation ends up whole.
+void LoginWindowTest::aFirstStartPreparesTheInstallationWholeBehindTheLoginPage()
+{
+    const QString userData = QDir::cleanPath(getUserDataDir());
+    QVERIFY(QDir(userData).removeRecursively());
+    m_dialog = std::make_unique<LoginWindow>(m_state, m_player);
+    QSignalSpy prepared(m_dialog.get(), &LoginWindow::installationPrepared);
+    m_automated =
+        std::make_unique<QSignalSpy>(m_dialog->getWebForm(), &LoginPageForm::loginPageAutomated);
+    m_dialog->show();
+    waitForAutomation();
+    QVERIFY(prepared.count() == 1 || prepared.wait(kPageTimeoutMs));
+
+    QCOMPARE(readSetting(QStringLiteral("Setting"), QStringLiteral("start"), QString()),
+             QStringLiteral("1001"));
+    const MemoryZipArchive archive(defaultFilesArchiveBytes());
+    QTemporaryDir scratch;
+    for (const QString& member : archive.memberNames()) {
+        if (member == u"data.zip" || member == u"systemset.ini")
+            continue; // one is removed, the other took the start mark
+        const QString expected = scratch.filePath(member);
+        QVERIFY(archive.extract(member, expected));
+        QCOMPARE(readAll(userData + QStringLiteral("/res/") + member), readAll(expected));
+    }
+    QVERIFY(QFileInfo::exists(backgroundMusicPath()));
+    if (keepsItsOwnCopy(builtInstallKind())) {
+        const QString running = QCoreApplication::applicationFilePath();
+        QCOMPARE(readAll(userData + u'/' + QFileInfo(running).fileName()), readAll(running));
+    }
+}
+
+// A player quicker than the preparation (held up here by another writer of
+// the settings file): the game is reached only once the installation is in
+// place, so the game window finds its settings and entries.
+void LoginWindowTest::theGameWaitsForTheInstallationsPreparation()
+{
+    const QString userData = QDir::cleanPath(getUserDataDir());
+    QVERIFY(QDir(userData).removeRecursively());
+    QVERIFY(QDir().mkpath(userData + QStringLiteral("/res")));
+    QFile settings(settingsFilePath());
+    QVERIFY(settings.open(QIODevice::ReadWrite));
+    QCOMPARE(::flock(settings.handle(), LOCK_EX), 0);
+
+    m_server.page(QStringLiteral("/client_server/version/2/"), playerPage(kAllPlayerFields),
+                  kNoCache);
+    openLoginWindow();
+    std::optional<QString> startMarkAtGame;
+    connect(m_dialog.get(), &LoginWindow::gameReached, this, [&] {
+        startMarkAtGame = readSetting(QStringLiteral("Setting"), QStringLiteral("start"), {});
+    });
+    waitForAutomation();
+    QSignalSpy playerData(m_dialog->getWebForm(), &LoginPageForm::playerDataRead);
+    evaluate(page(), QStringLiteral("location.href = '/client_server/version/2/'; 0"));
+    QTRY_COMPARE_WITH_TIMEOUT(playerData.count(), 1, kPageTimeoutMs);
+    QSignalSpy finished(m_dialog.get(), &QDialog::finished);
+    evaluate(page(), QStringLiteral("document.getElementById('play').click(); 0"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_state.loginNavigationAddress.isEmpty(), kPageTimeoutMs);
+    QVERIFY(!startMarkAtGame);
+
+    ::flock(settings.handle(), LOCK_UN);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kPageTimeoutMs);
+    QCOMPARE(startMarkAtGame, std::optional<QString>(QStringLiteral("1001")));
+}
