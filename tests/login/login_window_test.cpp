@@ -774,7 +774,7 @@ void LoginWindowTest::aFirstStartPreparesTheInstallationWholeBehindTheLoginPage(
     m_dialog = std::make_unique<LoginWindow>(m_state, m_player);
     QSignalSpy prepared(m_dialog.get(), &LoginWindow::installationPrepared);
     m_automated =
-        std::make_unique<QSignalSpy>(m_dialog->getWebForm(), &LoginPageForm::loginPageAutomated);
+        std::make_unique<QSignalSpy>(m_dialog->form(), &LoginPageForm::loginPageAutomated);
     m_dialog->show();
     waitForAutomation();
     QVERIFY(prepared.count() == 1 || prepared.wait(kPageTimeoutMs));
@@ -817,7 +817,7 @@ void LoginWindowTest::theGameWaitsForTheInstallationsPreparation()
         startMarkAtGame = readSetting(QStringLiteral("Setting"), QStringLiteral("start"), {});
     });
     waitForAutomation();
-    QSignalSpy playerData(m_dialog->getWebForm(), &LoginPageForm::playerDataRead);
+    QSignalSpy playerData(m_dialog->form(), &LoginPageForm::playerDataRead);
     evaluate(page(), QStringLiteral("location.href = '/client_server/version/2/'; 0"));
     QTRY_COMPARE_WITH_TIMEOUT(playerData.count(), 1, kPageTimeoutMs);
     QSignalSpy finished(m_dialog.get(), &QDialog::finished);
