@@ -24,27 +24,15 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
-#include <QTemporaryDir>
 #include <QWebEnginePage>
+
+#include "x_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
-
-// The X screen's pixels, as another program reads them.
-QImage xScreenPixels()
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("screen.png"));
-    QProcess grab;
-    grab.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                          QStringLiteral("-depth"), QStringLiteral("8"), file});
-    if (!grab.waitForFinished(20000) || grab.exitCode() != 0)
-        return {};
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
-}
 
 // The game window as the X server and the window manager show it.
 struct SeenWindow
@@ -221,8 +209,7 @@ TEST_F(GameWindowButtonsTest, TheMorePopupsCornersShowTheDarkPageBehind)
     const QPoint centre = more->mapToGlobal(more->rect().center());
     // The page is on the screen below the button, where the popup will drop.
     ASSERT_TRUE(waitFor([&] {
-        return (xScreenPixels().pixel(centre.x(), centre.y() + 200) & 0xffffff) ==
-               (page & 0xffffff);
+        return (xScreen().pixel(centre.x(), centre.y() + 200) & 0xffffff) == (page & 0xffffff);
     }));
     ASSERT_TRUE(
         xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
@@ -240,7 +227,7 @@ TEST_F(GameWindowButtonsTest, TheMorePopupsCornersShowTheDarkPageBehind)
     QString where;
     const bool painted = waitFor(
         [&] {
-            const QImage shown = xScreenPixels().copy(onScreen);
+            const QImage shown = xScreen().copy(onScreen);
             wrong = 0;
             where.clear();
             for (int y = picture.height() / 2; y < picture.height(); ++y)

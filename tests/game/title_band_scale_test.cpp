@@ -5,27 +5,15 @@
 #include "ui/resource_ids.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+
+#include "x_screen.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QImage xScreen()
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("screen.png"));
-    QProcess grab;
-    grab.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                          QStringLiteral("-depth"), QStringLiteral("8"), file});
-    if (!grab.waitForFinished(20000) || grab.exitCode() != 0)
-        return {};
-    return QImage(file).convertToFormat(QImage::Format_RGB32);
-}
 
 QImage highResolution(int id)
 {
