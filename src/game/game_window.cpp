@@ -32,6 +32,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QWindowStateChangeEvent>
 
 #include <utility>
@@ -56,6 +57,10 @@ GameWindow::GameWindow(Services services)
     m_commands = new GameCommands(this);
     m_toolbar = new Toolbar(this, *m_commands);
     m_placement = new PlacementApplier(this, m_look, m_toolbar, TitleBand::kHeight);
+    m_placement->setHideWay([this] {
+        return hideWay(m_hotkeys->isRegistered(HOTKEY_BOSS_KEY),
+                       QSystemTrayIcon::isSystemTrayAvailable());
+    });
     m_trayIcon = new GameTrayIcon(m_commands->trayActions(), this);
     m_morePopup = new MorePopup(this, *m_commands);
     m_overlay = new CleaningOverlay(this);
@@ -126,7 +131,7 @@ void GameWindow::start(const GameEntry& entry)
     m_trayIcon->add();
     m_toolbar->loadPictures();
     m_band->loadPictures();
-    m_hotkeys->registerHotkeys();
+    registerHotkeys();
 
     m_gameView = new GameView(this);
     m_gameView->setGeometry(0, TitleBand::kHeight, kRestoredSize.width(),
@@ -271,7 +276,16 @@ void GameWindow::openSettings()
     qCDebug(lcGame) << "settings window ended:" << result;
     // Only the hotkeys whose texts changed are grabbed again.
     if (result == QDialog::Accepted)
-        m_hotkeys->registerHotkeys();
+        registerHotkeys();
+}
+
+void GameWindow::registerHotkeys()
+{
+    m_hotkeys->registerHotkeys();
+    // The tray names the boss key only while it is one.
+    m_trayIcon->showBossKey(m_hotkeys->isRegistered(HOTKEY_BOSS_KEY)
+                                ? HotkeyRegistry::readHotkeyText("screentoggle")
+                                : QString());
 }
 
 void GameWindow::bringBack()
@@ -294,6 +308,8 @@ void GameWindow::onCleaningDone()
 {
     qCDebug(lcGame) << "cleaning done";
     m_overlay->stop();
+    // Done while the boss key hid it: it stays hidden when the game comes back.
+    m_placement->hider().forget(m_overlay);
 }
 
 void GameWindow::onDocumentComplete()

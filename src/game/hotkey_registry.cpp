@@ -42,8 +42,17 @@ void HotkeyRegistry::registerHotkeys()
         std::uint32_t modifiers = 0;
         std::uint32_t keyCode = 0;
         HotkeyTextCodec().parseHotkey(text, modifiers, keyCode);
-        m_target.registerHotkey(kEntries[i].id, modifiers, keyCode);
+        m_registered[i] = m_target.registerHotkey(kEntries[i].id, modifiers, keyCode);
     }
+}
+
+bool HotkeyRegistry::isRegistered(int id) const
+{
+    for (std::size_t i = 0; i < kEntries.size(); ++i) {
+        if (kEntries[i].id == id)
+            return m_registered[i];
+    }
+    return false;
 }
 
 void GrabbingHotkeyTarget::unregisterHotkey(int id)
@@ -51,8 +60,9 @@ void GrabbingHotkeyTarget::unregisterHotkey(int id)
     m_grabs.unregisterHotkey(id);
 }
 
-void GrabbingHotkeyTarget::registerHotkey(int id, std::uint32_t modifiers, std::uint32_t keyCode)
+bool GrabbingHotkeyTarget::registerHotkey(int id, std::uint32_t modifiers, std::uint32_t keyCode)
 {
     const bool granted = m_grabs.registerHotkey(id, modifiers, keyCode);
     qCDebug(lcGame) << "hotkey" << id << (granted ? "registered" : "not available");
+    return granted;
 }

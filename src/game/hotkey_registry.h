@@ -14,9 +14,9 @@ class HotkeyTarget
 public:
     virtual ~HotkeyTarget() = default;
     virtual void unregisterHotkey(int id) = 0;
-    // The outcome is not looked at: a key that another program holds is
-    // simply not a hotkey of ours.
-    virtual void registerHotkey(int id, std::uint32_t modifiers, std::uint32_t keyCode) = 0;
+    // False when the key cannot be had (another program holds it, no
+    // system-wide keys here): then it is simply not a hotkey of ours.
+    virtual bool registerHotkey(int id, std::uint32_t modifiers, std::uint32_t keyCode) = 0;
 };
 
 // The system-wide grabs as the registry's target; presses arrive as the
@@ -26,7 +26,7 @@ class GrabbingHotkeyTarget : public HotkeyTarget
 public:
     GlobalHotkeys& grabs() { return m_grabs; }
     void unregisterHotkey(int id) override;
-    void registerHotkey(int id, std::uint32_t modifiers, std::uint32_t keyCode) override;
+    bool registerHotkey(int id, std::uint32_t modifiers, std::uint32_t keyCode) override;
 
 private:
     GlobalHotkeys m_grabs;
@@ -58,6 +58,8 @@ public:
     void registerHotkeys();
 
     const std::array<QString, 3>& snapshots() const { return m_snapshots; }
+    // Whether the hotkey with that identifier was granted when last registered.
+    bool isRegistered(int id) const;
 
     // The text of a hotkey's key: "0" when the settings file has none.
     static QString readHotkeyText(const char* settingsKey);
@@ -65,4 +67,5 @@ public:
 private:
     HotkeyTarget& m_target;
     std::array<QString, 3> m_snapshots;
+    std::array<bool, 3> m_registered{};
 };

@@ -334,9 +334,10 @@ public:
         bool operator==(const Call&) const = default;
     };
     void unregisterHotkey(int id) override { calls.push_back({false, id, 0, 0}); }
-    void registerHotkey(int id, std::uint32_t modifiers, std::uint32_t keyCode) override
+    bool registerHotkey(int id, std::uint32_t modifiers, std::uint32_t keyCode) override
     {
         calls.push_back({true, id, modifiers, keyCode});
+        return true;
     }
     std::vector<Call> calls;
 };

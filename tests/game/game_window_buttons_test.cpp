@@ -7,19 +7,27 @@
 #include "loopback_server.h"
 #include "temp_home.h"
 
+#include "core/settings_store.h"
 #include "game/command_ids.h"
 #include "game/game_commands.h"
 #include "game/game_placement.h"
 #include "game/game_tray_icon.h"
+#include "game/game_view.h"
 #include "game/game_window.h"
+#include "game/more_popup.h"
+#include "settings/settings_window.h"
 #include "ui/image_button.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +77,49 @@ SeenWindow seen(const QWidget& window)
     return result;
 }
 
+// The windows of this program that the player can see, as the X server
+// tells them (decimal ids).
+QStringList viewableWindowsOfOurs()
+{
+    QString found;
+    xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+             QString::number(QCoreApplication::applicationPid())},
+            &found);
+    return found.split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The windows with their titles, for a failure's message.
+QString described(const QStringList& windows)
+{
+    QStringList named;
+    for (const QString& id : windows) {
+        QString name;
+        xdotool({QStringLiteral("getwindowname"), id}, &name);
+        named << id + QStringLiteral(" \"") + name.trimmed() + u'"';
+    }
+    return named.join(QStringLiteral(", "));
+}
+
+// The window manager's stacking of its windows, bottom first (decimal ids).
+QStringList stackingOrder()
+{
+    const QString list =
+        run(QStringLiteral("xprop"),
+            {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QStringList ids;
+    const qsizetype hash = list.indexOf(u'#');
+    for (const QString& hex : list.mid(hash + 1).split(u',', Qt::SkipEmptyParts))
+        ids << QString::number(hex.trimmed().toULongLong(nullptr, 16));
+    return ids;
+}
+
+QString focusedWindow()
+{
+    QString focused;
+    xdotool({QStringLiteral("getwindowfocus")}, &focused);
+    return focused.trimmed();
+}
+
 class GameWindowButtonsTest : public ::testing::Test
 {
 protected:
@@ -80,6 +131,9 @@ protected:
         const QByteArray host = m_server.url(QString()).toUtf8();
         for (const char* name : {"KESTRANE_HOST_MAIN_WEB", "KESTRANE_HOST_STATISTICS"})
             qputenv(name, host);
+        QDir().mkpath(getUserDataDir() + QStringLiteral("res"));
+        writeSetting(QStringLiteral("Setting"), QStringLiteral("screentoggle"),
+                     QStringLiteral("F10"));
         ASSERT_NO_FATAL_FAILURE(m_desktop.start());
         m_window = std::make_unique<GameWindow>();
         m_window->start(GameEntry{m_server.url(QStringLiteral("/play_gamecode/kt/clientsid/kt12/")),
@@ -110,6 +164,13 @@ protected:
             xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
                      QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")}));
         ASSERT_TRUE(waitFor([&] { return done.count() == 1; })) << command;
+    }
+
+    bool clickAt(const QPoint& screenPoint)
+    {
+        return xdotool({QStringLiteral("mousemove"), QString::number(screenPoint.x()),
+                        QString::number(screenPoint.y()), QStringLiteral("click"),
+                        QStringLiteral("1")});
     }
 
     // Waits until the player sees the window as `wanted` says.
@@ -185,6 +246,70 @@ TEST_F(GameWindowButtonsTest, HideAndMinimizeTakeTheWindowAwayUntilThePlayerBrin
     ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QString::number(m_window->winId())}));
     expectSeen("back from the taskbar, in the work area",
                [&](const SeenWindow& w) { return inWorkArea(w) && !w.has("HIDDEN"); });
+}
+
+TEST_F(GameWindowButtonsTest, TheBossKeyTakesEveryWindowAwayAndBringsTheSettingsWindowBackOnTop)
+{
+    const QString game = QString::number(m_window->winId());
+    QSignalSpy gamePressed(m_window->gameView(), &GameView::leftPressed);
+    press(IDC_BTN_MORE);
+    ASSERT_TRUE(waitFor([&] { return m_window->morePopup()->isActiveWindow(); }, 10000));
+
+    // With the settings window open, the player presses the boss key twice,
+    // then closes the settings window by its close button.
+    QSignalSpy settingsDone(m_window->commands().popupAction(IDC_POPUP_SETTINGS),
+                            &QAction::triggered);
+    QStringList leftOnScreen{QStringLiteral("not pressed")};
+    QStringList shownAgain, stackingAgain;
+    QString settingsId, focusAgain;
+    bool stillRunningWhileHidden = false;
+    auto* player = new QTimer(m_window.get());
+    QObject::connect(player, &QTimer::timeout, player, [&, player] {
+        QPointer<SettingsWindow> settings = m_window->findChild<SettingsWindow*>();
+        if (!settings || !settings->isActiveWindow())
+            return;
+        player->stop();
+        settingsId = QString::number(settings->winId());
+        xdotool({QStringLiteral("key"), QStringLiteral("F10")});
+        waitFor([&] { return (leftOnScreen = viewableWindowsOfOurs()).isEmpty(); }, 10000);
+        stillRunningWhileHidden = settings && settingsDone.isEmpty();
+
+        xdotool({QStringLiteral("key"), QStringLiteral("F10")});
+        waitFor(
+            [&] {
+                shownAgain = viewableWindowsOfOurs();
+                stackingAgain = stackingOrder();
+                focusAgain = focusedWindow();
+                return shownAgain.contains(game) && shownAgain.contains(settingsId) &&
+                       stackingAgain.indexOf(settingsId) > stackingAgain.indexOf(game) &&
+                       focusAgain == settingsId;
+            },
+            10000);
+        if (!settings)
+            return;
+        clickAt(settings->closeButton()->mapToGlobal(settings->closeButton()->rect().center()));
+        // Only a run that buried the window gets here with it still open.
+        if (!waitFor([&] { return !settings || !settings->isVisible(); }, 5000) && settings)
+            settings->reject();
+    });
+    player->start(50);
+    ImageButton* settingsButton = m_window->morePopup()->button(IDC_POPUP_SETTINGS);
+    ASSERT_TRUE(clickAt(settingsButton->mapToGlobal(settingsButton->rect().center())));
+    ASSERT_TRUE(waitFor([&] { return settingsDone.count() == 1; }));
+
+    EXPECT_TRUE(leftOnScreen.isEmpty()) << described(leftOnScreen);
+    EXPECT_TRUE(stillRunningWhileHidden);
+    EXPECT_TRUE(shownAgain.contains(game)) << described(shownAgain);
+    EXPECT_TRUE(shownAgain.contains(settingsId)) << described(shownAgain);
+    EXPECT_GT(stackingAgain.indexOf(settingsId), stackingAgain.indexOf(game))
+        << "settings " << settingsId << ", game " << game << ": " << stackingAgain.join(u' ');
+    EXPECT_EQ(focusAgain, settingsId);
+
+    // The settings window closed, the game takes the player's click.
+    expectSeen("in the work area", [&](const SeenWindow& w) { return inWorkArea(w); });
+    GameView* view = m_window->gameView();
+    ASSERT_TRUE(clickAt(view->mapToGlobal(view->rect().center())));
+    EXPECT_TRUE(waitFor([&] { return !gamePressed.isEmpty(); }, 10000));
 }
 
 } // namespace
