@@ -321,6 +321,26 @@ TEST_F(Placement, BossKeyAfterAButtonMinimizeAndATaskbarRestoreShowsFirstThenHid
     }
 }
 
+TEST(HideWayTest, HiddenOnlyWhileSomethingOffTheScreenCanBringTheGameBack)
+{
+    struct Case
+    {
+        bool bossKeySystemWide;
+        bool trayAvailable;
+        HideWay expected;
+    };
+    const Case cases[] = {
+        {true, true, HideWay::Hide},
+        {true, false, HideWay::Hide},      // the boss key shows it again
+        {false, true, HideWay::Hide},      // the tray icon shows it again
+        {false, false, HideWay::Minimize}, // only the taskbar is left
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hideWay(c.bossKeySystemWide, c.trayAvailable), c.expected)
+            << "boss key " << c.bossKeySystemWide << ", tray " << c.trayAvailable;
+    }
+}
+
 // Records what the registry registers.
 class RecordingTarget : public HotkeyTarget
 {

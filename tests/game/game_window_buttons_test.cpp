@@ -312,4 +312,45 @@ TEST_F(GameWindowButtonsTest, TheBossKeyTakesEveryWindowAwayAndBringsTheSettings
     EXPECT_TRUE(waitFor([&] { return !gamePressed.isEmpty(); }, 10000));
 }
 
+// The boss key held by another program, and no tray: nothing would bring a
+// hidden game window back.
+class GameWindowWithoutWayBackTest : public GameWindowButtonsTest
+{
+protected:
+    void SetUp() override
+    {
+        m_holder.start(QStringLiteral(KEY_HOLDER), {QStringLiteral("F10")});
+        ASSERT_TRUE(m_holder.waitForReadyRead(10000));
+        ASSERT_EQ(m_holder.readLine().trimmed(), "held");
+        GameWindowButtonsTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        GameWindowButtonsTest::TearDown();
+        m_holder.closeWriteChannel();
+        m_holder.waitForFinished(5000);
+    }
+
+    QProcess m_holder;
+};
+
+TEST_F(GameWindowWithoutWayBackTest, HidingMinimisesSoThatTheTaskbarFindsTheGameAgain)
+{
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    // The tray names no key that is not the launcher's.
+    EXPECT_EQ(m_window->commands().action(ID_TRAY_TOGGLE_VISIBILITY)->text(),
+              QStringLiteral("隐藏/显示"));
+
+    press(IDC_BTN_HIDE_GAME);
+    expectSeen("minimised, not hidden",
+               [](const SeenWindow& w) { return !w.viewable && w.has("HIDDEN"); });
+    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QString::number(m_window->winId())}));
+    expectSeen("back from the taskbar, in the work area",
+               [&](const SeenWindow& w) { return inWorkArea(w) && !w.has("HIDDEN"); });
+    // Back on the screen, the next hide minimises it again.
+    press(IDC_BTN_HIDE_GAME);
+    expectSeen("minimised again", [](const SeenWindow& w) { return w.has("HIDDEN"); });
+}
+
 } // namespace

@@ -833,6 +833,19 @@ TEST_F(GameWindowTest, TheTrayMenuOpensLeftOfThePointerWithItsThreeItems)
     EXPECT_EQ(pingCodes(), QList<int>{STAT_CLEAN_CACHE});
 }
 
+TEST_F(GameWindowTest, TheTrayMenuNamesTheBossKeyOfTheSettingsFile)
+{
+    writeSetting(QStringLiteral("Setting"), QStringLiteral("screentoggle"),
+                 QStringLiteral("Ctrl+Alt+B"));
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
+    const QString named = QStringLiteral("隐藏/显示(Ctrl+Alt+B)");
+    EXPECT_EQ(window->trayIcon()->menu()->actions().value(0)->text(), named);
+    EXPECT_EQ(window->trayIcon()->menu()->title(), named);
+    // And that key is the boss key.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+b")}));
+    EXPECT_TRUE(waitFor([&] { return !window->isVisible(); }, 5000));
+}
+
 TEST_F(GameWindowTest, QuitFromTheTrayAnsweredNoChangesNothing)
 {
     GameWindow* window = start(gameUrl(QStringLiteral("12")));
