@@ -271,6 +271,8 @@ void GameWindow::openSettings()
     int result = QDialog::Rejected;
     {
         SettingsWindow settings(m_captureTarget, this);
+        settings.setHotkeyCheck(
+            [this](const SettingsValues& values) { return m_hotkeys->heldElsewhere(values); });
         result = settings.exec();
     }
     qCDebug(lcGame) << "settings window ended:" << result;

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class ImageButton;
@@ -35,6 +36,13 @@ public:
     SettingsPageForm* form() const { return m_pWebForm.get(); }
     ImageButton* closeButton() const { return m_closeButton; }
 
+    // Asked before a save: why the hotkeys cannot be had (a key another
+    // program holds), or an empty text. The save is refused with that reason.
+    void setHotkeyCheck(std::function<QString(const SettingsValues&)> check)
+    {
+        m_hotkeyCheck = std::move(check);
+    }
+
     // A key press in this window: whether the capture keeps it from the page.
     bool filterKey(QKeyEvent* event);
 
@@ -44,6 +52,7 @@ protected:
 
 private:
     void save();
+    void tellNotSaved(const QString& whyNot);
 
     SkinnedWindowLook* m_look;
     WindowDrag* m_drag;
@@ -51,4 +60,5 @@ private:
     HotkeyTextCodec m_codec;
     HotkeyCapture m_capture{m_codec};
     std::unique_ptr<SettingsPageForm> m_pWebForm;
+    std::function<QString(const SettingsValues&)> m_hotkeyCheck;
 };
