@@ -15,6 +15,16 @@ bool isTransient(const QWidget* window)
     return type == Qt::Popup || type == Qt::ToolTip;
 }
 
+// Not a window of the launcher's own: the tray icon where the tray embeds
+// it (Qt gives it a window of its own that no window manager manages). It
+// must stay: it is the way back.
+bool isTrayIcon(const QWidget* window)
+{
+    return window->inherits("QSystemTrayIconSys") ||
+           window->objectName() == QLatin1String("QSystemTrayIconSys") ||
+           window->windowFlags().testFlag(Qt::BypassWindowManagerHint);
+}
+
 // QDialog's own setVisible(false) ends a running exec(); the plain widget's
 // keeps the dialog's loop running while it is off the screen.
 void setOnScreen(QWidget* window, bool shown)
@@ -52,7 +62,7 @@ void BossKeyHider::hideAll()
     }
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows) {
-        if (window == m_gameWindow || !window->isVisible())
+        if (window == m_gameWindow || !window->isVisible() || isTrayIcon(window))
             continue;
         if (isTransient(window))
             window->hide();
@@ -123,7 +133,7 @@ bool BossKeyHider::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* window = qobject_cast<QWidget*>(watched);
     if (!window || !window->isWindow() || window == m_gameWindow || isTransient(window) ||
-        window->isModal() || m_others.contains(window))
+        isTrayIcon(window) || window->isModal() || m_others.contains(window))
         return false;
     // Showing is under way; it goes off the screen once that is done.
     QPointer<QWidget> shown(window);

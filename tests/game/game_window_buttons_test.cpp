@@ -8,6 +8,7 @@
 #include "temp_home.h"
 
 #include "core/settings_store.h"
+#include "core/string_table.h"
 #include "game/command_ids.h"
 #include "game/game_commands.h"
 #include "game/game_placement.h"
@@ -15,6 +16,8 @@
 #include "game/game_view.h"
 #include "game/game_window.h"
 #include "game/more_popup.h"
+#include "game/tips_schedule.h"
+#include "game/tips_window.h"
 #include "settings/settings_window.h"
 #include "ui/image_button.h"
 
@@ -28,6 +31,7 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -129,7 +133,11 @@ protected:
         m_server.page(QStringLiteral("/play_gamecode/kt/clientsid/kt12/"),
                       QStringLiteral("<!doctype html><html><body>game 12</body></html>"));
         const QByteArray host = m_server.url(QString()).toUtf8();
-        for (const char* name : {"KESTRANE_HOST_MAIN_WEB", "KESTRANE_HOST_STATISTICS"})
+        m_server.page(QUrl(loadString(IDS_TIPS_PAGE)).path(),
+                      QStringLiteral("<!doctype html><html><body><div id=\"content\">tip</div>"
+                                     "</body></html>"));
+        for (const char* name :
+             {"KESTRANE_HOST_MAIN_WEB", "KESTRANE_HOST_STATISTICS", "KESTRANE_HOST_CLIENT_CONTENT"})
             qputenv(name, host);
         QDir().mkpath(getUserDataDir() + QStringLiteral("res"));
         writeSetting(QStringLiteral("Setting"), QStringLiteral("screentoggle"),
@@ -310,6 +318,47 @@ TEST_F(GameWindowButtonsTest, TheBossKeyTakesEveryWindowAwayAndBringsTheSettings
     GameView* view = m_window->gameView();
     ASSERT_TRUE(clickAt(view->mapToGlobal(view->rect().center())));
     EXPECT_TRUE(waitFor([&] { return !gamePressed.isEmpty(); }, 10000));
+}
+
+// The floating tips go with the game, also those of a turn that comes while
+// the game is hidden; they come back with it.
+TEST_F(GameWindowButtonsTest, TheTipsGoAndComeBackWithTheGame)
+{
+    const QString game = QString::number(m_window->winId());
+    const auto tipsShown = [&] {
+        return waitFor([&] {
+            TipsWindow* tips = m_window->tips().current();
+            return tips && tips->state() == TipsWindow::State::Shown;
+        });
+    };
+    // The tips' turns come every 15 minutes: the test takes them at once.
+    m_window->tips().showNext();
+    ASSERT_TRUE(tipsShown());
+    const QString firstTips = QString::number(m_window->tips().current()->winId());
+    ASSERT_TRUE(waitFor([&] { return viewableWindowsOfOurs().contains(firstTips); }, 10000));
+
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
+    QStringList left;
+    EXPECT_TRUE(waitFor([&] { return (left = viewableWindowsOfOurs()).isEmpty(); }, 10000))
+        << described(left);
+    m_window->tips().showNext();
+    ASSERT_TRUE(tipsShown());
+    const QString tips = QString::number(m_window->tips().current()->winId());
+    // Its slide and its page have come and gone off the screen.
+    left = viewableWindowsOfOurs();
+    EXPECT_TRUE(left.isEmpty()) << described(left);
+
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
+    QStringList shown;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            shown = viewableWindowsOfOurs();
+            return shown.contains(game) && shown.contains(tips);
+        },
+        10000))
+        << described(shown);
+    // The keyboard is the game's, not the tips'.
+    EXPECT_TRUE(waitFor([&] { return focusedWindow() == game; }, 10000)) << focusedWindow();
 }
 
 // The boss key held by another program, and no tray: nothing would bring a
