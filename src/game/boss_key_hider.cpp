@@ -99,8 +99,20 @@ void BossKeyHider::showAll()
         if (modal)
             setOnScreen(modal, true);
     }
+    for (const QPointer<QWidget>& window : std::as_const(m_keptOff)) {
+        if (!window)
+            continue;
+        // Mapped only by a showing without the attribute.
+        const bool shown = window->isVisible();
+        if (shown)
+            setOnScreen(window, false);
+        window->setAttribute(Qt::WA_DontShowOnScreen, false);
+        if (shown)
+            setOnScreen(window, true);
+    }
     m_others.clear();
     m_modals.clear();
+    m_keptOff.clear();
     // After the game window's own bid for the keyboard on its showing.
     QTimer::singleShot(0, this, &BossKeyHider::giveKeyboardBack);
 }
@@ -125,6 +137,8 @@ void BossKeyHider::forget(QWidget* window)
 {
     m_others.removeAll(window);
     m_modals.removeAll(window);
+    if (m_keptOff.removeAll(window))
+        window->setAttribute(Qt::WA_DontShowOnScreen, false);
 }
 
 bool BossKeyHider::eventFilter(QObject* watched, QEvent* event)
@@ -133,14 +147,12 @@ bool BossKeyHider::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* window = qobject_cast<QWidget*>(watched);
     if (!window || !window->isWindow() || window == m_gameWindow || isTransient(window) ||
-        isTrayIcon(window) || window->isModal() || m_others.contains(window))
+        isTrayIcon(window) || window->isModal() || m_others.contains(window) ||
+        m_keptOff.contains(window))
         return false;
-    // Showing is under way; it goes off the screen once that is done.
-    QPointer<QWidget> shown(window);
-    m_others.append(shown);
-    QTimer::singleShot(0, this, [this, shown] {
-        if (m_hiding && shown && m_others.contains(shown))
-            setOnScreen(shown, false);
-    });
+    // The showing is under way and maps the window next: with this it stays
+    // unmapped until the game comes back.
+    window->setAttribute(Qt::WA_DontShowOnScreen, true);
+    m_keptOff.append(window);
     return false;
 }

@@ -12,9 +12,9 @@
 // had the keyboard (or the topmost modal one) gets it again. A dialog
 // running its own loop keeps running while it is off the screen.
 // While it hides, a window of ours that shows by itself (the tips' turn, a
-// cleaning started from the tray) is taken off the screen too and comes back
-// with the rest; a modal window the player opened on purpose (the quit
-// question from the tray) is left alone.
+// cleaning started from the tray) never reaches the screen and comes with
+// the rest, unless its owner has hidden it meanwhile; a modal window the player opened on purpose
+// (the quit question from the tray) is left alone.
 class BossKeyHider : public QObject
 {
     Q_OBJECT
@@ -44,5 +44,8 @@ private:
     // Bottom to top, the game window not among them.
     QList<QPointer<QWidget>> m_others;
     QList<QPointer<QWidget>> m_modals;
+    // Shown while hidden, kept off the screen from the start: still visible
+    // to Qt, so an owner that hides one meanwhile is seen.
+    QList<QPointer<QWidget>> m_keptOff;
     QPointer<QWidget> m_keyboardWindow;
 };

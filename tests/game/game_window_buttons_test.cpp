@@ -6,6 +6,7 @@
 #include "game_test_support.h"
 #include "loopback_server.h"
 #include "temp_home.h"
+#include "window_map_recorder.h"
 
 #include "core/settings_store.h"
 #include "core/string_table.h"
@@ -341,12 +342,20 @@ TEST_F(GameWindowButtonsTest, TheTipsGoAndComeBackWithTheGame)
     QStringList left;
     EXPECT_TRUE(waitFor([&] { return (left = viewableWindowsOfOurs()).isEmpty(); }, 10000))
         << described(left);
+    WindowMapRecorder maps;
+    ASSERT_TRUE(maps.isRecording());
     m_window->tips().showNext();
     ASSERT_TRUE(tipsShown());
     const QString tips = QString::number(m_window->tips().current()->winId());
-    // Its slide and its page have come and gone off the screen.
+    // Its slide and its page have come and gone unseen: nothing was mapped.
     left = viewableWindowsOfOurs();
     EXPECT_TRUE(left.isEmpty()) << described(left);
+    QStringList mapped;
+    for (const WindowMapRecorder::Change& change : maps.changes()) {
+        if (change.mapped)
+            mapped << change.window;
+    }
+    EXPECT_TRUE(mapped.isEmpty()) << mapped.join(u' ');
 
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
     QStringList shown;
