@@ -1167,9 +1167,14 @@ public:
     ~KeyHolder() { release(); }
     // "held", or "refused" when someone else has the key.
     QString answer() const { return m_answer; }
+    // Returns once the X server has let go of the key.
     void release()
     {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
         m_process.closeWriteChannel();
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(5000)) {
+        }
         m_process.waitForFinished(5000);
     }
 
