@@ -94,11 +94,6 @@ void BossKeyHider::showAll()
         if (window)
             setOnScreen(window, true);
     }
-    // Shown bottom first, each goes back on top of Qt's modal stack.
-    for (const QPointer<QWidget>& modal : std::as_const(m_modals)) {
-        if (modal)
-            setOnScreen(modal, true);
-    }
     for (const QPointer<QWidget>& window : std::as_const(m_keptOff)) {
         if (!window)
             continue;
@@ -109,6 +104,11 @@ void BossKeyHider::showAll()
         window->setAttribute(Qt::WA_DontShowOnScreen, false);
         if (shown)
             setOnScreen(window, true);
+    }
+    // Shown bottom first, each goes back on top of Qt's modal stack.
+    for (const QPointer<QWidget>& modal : std::as_const(m_modals)) {
+        if (modal)
+            setOnScreen(modal, true);
     }
     m_others.clear();
     m_modals.clear();
