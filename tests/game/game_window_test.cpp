@@ -1183,17 +1183,17 @@ private:
     QString m_answer;
 };
 
-// Clicks the settings page's 保存 as the player does; false while the page
-// has no such button yet.
-bool clickSave(SettingsWindow* settings)
+// Clicks the settings page's element `id` as the player does; false while
+// the page has no such element yet.
+bool clickElement(SettingsWindow* settings, const QString& id)
 {
     QWebEngineView* view = settings->form()->getView();
     const QVariantList middle =
-        runScript(view->page(), QStringLiteral("(function () { var b = "
-                                               "document.getElementById('formsave'); if (!b) "
-                                               "return []; var r = b.getBoundingClientRect();"
-                                               " return [r.x + r.width / 2, r.y + r.height / 2]; "
-                                               "})()"))
+        runScript(view->page(),
+                  QStringLiteral("(function () { var b = document.getElementById('%1'); if (!b) "
+                                 "return []; var r = b.getBoundingClientRect();"
+                                 " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+                      .arg(id))
             .toList();
     if (middle.size() != 2)
         return false;
@@ -1202,23 +1202,30 @@ bool clickSave(SettingsWindow* settings)
                     QStringLiteral("click"), QStringLiteral("1")});
 }
 
+bool clickSave(SettingsWindow* settings)
+{
+    return clickElement(settings, QStringLiteral("formsave"));
+}
+
 } // namespace
 
 // The settings file names a key that another program took first: 保存 says
-// so and writes nothing; once that program has let go, 保存 saves and the
-// launcher holds the key.
+// so and writes nothing; once that program has let go, 保存 saves (with a new
+// boss key, which the tray menu then names) and the launcher holds the key.
 TEST_F(GameWindowTest, ASavedHotkeyThatAnotherProgramHoldsIsToldToThePlayer)
 {
     KeyHolder other(QStringLiteral("Ctrl+Alt+Q"));
     ASSERT_EQ(other.answer(), QStringLiteral("held"));
     writeSetting(QStringLiteral("Setting"), QStringLiteral("screenshots"),
                  QStringLiteral("Ctrl+Alt+Q"));
-    m_server.page(QUrl(loadString(IDS_SETTINGS_PAGE)).path(),
-                  QStringLiteral("<!doctype html><html><body>"
-                                 "<button id=\"formsave\" style=\"width:200px;height:60px\">"
-                                 "save</button><script>window.received = [];"
-                                 "window.set_control_value = function (id, value) {"
-                                 " received.push(id); return true; };</script></body></html>"));
+    m_server.page(
+        QUrl(loadString(IDS_SETTINGS_PAGE)).path(),
+        QStringLiteral("<!doctype html><html><body>"
+                       "<input id=\"screentoggle\" readonly>"
+                       "<button id=\"formsave\" style=\"width:200px;height:60px\">"
+                       "save</button><script>window.received = [];"
+                       "window.set_control_value = function (id, value) {"
+                       " received.push(id + '=' + value); return true; };</script></body></html>"));
     GameWindow* window = start(gameUrl(QStringLiteral("12")));
     const QByteArray fileBefore = readAll(settingsFilePath());
     press(IDC_BTN_MORE);
@@ -1258,8 +1265,33 @@ TEST_F(GameWindowTest, ASavedHotkeyThatAnotherProgramHoldsIsToldToThePlayer)
             waitFor([&] { return !settings || !settings->findChild<QMessageBox*>(); }, 10000);
             stayedOpen = settings && settings->isVisible();
         }
-        // The other program lets go; 保存 now saves.
+        // The other program lets go; the player also gives the boss key F9,
+        // and 保存 now saves.
         other.release();
+        if (!settings)
+            return;
+        // What a window manager does once the box is gone: the window it
+        // stood over takes the keyboard again (Xvfb alone has none).
+        settings->activateWindow();
+        waitFor([&] { return !settings || settings->isActiveWindow(); }, 5000);
+        if (settings)
+            clickElement(settings, QStringLiteral("screentoggle"));
+        // Pressed again until the click has chosen the field.
+        waitFor(
+            [&] {
+                if (!settings)
+                    return true;
+                xdotool({QStringLiteral("key"), QStringLiteral("F9")});
+                return QTest::qWaitFor(
+                    [&] {
+                        return settings && runScript(settings->form()->getView()->page(),
+                                                     QStringLiteral("received"))
+                                               .toStringList()
+                                               .contains(QStringLiteral("screentoggle=F9"));
+                    },
+                    500);
+            },
+            10000);
         if (settings)
             clickSave(settings);
         if (!waitFor([&] { return !settings || !settings->isVisible(); }, 10000) && settings)
@@ -1278,4 +1310,9 @@ TEST_F(GameWindowTest, ASavedHotkeyThatAnotherProgramHoldsIsToldToThePlayer)
     EXPECT_EQ(fileAfterRefusal, fileBefore);
     // Saved unchanged, the key is tried again: now the launcher holds it.
     EXPECT_EQ(KeyHolder(QStringLiteral("Ctrl+Alt+Q")).answer(), QStringLiteral("refused"));
+    // The tray names the new boss key.
+    EXPECT_EQ(readSetting(QStringLiteral("Setting"), QStringLiteral("screentoggle"), QString()),
+              QStringLiteral("F9"));
+    EXPECT_EQ(window->trayIcon()->menu()->actions().value(0)->text(),
+              QStringLiteral("隐藏/显示(F9)"));
 }
