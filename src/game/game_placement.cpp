@@ -181,3 +181,8 @@ QRect restoredOnMonitor(const QRect& restored, const QRect& fromWorkArea, const 
     moved.moveTop(std::max(moved.top(), toWorkArea.top()));
     return moved;
 }
+
+HideWay hideWay(bool bossKeySystemWide, bool trayAvailable)
+{
+    return bossKeySystemWide || trayAvailable ? HideWay::Hide : HideWay::Minimize;
+}

@@ -82,3 +82,14 @@ private:
 // place relative to the work area (`fromWorkArea`, empty when on no monitor:
 // then centred), kept inside the work area as far as its size allows.
 QRect restoredOnMonitor(const QRect& restored, const QRect& fromWorkArea, const QRect& toWorkArea);
+
+// How the game window gets out of the way when the player hides it (the
+// boss key, the hide button, the tray): hidden while a way back exists that
+// needs no window of ours on the screen (a system-wide boss key, the tray
+// icon); otherwise minimised, so that the taskbar still finds it.
+enum class HideWay
+{
+    Hide,
+    Minimize,
+};
+HideWay hideWay(bool bossKeySystemWide, bool trayAvailable);

@@ -5,6 +5,7 @@
 #include "ui/resource_ids.h"
 #include "ui/resource_pictures.h"
 
+#include <QAction>
 #include <QCursor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -15,6 +16,7 @@
 namespace {
 // Menu 154: its one submenu, whose title is also its first item.
 constexpr const char16_t* kMenuTitle = u"隐藏/显示(F10)";
+constexpr const char16_t* kToggleText = u"隐藏/显示";
 
 // On a Wayland session the X server never sees the pointer over the panel,
 // so a menu opened at the pointer lands wherever X saw it last. A tray that
@@ -32,7 +34,7 @@ bool hostShowsTheMenu()
 
 GameTrayIcon::GameTrayIcon(const QList<QAction*>& menuActions, QWidget* window)
     : QObject(window), m_window(window), m_icon(new QSystemTrayIcon(this)),
-      m_menu(std::make_unique<QMenu>())
+      m_menu(std::make_unique<QMenu>()), m_toggleAction(menuActions.value(0))
 {
     m_menu->setTitle(QString::fromUtf16(kMenuTitle));
     m_menu->addActions(menuActions);
@@ -61,6 +63,16 @@ void GameTrayIcon::remove()
 {
     m_icon->hide();
     m_added = false;
+}
+
+void GameTrayIcon::showBossKey(const QString& keyText)
+{
+    QString text = QString::fromUtf16(kToggleText);
+    if (!keyText.isEmpty())
+        text += u'(' + keyText + u')';
+    m_menu->setTitle(text);
+    if (m_toggleAction)
+        m_toggleAction->setText(text);
 }
 
 void GameTrayIcon::showMenuAt(const QPoint& cursor)

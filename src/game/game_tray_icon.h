@@ -35,6 +35,10 @@ public:
     void remove();
     bool isAdded() const { return m_added; }
 
+    // Names the boss key in the hide/show item and the menu's title, or no
+    // key when `keyText` is empty (the boss key is nobody's).
+    void showBossKey(const QString& keyText);
+
     // Opens the menu for a pointer at `cursor` (screen coordinates).
     void showMenuAt(const QPoint& cursor);
 
@@ -49,5 +53,6 @@ private:
     QWidget* m_window;
     QSystemTrayIcon* m_icon;
     std::unique_ptr<QMenu> m_menu;
+    QAction* m_toggleAction;
     bool m_added = false;
 };

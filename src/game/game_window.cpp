@@ -31,6 +31,7 @@
 #include <QDialog>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QWindowStateChangeEvent>
 
 #include <utility>
@@ -55,6 +56,10 @@ GameWindow::GameWindow(Services services)
     m_commands = new GameCommands(this);
     m_toolbar = new Toolbar(this, *m_commands);
     m_placement = new PlacementApplier(this, m_look, m_toolbar, TitleBand::kHeight);
+    m_placement->setHideWay([this] {
+        return hideWay(m_hotkeys->reachesEverywhere(HOTKEY_BOSS_KEY),
+                       QSystemTrayIcon::isSystemTrayAvailable());
+    });
     m_trayIcon = new GameTrayIcon(m_commands->trayActions(), this);
     m_morePopup = new MorePopup(this, *m_commands);
     m_overlay = new CleaningOverlay(this);
@@ -125,7 +130,7 @@ void GameWindow::start(const GameEntry& entry)
     m_trayIcon->add();
     m_toolbar->loadPictures();
     m_band->loadPictures();
-    m_hotkeys->registerHotkeys();
+    registerHotkeys();
 
     m_gameView = new GameView(this);
     m_gameView->setGeometry(0, TitleBand::kHeight, kRestoredSize.width(),
@@ -242,8 +247,7 @@ void GameWindow::openRecharge()
 
 void GameWindow::openOfficialSite()
 {
-    openInSystemBrowser(loadString(IDS_OFFICIAL_SITE),
-                        QStringLiteral("opening the official site"));
+    openInSystemBrowser(loadString(IDS_OFFICIAL_SITE), QStringLiteral("opening the official site"));
 }
 
 void GameWindow::openScreenshot()
@@ -268,12 +272,23 @@ void GameWindow::openSettings()
     int result = QDialog::Rejected;
     {
         SettingsWindow settings(m_captureTarget, this);
+        settings.setHotkeyCheck(
+            [this](const SettingsValues& values) { return m_hotkeys->heldElsewhere(values); });
         result = settings.exec();
     }
     qCDebug(lcGame) << "settings window ended:" << result;
     // Only the hotkeys whose texts changed are grabbed again.
     if (result == QDialog::Accepted)
-        m_hotkeys->registerHotkeys();
+        registerHotkeys();
+}
+
+void GameWindow::registerHotkeys()
+{
+    m_hotkeys->registerHotkeys();
+    // The tray names the boss key only while it is one.
+    m_trayIcon->showBossKey(m_hotkeys->isRegistered(HOTKEY_BOSS_KEY)
+                                ? HotkeyRegistry::readHotkeyText("screentoggle")
+                                : QString());
 }
 
 void GameWindow::bringBack()
@@ -296,6 +311,8 @@ void GameWindow::onCleaningDone()
 {
     qCDebug(lcGame) << "cleaning done";
     m_overlay->stop();
+    // Done while the boss key hid it: it stays hidden when the game comes back.
+    m_placement->hider().forget(m_overlay);
 }
 
 void GameWindow::onDocumentComplete()

@@ -114,6 +114,7 @@ protected:
 
 private:
     void connectCommands();
+    void registerHotkeys();
 
     Services m_services;
     std::unique_ptr<GrabbingHotkeyTarget> m_hotkeyGrabs;

@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <QWindowStateChangeEvent>
 
+#include <utility>
+
 namespace {
 constexpr int kRoundCorner = 16;
 // A taskbar restore settles before the window takes the work area again.
@@ -39,7 +41,8 @@ QScreen* PlacementApplier::monitor() const
 
 PlacementApplier::PlacementApplier(QWidget* window, SkinnedWindowLook* look, Toolbar* toolbar,
                                    int bandHeight)
-    : QObject(window), m_window(window), m_look(look), m_toolbar(toolbar), m_bandHeight(bandHeight)
+    : QObject(window), m_window(window), m_look(look), m_toolbar(toolbar), m_bandHeight(bandHeight),
+      m_hider(window)
 {
     m_fitTimer.setInterval(kFitWorkAreaDelayMs);
     m_fitTimer.setSingleShot(true);
@@ -64,7 +67,7 @@ void PlacementApplier::carry(const PlacementStep& step)
     if (step.ping)
         sendStatistic(step.ping);
     if (step.visibility == PlacementStep::Visibility::Show)
-        m_window->show();
+        showWindow();
     if (step.layout)
         applyLayout(*step.layout);
     if (step.showAllButtons) {
@@ -78,13 +81,39 @@ void PlacementApplier::carry(const PlacementStep& step)
         setSystemState(m_window->windowState() | Qt::WindowMinimized);
     }
     if (step.visibility == PlacementStep::Visibility::Hide)
-        m_window->hide();
+        hideWindow();
     if (step.bringToFront) {
         m_window->raise();
         m_window->activateWindow();
     }
     if (step.startFitTimer)
         m_fitTimer.start();
+}
+
+void PlacementApplier::hideWindow()
+{
+    if (m_hideWay && m_hideWay() == HideWay::Minimize) {
+        // Nothing would bring a hidden window back: the taskbar will.
+        qCDebug(lcGame) << "minimised in place of hidden: no system-wide boss key, no tray";
+        m_minimizedInsteadOfHidden = true;
+        if (m_view)
+            m_view->setFocus();
+        setSystemState(m_window->windowState() | Qt::WindowMinimized);
+        return;
+    }
+    m_hider.hideAll();
+}
+
+void PlacementApplier::showWindow()
+{
+    if (std::exchange(m_minimizedInsteadOfHidden, false))
+        setSystemState(m_window->windowState() & ~Qt::WindowMinimized);
+    m_hider.showAll();
+}
+
+bool PlacementApplier::isShown() const
+{
+    return m_window->isVisible() && !(m_minimizedInsteadOfHidden && m_window->isMinimized());
 }
 
 void PlacementApplier::setSystemState(Qt::WindowStates state)
@@ -221,12 +250,12 @@ void PlacementApplier::hideGame()
 
 void PlacementApplier::toggleVisibility()
 {
-    carry(m_placement.toggleVisibility(m_window->isVisible()));
+    carry(m_placement.toggleVisibility(isShown()));
 }
 
 void PlacementApplier::bossKey()
 {
-    carry(m_placement.bossKey(m_window->isVisible()));
+    carry(m_placement.bossKey(isShown()));
 }
 
 void PlacementApplier::fullScreenHotkey()

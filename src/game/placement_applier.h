@@ -1,11 +1,14 @@
 #pragma once
 
+#include "game/boss_key_hider.h"
 #include "game/game_placement.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
+
+#include <functional>
 
 class QScreen;
 class QWidget;
@@ -32,6 +35,10 @@ public:
     GamePlacement& placement() { return m_placement; }
 
     void setView(QWidget* view) { m_view = view; }
+    // Asked each time the window is to be hidden: whether the player could
+    // still bring it back, or it is minimised instead (hidden without it).
+    void setHideWay(std::function<HideWay()> hideWay) { m_hideWay = std::move(hideWay); }
+    BossKeyHider& hider() { return m_hider; }
 
     // Carries one step out, in the order the step lists its parts.
     void carry(const PlacementStep& step);
@@ -79,6 +86,11 @@ private:
     QScreen* monitor() const;
     void applyLayout(GameLayout layout);
     void setSystemState(Qt::WindowStates state);
+    void hideWindow();
+    void showWindow();
+    // Visible as the hide and show commands see it: minimised in place of
+    // hidden counts as hidden.
+    bool isShown() const;
 
     QWidget* m_window;
     SkinnedWindowLook* m_look;
@@ -90,4 +102,7 @@ private:
     GameLayout m_appliedLayout = GameLayout::Restored;
     int m_ownStateChanges = 0;
     QTimer m_fitTimer;
+    BossKeyHider m_hider;
+    std::function<HideWay()> m_hideWay;
+    bool m_minimizedInsteadOfHidden = false;
 };

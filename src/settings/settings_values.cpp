@@ -4,6 +4,7 @@
 #include "core/shortcuts.h"
 #include "core/sound.h"
 #include "core/string_table.h"
+#include "settings/hotkey_text_codec.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,6 +32,37 @@ SettingsValues SettingsValues::read()
     for (int key = 0; key < KeyCount; ++key)
         values.texts[key] = readSetting(kSection, names()[key], QStringLiteral("0"));
     return values;
+}
+
+QString SettingsValues::hotkeyLabel(Key key)
+{
+    switch (key) {
+    case Screenshot:
+        return QStringLiteral("截图");
+    case BossKey:
+        return QStringLiteral("老板键");
+    case FullScreen:
+        return QStringLiteral("全屏");
+    default:
+        return names()[key];
+    }
+}
+
+QString hotkeyConflict(const SettingsValues& values)
+{
+    const HotkeyTextCodec codec;
+    std::array<std::pair<std::uint32_t, std::uint32_t>, SettingsValues::kHotkeys.size()> keys;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        codec.parseHotkey(values[SettingsValues::kHotkeys[i]], keys[i].first, keys[i].second);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        for (std::size_t j = i + 1; j < keys.size(); ++j) {
+            if (keys[i].second != 0 && keys[i] == keys[j])
+                return QStringLiteral("「%1」和「%2」不能使用同一个热键")
+                    .arg(SettingsValues::hotkeyLabel(SettingsValues::kHotkeys[i]),
+                         SettingsValues::hotkeyLabel(SettingsValues::kHotkeys[j]));
+        }
+    }
+    return {};
 }
 
 bool saveSettings(const SettingsValues& values, QString* whyNot)

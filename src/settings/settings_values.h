@@ -25,6 +25,11 @@ struct SettingsValues
     // Each read with "0" as its default.
     static SettingsValues read();
 
+    // The three hotkeys, in the order the settings page lists them, and
+    // the name the page shows for each ("截图", "老板键", "全屏").
+    static constexpr std::array<Key, 3> kHotkeys{Screenshot, BossKey, FullScreen};
+    static QString hotkeyLabel(Key key);
+
     QString& operator[](Key key) { return texts[key]; }
     const QString& operator[](Key key) const { return texts[key]; }
 
@@ -40,6 +45,12 @@ enum class CaptureTarget
     BossKey,
     FullScreen
 };
+
+// Why the hotkeys cannot be saved as they are: the first two actions given
+// the same key, named as the page names them ("「截图」和「老板键」不能使用同一个
+// 热键"); empty when every action has a key of its own. Texts that name no
+// key are no one's.
+QString hotkeyConflict(const SettingsValues& values);
 
 // Writes the values in the order the platform expects: the autostart entry
 // created (never replacing an existing file) or moved to the trash, the two

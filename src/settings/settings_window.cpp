@@ -62,17 +62,29 @@ void SettingsWindow::pointerReleased(const QPoint& pos)
 
 void SettingsWindow::save()
 {
-    QString whyNot;
-    if (saveSettings(m_form->values(), &whyNot)) {
+    const SettingsValues values = m_form->values();
+    // Nothing is written while a hotkey could not work.
+    QString whyNot = hotkeyConflict(values);
+    if (whyNot.isEmpty() && m_hotkeyCheck)
+        whyNot = m_hotkeyCheck(values);
+    if (!whyNot.isEmpty()) {
+        tellNotSaved(whyNot);
+        return;
+    }
+    if (saveSettings(values, &whyNot)) {
         finish(DialogResult::Ok);
         return;
     }
+    tellNotSaved(whyNot + u'\n' + QDir::toNativeSeparators(settingsFilePath()));
+}
+
+void SettingsWindow::tellNotSaved(const QString& whyNot)
+{
     // The window stays, with the player's choices, so that they can try again.
     qCWarning(lcSettings).noquote() << "settings not saved:" << whyNot;
-    auto* box = new QMessageBox(QMessageBox::Warning, loadString(IDS_LAUNCHER_NAME),
-                                QStringLiteral("设置未能保存：%1\n%2")
-                                    .arg(whyNot, QDir::toNativeSeparators(settingsFilePath())),
-                                QMessageBox::Ok, this);
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, loadString(IDS_LAUNCHER_NAME),
+                        QStringLiteral("设置未能保存：%1").arg(whyNot), QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("settingsNotSaved"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     // Not exec(): this runs inside the page's click callback.

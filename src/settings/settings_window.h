@@ -5,6 +5,8 @@
 #include "settings/settings_values.h"
 #include "ui/page_dialog.h"
 
+#include <functional>
+
 class PageInputBarrier;
 class QKeyEvent;
 class SettingsPageForm;
@@ -32,6 +34,13 @@ public:
 
     SettingsPageForm* form() const { return m_form; }
 
+    // Asked before a save: why the hotkeys cannot be had (a key another
+    // program holds), or an empty text. The save is refused with that reason.
+    void setHotkeyCheck(std::function<QString(const SettingsValues&)> check)
+    {
+        m_hotkeyCheck = std::move(check);
+    }
+
 protected:
     bool filterKey(QKeyEvent* event) override;
     void pointerReleased(const QPoint& pos) override;
@@ -39,9 +48,11 @@ protected:
 
 private:
     void save();
+    void tellNotSaved(const QString& whyNot);
 
     HotkeyTextCodec m_codec;
     HotkeyCapture m_capture{m_codec};
     SettingsPageForm* m_form;
     PageInputBarrier* m_clickAnswer;
+    std::function<QString(const SettingsValues&)> m_hotkeyCheck;
 };

@@ -329,6 +329,26 @@ TEST_F(Placement, BossKeyAfterAButtonMinimizeAndATaskbarRestoreShowsFirstThenHid
     }
 }
 
+TEST(HideWayTest, HiddenOnlyWhileSomethingOffTheScreenCanBringTheGameBack)
+{
+    struct Case
+    {
+        bool bossKeySystemWide;
+        bool trayAvailable;
+        HideWay expected;
+    };
+    const Case cases[] = {
+        {true, true, HideWay::Hide},
+        {true, false, HideWay::Hide},      // the boss key shows it again
+        {false, true, HideWay::Hide},      // the tray icon shows it again
+        {false, false, HideWay::Minimize}, // only the taskbar is left
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hideWay(c.bossKeySystemWide, c.trayAvailable), c.expected)
+            << "boss key " << c.bossKeySystemWide << ", tray " << c.trayAvailable;
+    }
+}
+
 // Records what the registry registers.
 class RecordingTarget : public HotkeyTarget
 {
@@ -342,9 +362,10 @@ public:
         bool operator==(const Call&) const = default;
     };
     void unregisterHotkey(int id) override { calls.push_back({false, id, 0, 0}); }
-    void registerHotkey(int id, std::uint32_t modifiers, std::uint32_t keyCode) override
+    bool registerHotkey(int id, std::uint32_t modifiers, std::uint32_t keyCode) override
     {
         calls.push_back({true, id, modifiers, keyCode});
+        return true;
     }
     std::vector<Call> calls;
 };

@@ -6,7 +6,10 @@
 #include "game_test_support.h"
 #include "loopback_server.h"
 #include "temp_home.h"
+#include "window_map_recorder.h"
 
+#include "core/settings_store.h"
+#include "core/string_table.h"
 #include "game/command_ids.h"
 #include "game/game_commands.h"
 #include "game/game_placement.h"
@@ -14,16 +17,24 @@
 #include "game/game_view.h"
 #include "game/game_window.h"
 #include "game/more_popup.h"
+#include "game/tips_schedule.h"
+#include "game/tips_window.h"
+#include "settings/settings_window.h"
 #include "ui/image_button.h"
 #include "ui/resource_ids.h"
 #include "ui/resource_pictures.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTimer>
+#include <QUrl>
 #include <QWebEnginePage>
 
 #include "x_screen.h"
@@ -76,6 +87,49 @@ SeenWindow seen(const QWidget& window)
     return result;
 }
 
+// The windows of this program that the player can see, as the X server
+// tells them (decimal ids).
+QStringList viewableWindowsOfOurs()
+{
+    QString found;
+    xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+             QString::number(QCoreApplication::applicationPid())},
+            &found);
+    return found.split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The windows with their titles, for a failure's message.
+QString described(const QStringList& windows)
+{
+    QStringList named;
+    for (const QString& id : windows) {
+        QString name;
+        xdotool({QStringLiteral("getwindowname"), id}, &name);
+        named << id + QStringLiteral(" \"") + name.trimmed() + u'"';
+    }
+    return named.join(QStringLiteral(", "));
+}
+
+// The window manager's stacking of its windows, bottom first (decimal ids).
+QStringList stackingOrder()
+{
+    const QString list =
+        run(QStringLiteral("xprop"),
+            {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QStringList ids;
+    const qsizetype hash = list.indexOf(u'#');
+    for (const QString& hex : list.mid(hash + 1).split(u',', Qt::SkipEmptyParts))
+        ids << QString::number(hex.trimmed().toULongLong(nullptr, 16));
+    return ids;
+}
+
+QString focusedWindow()
+{
+    QString focused;
+    xdotool({QStringLiteral("getwindowfocus")}, &focused);
+    return focused.trimmed();
+}
+
 class GameWindowButtonsTest : public ::testing::Test
 {
 protected:
@@ -85,8 +139,15 @@ protected:
         m_server.page(QStringLiteral("/play_gamecode/kt/clientsid/kt12/"),
                       QStringLiteral("<!doctype html><html><body>game 12</body></html>"));
         const QByteArray host = m_server.url(QString()).toUtf8();
-        for (const char* name : {"KESTRANE_HOST_MAIN_WEB", "KESTRANE_HOST_STATISTICS"})
+        m_server.page(QUrl(loadString(IDS_TIPS_PAGE)).path(),
+                      QStringLiteral("<!doctype html><html><body><div id=\"content\">tip</div>"
+                                     "</body></html>"));
+        for (const char* name :
+             {"KESTRANE_HOST_MAIN_WEB", "KESTRANE_HOST_STATISTICS", "KESTRANE_HOST_CLIENT_CONTENT"})
             qputenv(name, host);
+        QDir().mkpath(getUserDataDir() + QStringLiteral("res"));
+        writeSetting(QStringLiteral("Setting"), QStringLiteral("screentoggle"),
+                     QStringLiteral("F10"));
         ASSERT_NO_FATAL_FAILURE(m_desktop.start());
         m_window = std::make_unique<GameWindow>();
         m_window->start(GameEntry{m_server.url(QStringLiteral("/play_gamecode/kt/clientsid/kt12/")),
@@ -117,6 +178,13 @@ protected:
             xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
                      QString::number(centre.y()), QStringLiteral("click"), QStringLiteral("1")}));
         ASSERT_TRUE(waitFor([&] { return done.count() == 1; })) << command;
+    }
+
+    bool clickAt(const QPoint& screenPoint)
+    {
+        return xdotool({QStringLiteral("mousemove"), QString::number(screenPoint.x()),
+                        QString::number(screenPoint.y()), QStringLiteral("click"),
+                        QStringLiteral("1")});
     }
 
     // Waits until the player sees the window as `wanted` says.
@@ -247,6 +315,160 @@ TEST_F(GameWindowButtonsTest, TheMorePopupsCornersShowTheDarkPageBehind)
         },
         10000);
     EXPECT_TRUE(painted) << wrong << " pixels not as they should be:" << where;
+}
+
+TEST_F(GameWindowButtonsTest, TheBossKeyTakesEveryWindowAwayAndBringsTheSettingsWindowBackOnTop)
+{
+    const QString game = QString::number(m_window->winId());
+    QSignalSpy gamePressed(m_window->gameView(), &GameView::leftPressed);
+    press(IDC_BTN_MORE);
+    ASSERT_TRUE(waitFor([&] { return m_window->morePopup()->isActiveWindow(); }, 10000));
+
+    // With the settings window open, the player presses the boss key twice,
+    // then closes the settings window by its close button.
+    QSignalSpy settingsDone(m_window->commands().popupAction(IDC_POPUP_SETTINGS),
+                            &QAction::triggered);
+    QStringList leftOnScreen{QStringLiteral("not pressed")};
+    QStringList shownAgain, stackingAgain;
+    QString settingsId, focusAgain;
+    bool stillRunningWhileHidden = false;
+    auto* player = new QTimer(m_window.get());
+    QObject::connect(player, &QTimer::timeout, player, [&, player] {
+        QPointer<SettingsWindow> settings = m_window->findChild<SettingsWindow*>();
+        if (!settings || !settings->isActiveWindow())
+            return;
+        player->stop();
+        settingsId = QString::number(settings->winId());
+        xdotool({QStringLiteral("key"), QStringLiteral("F10")});
+        waitFor([&] { return (leftOnScreen = viewableWindowsOfOurs()).isEmpty(); }, 10000);
+        stillRunningWhileHidden = settings && settingsDone.isEmpty();
+
+        xdotool({QStringLiteral("key"), QStringLiteral("F10")});
+        waitFor(
+            [&] {
+                shownAgain = viewableWindowsOfOurs();
+                stackingAgain = stackingOrder();
+                focusAgain = focusedWindow();
+                return shownAgain.contains(game) && shownAgain.contains(settingsId) &&
+                       stackingAgain.indexOf(settingsId) > stackingAgain.indexOf(game) &&
+                       focusAgain == settingsId;
+            },
+            10000);
+        if (!settings)
+            return;
+        clickAt(settings->closeButton()->mapToGlobal(settings->closeButton()->rect().center()));
+        // Only a run that buried the window gets here with it still open.
+        if (!waitFor([&] { return !settings || !settings->isVisible(); }, 5000) && settings)
+            settings->reject();
+    });
+    player->start(50);
+    ImageButton* settingsButton = m_window->morePopup()->button(IDC_POPUP_SETTINGS);
+    ASSERT_TRUE(clickAt(settingsButton->mapToGlobal(settingsButton->rect().center())));
+    ASSERT_TRUE(waitFor([&] { return settingsDone.count() == 1; }));
+
+    EXPECT_TRUE(leftOnScreen.isEmpty()) << described(leftOnScreen);
+    EXPECT_TRUE(stillRunningWhileHidden);
+    EXPECT_TRUE(shownAgain.contains(game)) << described(shownAgain);
+    EXPECT_TRUE(shownAgain.contains(settingsId)) << described(shownAgain);
+    EXPECT_GT(stackingAgain.indexOf(settingsId), stackingAgain.indexOf(game))
+        << "settings " << settingsId << ", game " << game << ": " << stackingAgain.join(u' ');
+    EXPECT_EQ(focusAgain, settingsId);
+
+    // The settings window closed, the game takes the player's click.
+    expectSeen("in the work area", [&](const SeenWindow& w) { return inWorkArea(w); });
+    GameView* view = m_window->gameView();
+    ASSERT_TRUE(clickAt(view->mapToGlobal(view->rect().center())));
+    EXPECT_TRUE(waitFor([&] { return !gamePressed.isEmpty(); }, 10000));
+}
+
+// The floating tips go with the game, also those of a turn that comes while
+// the game is hidden; they come back with it.
+TEST_F(GameWindowButtonsTest, TheTipsGoAndComeBackWithTheGame)
+{
+    const QString game = QString::number(m_window->winId());
+    const auto tipsShown = [&] {
+        return waitFor([&] {
+            TipsWindow* tips = m_window->tips().current();
+            return tips && tips->state() == TipsWindow::State::Shown;
+        });
+    };
+    // The tips' turns come every 15 minutes: the test takes them at once.
+    m_window->tips().showNext();
+    ASSERT_TRUE(tipsShown());
+    const QString firstTips = QString::number(m_window->tips().current()->winId());
+    ASSERT_TRUE(waitFor([&] { return viewableWindowsOfOurs().contains(firstTips); }, 10000));
+
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
+    QStringList left;
+    EXPECT_TRUE(waitFor([&] { return (left = viewableWindowsOfOurs()).isEmpty(); }, 10000))
+        << described(left);
+    WindowMapRecorder maps;
+    ASSERT_TRUE(maps.isRecording());
+    m_window->tips().showNext();
+    ASSERT_TRUE(tipsShown());
+    const QString tips = QString::number(m_window->tips().current()->winId());
+    // Its slide and its page have come and gone unseen: nothing was mapped.
+    left = viewableWindowsOfOurs();
+    EXPECT_TRUE(left.isEmpty()) << described(left);
+    QStringList mapped;
+    for (const WindowMapRecorder::Change& change : maps.changes()) {
+        if (change.mapped)
+            mapped << change.window;
+    }
+    EXPECT_TRUE(mapped.isEmpty()) << mapped.join(u' ');
+
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("F10")}));
+    QStringList shown;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            shown = viewableWindowsOfOurs();
+            return shown.contains(game) && shown.contains(tips);
+        },
+        10000))
+        << described(shown);
+    // The keyboard is the game's, not the tips'.
+    EXPECT_TRUE(waitFor([&] { return focusedWindow() == game; }, 10000)) << focusedWindow();
+}
+
+// The boss key held by another program, and no tray: nothing would bring a
+// hidden game window back.
+class GameWindowWithoutWayBackTest : public GameWindowButtonsTest
+{
+protected:
+    void SetUp() override
+    {
+        m_holder.start(QStringLiteral(KEY_HOLDER), {QStringLiteral("F10")});
+        ASSERT_TRUE(m_holder.waitForReadyRead(10000));
+        ASSERT_EQ(m_holder.readLine().trimmed(), "held");
+        GameWindowButtonsTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        GameWindowButtonsTest::TearDown();
+        m_holder.closeWriteChannel();
+        m_holder.waitForFinished(5000);
+    }
+
+    QProcess m_holder;
+};
+
+TEST_F(GameWindowWithoutWayBackTest, HidingMinimisesSoThatTheTaskbarFindsTheGameAgain)
+{
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    // The tray names no key that is not the launcher's.
+    EXPECT_EQ(m_window->commands().action(ID_TRAY_TOGGLE_VISIBILITY)->text(),
+              QStringLiteral("隐藏/显示"));
+
+    press(IDC_BTN_HIDE_GAME);
+    expectSeen("minimised, not hidden",
+               [](const SeenWindow& w) { return !w.viewable && w.has("HIDDEN"); });
+    ASSERT_TRUE(xdotool({QStringLiteral("windowactivate"), QString::number(m_window->winId())}));
+    expectSeen("back from the taskbar, in the work area",
+               [&](const SeenWindow& w) { return inWorkArea(w) && !w.has("HIDDEN"); });
+    // Back on the screen, the next hide minimises it again.
+    press(IDC_BTN_HIDE_GAME);
+    expectSeen("minimised again", [](const SeenWindow& w) { return w.has("HIDDEN"); });
 }
 
 } // namespace

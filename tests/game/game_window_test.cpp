@@ -9,6 +9,7 @@
 #include "capture/capture_window.h"
 #include "core/settings_store.h"
 #include "core/statistics.h"
+#include "core/string_table.h"
 #include "core/update_log.h"
 #include "game/cleaning_overlay.h"
 #include "game/command_ids.h"
@@ -21,6 +22,7 @@
 #include "game/tips_schedule.h"
 #include "game/title_band.h"
 #include "game/toolbar_layout.h"
+#include "settings/settings_page_form.h"
 #include "settings/settings_window.h"
 #include "ui/image_button.h"
 #include "ui/resource_ids.h"
@@ -875,6 +877,19 @@ TEST_F(GameWindowTest, TheTrayMenuOpensLeftOfThePointerWithItsThreeItems)
     EXPECT_EQ(pingCodes(), QList<int>{STAT_CLEAN_CACHE});
 }
 
+TEST_F(GameWindowTest, TheTrayMenuNamesTheBossKeyOfTheSettingsFile)
+{
+    writeSetting(QStringLiteral("Setting"), QStringLiteral("screentoggle"),
+                 QStringLiteral("Ctrl+Alt+B"));
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
+    const QString named = QStringLiteral("隐藏/显示(Ctrl+Alt+B)");
+    EXPECT_EQ(window->trayIcon()->menu()->actions().value(0)->text(), named);
+    EXPECT_EQ(window->trayIcon()->menu()->title(), named);
+    // And that key is the boss key.
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+b")}));
+    EXPECT_TRUE(waitFor([&] { return !window->isVisible(); }, 5000));
+}
+
 TEST_F(GameWindowTest, QuitFromTheTrayAnsweredNoChangesNothing)
 {
     GameWindow* window = start(gameUrl(QStringLiteral("12")));
@@ -1177,4 +1192,169 @@ TEST_F(GameWindowTest, CleaningTheCacheCoversTheWindowInEveryLayoutUntilTheFolde
     // One ping per request, the full-screen and more buttons' own among them.
     ASSERT_TRUE(waitFor([&] { return pingCodes().count(STAT_CLEAN_CACHE) >= requests; }));
     EXPECT_EQ(pingCodes().count(STAT_CLEAN_CACHE), requests);
+}
+
+namespace {
+
+// Another program holding a hotkey text's key, until it goes.
+class KeyHolder
+{
+public:
+    explicit KeyHolder(const QString& hotkey)
+    {
+        m_process.start(QStringLiteral(KEY_HOLDER), {hotkey});
+        if (m_process.waitForReadyRead(10000))
+            m_answer = QString::fromUtf8(m_process.readLine().trimmed());
+    }
+    ~KeyHolder() { release(); }
+    // "held", or "refused" when someone else has the key.
+    QString answer() const { return m_answer; }
+    // Returns once the X server has let go of the key.
+    void release()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.closeWriteChannel();
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(5000)) {
+        }
+        m_process.waitForFinished(5000);
+    }
+
+private:
+    QProcess m_process;
+    QString m_answer;
+};
+
+// Clicks the settings page's element `id` as the player does; false while
+// the page has no such element yet.
+bool clickElement(SettingsWindow* settings, const QString& id)
+{
+    QWebEngineView* view = settings->form()->view();
+    const QVariantList middle =
+        runScript(view->page(),
+                  QStringLiteral("(function () { var b = document.getElementById('%1'); if (!b) "
+                                 "return []; var r = b.getBoundingClientRect();"
+                                 " return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+                      .arg(id))
+            .toList();
+    if (middle.size() != 2)
+        return false;
+    const QPoint at = view->mapToGlobal(QPoint(middle[0].toInt(), middle[1].toInt()));
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool clickSave(SettingsWindow* settings)
+{
+    return clickElement(settings, QStringLiteral("formsave"));
+}
+
+} // namespace
+
+// The settings file names a key that another program took first: 保存 says
+// so and writes nothing; once that program has let go, 保存 saves (with a new
+// boss key, which the tray menu then names) and the launcher holds the key.
+TEST_F(GameWindowTest, ASavedHotkeyThatAnotherProgramHoldsIsToldToThePlayer)
+{
+    KeyHolder other(QStringLiteral("Ctrl+Alt+Q"));
+    ASSERT_EQ(other.answer(), QStringLiteral("held"));
+    writeSetting(QStringLiteral("Setting"), QStringLiteral("screenshots"),
+                 QStringLiteral("Ctrl+Alt+Q"));
+    m_server.page(
+        QUrl(loadString(IDS_SETTINGS_PAGE)).path(),
+        QStringLiteral("<!doctype html><html><body>"
+                       "<input id=\"screentoggle\" readonly>"
+                       "<button id=\"formsave\" style=\"width:200px;height:60px\">"
+                       "save</button><script>window.received = [];"
+                       "window.set_control_value = function (id, value) {"
+                       " received.push(id + '=' + value); return true; };</script></body></html>"));
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
+    const QByteArray fileBefore = readAll(settingsFilePath());
+    press(IDC_BTN_MORE);
+    ASSERT_TRUE(waitFor([&] { return window->morePopup()->isActiveWindow(); }, 10000));
+
+    QString told;
+    bool stayedOpen = false;
+    QByteArray fileAfterRefusal;
+    auto* player = new QTimer(window);
+    QObject::connect(player, &QTimer::timeout, player, [&, player] {
+        QPointer<SettingsWindow> settings = window->findChild<SettingsWindow*>();
+        if (!settings || !settings->isActiveWindow())
+            return;
+        player->stop();
+        QMessageBox* box = nullptr;
+        // One press, once the launcher has given the page its values (and
+        // so bound its buttons).
+        waitFor([&] {
+            return !settings || !runScript(settings->form()->view()->page(),
+                                           QStringLiteral("window.received || []"))
+                                     .toList()
+                                     .isEmpty();
+        });
+        if (settings)
+            clickSave(settings);
+        const bool boxShown = waitFor([&] {
+            box = settings ? settings->findChild<QMessageBox*>(QStringLiteral("settingsNotSaved"))
+                           : nullptr;
+            return box && box->isVisible();
+        });
+        if (boxShown) {
+            told = box->text();
+            fileAfterRefusal = readAll(settingsFilePath());
+            const QPoint ok = box->button(QMessageBox::Ok)->mapToGlobal(QPoint(8, 8));
+            xdotool({QStringLiteral("mousemove"), QString::number(ok.x()), QString::number(ok.y()),
+                     QStringLiteral("click"), QStringLiteral("1")});
+            waitFor([&] { return !settings || !settings->findChild<QMessageBox*>(); }, 10000);
+            stayedOpen = settings && settings->isVisible();
+        }
+        // The other program lets go; the player also gives the boss key F9,
+        // and 保存 now saves.
+        other.release();
+        if (!settings)
+            return;
+        // What a window manager does once the box is gone: the window it
+        // stood over takes the keyboard again (Xvfb alone has none).
+        settings->activateWindow();
+        waitFor([&] { return !settings || settings->isActiveWindow(); }, 5000);
+        if (settings)
+            clickElement(settings, QStringLiteral("screentoggle"));
+        // Pressed again until the click has chosen the field.
+        waitFor(
+            [&] {
+                if (!settings)
+                    return true;
+                xdotool({QStringLiteral("key"), QStringLiteral("F9")});
+                return QTest::qWaitFor(
+                    [&] {
+                        return settings && runScript(settings->form()->view()->page(),
+                                                     QStringLiteral("received"))
+                                               .toStringList()
+                                               .contains(QStringLiteral("screentoggle=F9"));
+                    },
+                    500);
+            },
+            10000);
+        if (settings)
+            clickSave(settings);
+        if (!waitFor([&] { return !settings || !settings->isVisible(); }, 10000) && settings)
+            settings->reject();
+    });
+    player->start(50);
+    QSignalSpy settingsDone(window->commands().popupAction(IDC_POPUP_SETTINGS),
+                            &QAction::triggered);
+    ImageButton* settingsButton = window->morePopup()->button(IDC_POPUP_SETTINGS);
+    ASSERT_TRUE(clickAt(settingsButton->mapToGlobal(settingsButton->rect().center())));
+    ASSERT_TRUE(waitFor([&] { return settingsDone.count() == 1; }));
+
+    EXPECT_EQ(told, QStringLiteral("设置未能保存：「截图」的热键 Ctrl+Alt+Q "
+                                   "已被其他程序占用，请换一个热键"));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(fileAfterRefusal, fileBefore);
+    // Saved unchanged, the key is tried again: now the launcher holds it.
+    EXPECT_EQ(KeyHolder(QStringLiteral("Ctrl+Alt+Q")).answer(), QStringLiteral("refused"));
+    // The tray names the new boss key.
+    EXPECT_EQ(readSetting(QStringLiteral("Setting"), QStringLiteral("screentoggle"), QString()),
+              QStringLiteral("F9"));
+    EXPECT_EQ(window->trayIcon()->menu()->actions().value(0)->text(),
+              QStringLiteral("隐藏/显示(F9)"));
 }

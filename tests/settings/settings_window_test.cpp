@@ -357,6 +357,55 @@ TEST_F(SettingsWindowTest, AFailedSaveKeepsTheWindowOpenAndSaysWhy)
               QStringLiteral("F9"));
 }
 
+// Two actions given one key: 保存 writes nothing and names both actions.
+TEST_F(SettingsWindowTest, TwoActionsCannotShareAHotkey)
+{
+    struct Case
+    {
+        const char* field;
+        CaptureTarget target;
+        const char* keys;
+        const char* shown;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"screenshots", CaptureTarget::Screenshot, "F10", "screenshots=F10",
+         "「截图」和「老板键」不能使用同一个热键"},
+        {"fullscreen", CaptureTarget::FullScreen, "F10", "fullscreen=F10",
+         "「老板键」和「全屏」不能使用同一个热键"},
+        {"screenshots", CaptureTarget::Screenshot, "F11", "screenshots=F11",
+         "「截图」和「全屏」不能使用同一个热键"},
+    };
+    const QByteArray fileBefore = readAll(settingsFilePath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        m_window.reset();
+        open();
+        click(QString::fromLatin1(c.field));
+        ASSERT_TRUE(waitFor([&] { return m_target == c.target; }, 10000));
+        pressAndExpect(QString::fromLatin1(c.keys), QString::fromLatin1(c.shown));
+        click(QStringLiteral("formsave"));
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                box = m_window->findChild<QMessageBox*>(QStringLiteral("settingsNotSaved"));
+                return box && box->isVisible();
+            },
+            10000));
+        EXPECT_EQ(box->text(), QStringLiteral("设置未能保存：") + QString::fromUtf8(c.reason));
+        const QPoint ok = box->button(QMessageBox::Ok)->mapToGlobal(QPoint(8, 8));
+        ASSERT_TRUE(
+            xdotool({QStringLiteral("mousemove"), QString::number(ok.x()), QString::number(ok.y()),
+                     QStringLiteral("click"), QStringLiteral("1")}));
+        ASSERT_TRUE(waitFor(
+            [&] { return !m_window->findChild<QMessageBox*>(QStringLiteral("settingsNotSaved")); },
+            10000));
+        EXPECT_TRUE(m_window->isVisible());
+        EXPECT_EQ(m_finished->count(), 0);
+        EXPECT_EQ(readAll(settingsFilePath()), fileBefore);
+    }
+}
+
 TEST_F(SettingsWindowTest, NoAnswerFromThePlatformOffersRetry)
 {
     QTcpServer closed;
