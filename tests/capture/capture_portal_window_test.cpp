@@ -33,6 +33,8 @@
 
 namespace {
 
+using namespace playerActions;
+
 constexpr int kWaitMs = 20000;
 
 bool waitFor(const std::function<bool()>& condition)

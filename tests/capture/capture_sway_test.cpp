@@ -29,6 +29,8 @@
 
 namespace {
 
+using namespace playerActions;
+
 constexpr int kWaitMs = 30000;
 
 bool waitFor(const std::function<bool()>& condition)

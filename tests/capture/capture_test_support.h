@@ -53,6 +53,10 @@ inline void keys(const QString& keySequence)
     xdotool({QStringLiteral("key"), keySequence});
 }
 
+// Clicks and answers to modal windows, where the X server or the window
+// system shows them.
+namespace playerActions {
+
 inline void clickAt(const QPoint& at)
 {
     pointerTo(at);
@@ -105,3 +109,5 @@ inline void clickChild(QWidget* child)
     const QRect window = xWindowGeometry(QString::number(child->window()->winId()));
     clickAt(window.topLeft() + child->mapTo(child->window(), child->rect().center()));
 }
+
+} // namespace playerActions

@@ -35,6 +35,8 @@
 
 namespace {
 
+using namespace playerActions;
+
 constexpr int kWaitMs = 20000;
 
 bool waitFor(const std::function<bool()>& condition)
