@@ -10,11 +10,17 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 
-void putOnClipboard(const QImage& picture)
+bool putOnClipboard(const QImage& picture)
 {
-    QGuiApplication::clipboard()->setImage(picture);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setImage(picture);
+    if (!clipboard->ownsClipboard() || clipboard->image().isNull()) {
+        qCWarning(lcCapture) << "the clipboard did not take the picture";
+        return false;
+    }
     qCDebug(lcCaptureTrace).noquote()
         << QStringLiteral("*************************放置剪切板成功****************");
+    return true;
 }
 
 namespace {

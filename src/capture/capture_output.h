@@ -7,8 +7,9 @@
 class QWidget;
 
 // Puts `picture` on the system clipboard as an image. The launcher keeps
-// running, so it stays there to be pasted.
-void putOnClipboard(const QImage& picture);
+// running, so it stays there to be pasted. False when the clipboard did not
+// take it (no clipboard, or the window system refused this program).
+bool putOnClipboard(const QImage& picture);
 
 // Asks where to save `picture` (a save dialog proposing the name made from
 // `now`, bitmap files first, asking before it replaces a file, adding ".bmp"

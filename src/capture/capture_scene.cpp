@@ -124,13 +124,20 @@ void CaptureScene::paint(QPainter& painter, const CaptureOverlay& overlay,
     painter.restore();
 }
 
+QImage CaptureScene::picture(const CaptureOverlay& overlay, const QRect& area) const
+{
+    if (area.isEmpty())
+        return {};
+    QImage picture(area.size(), QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    painter.translate(-area.x(), -area.y());
+    paint(painter, overlay, QRegion(area));
+    painter.end();
+    return picture;
+}
+
 QRgb CaptureScene::pixelAt(const CaptureOverlay& overlay, const QPoint& at) const
 {
-    QImage pixel(1, 1, QImage::Format_RGB32);
-    pixel.fill(Qt::black);
-    QPainter painter(&pixel);
-    painter.translate(-at.x(), -at.y());
-    paint(painter, overlay, QRegion(at.x(), at.y(), 1, 1));
-    painter.end();
-    return pixel.pixel(0, 0);
+    return picture(overlay, QRect(at, QSize(1, 1))).pixel(0, 0);
 }

@@ -59,6 +59,9 @@ public:
     // The pixels `overlay` covers; what must be drawn again when it changes.
     QRegion overlayArea(const CaptureOverlay& overlay) const;
 
+    // The scene with `overlay` within `area`, one pixel per device pixel.
+    QImage picture(const CaptureOverlay& overlay, const QRect& area) const;
+
     // The colour of the scene with `overlay` at `at`.
     QRgb pixelAt(const CaptureOverlay& overlay, const QPoint& at) const;
 

@@ -11,8 +11,10 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -38,8 +40,8 @@ qreal scaleOf(const QScreen* screen)
 } // namespace
 
 CaptureWindow::CaptureWindow(QWidget* parent)
-    : QDialog(parent), m_screen(screenUnderPointer()), m_scale(scaleOf(m_screen)),
-      m_scene(grabWholeScreen(m_screen), m_scale), m_selection(m_scale)
+    : QDialog(parent), m_source(currentScreenSource()), m_screen(screenUnderPointer()),
+      m_scale(scaleOf(m_screen)), m_scene(QImage(), m_scale), m_selection(m_scale)
 {
     setObjectName(QStringLiteral("captureWindow"));
     setWindowTitle(QStringLiteral("%1截图").arg(loadString(IDS_GAME_NAME)));
@@ -57,17 +59,85 @@ CaptureWindow::CaptureWindow(QWidget* parent)
     }
     setWindowState(Qt::WindowFullScreen);
 
-    m_selection.setBounds(QRect(QPoint(0, 0), m_scene.frozenImage().size()));
+    grabWholeScreen(m_screen, m_source, this,
+                    [this](const ScreenGrabResult& grab) { onScreenGrabbed(grab); });
+}
+
+CaptureWindow::~CaptureWindow() = default;
+
+void CaptureWindow::onScreenGrabbed(const ScreenGrabResult& grab)
+{
+    if (grab.failure || grab.picture.isNull()) {
+        m_grabFailure = grab.failure.value_or(CaptureFailure::EmptyPicture);
+        m_frozen = Frozen::Failed;
+        // After open() the window tells it from the event loop, as it would have shown.
+        if (m_openWhenFrozen)
+            QMetaObject::invokeMethod(
+                this, [this] { endWithFailure(*m_grabFailure); }, Qt::QueuedConnection);
+    } else {
+        freeze(grab.picture);
+        m_frozen = Frozen::Ready;
+        if (m_openWhenFrozen)
+            QDialog::open();
+    }
+    emit grabEnded();
+}
+
+void CaptureWindow::freeze(const QImage& frozen)
+{
+    m_scene = CaptureScene(frozen, m_scale);
+    m_selection.setBounds(QRect(QPoint(0, 0), frozen.size()));
     // Before the first move: the idle info box at the pointer, telling the colour under it.
     const QPoint pointer = devicePoint(QPointF(QCursor::pos() - geometry().topLeft()));
     m_selection.move(pointer, workArea());
-    const QImage& frozen = m_scene.frozenImage();
     m_colourUnderCursor = frozen.valid(pointer) ? frozen.pixel(pointer) : qRgb(0, 0, 0);
     m_shown = CaptureOverlay::of(m_selection, m_colourUnderCursor);
     qCDebug(lcCapture) << "screen frozen:" << frozen.size();
 }
 
-CaptureWindow::~CaptureWindow() = default;
+int CaptureWindow::exec()
+{
+    if (m_frozen == Frozen::Waiting) {
+        QEventLoop waiting;
+        connect(this, &CaptureWindow::grabEnded, &waiting, &QEventLoop::quit);
+        waiting.exec();
+    }
+    if (m_frozen == Frozen::Failed) {
+        endWithFailure(*m_grabFailure);
+        return IDCANCEL;
+    }
+    return QDialog::exec();
+}
+
+void CaptureWindow::open()
+{
+    switch (m_frozen) {
+    case Frozen::Ready:
+        QDialog::open();
+        break;
+    case Frozen::Waiting:
+        m_openWhenFrozen = true;
+        break;
+    case Frozen::Failed:
+        m_openWhenFrozen = true;
+        QMetaObject::invokeMethod(
+            this, [this] { endWithFailure(*m_grabFailure); }, Qt::QueuedConnection);
+        break;
+    }
+}
+
+void CaptureWindow::endWithFailure(CaptureFailure failure)
+{
+    qCWarning(lcCapture).noquote() << "screenshot failed:" << captureFailureText(failure);
+    // The message belongs on the desktop, not under the frozen screen.
+    hide();
+    QMessageBox box(QMessageBox::Warning, loadString(IDS_LAUNCHER_NAME),
+                    captureFailureText(failure), QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("captureFailedBox"));
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+    done(IDCANCEL);
+}
 
 QRect CaptureWindow::workArea() const
 {
@@ -201,17 +271,34 @@ void CaptureWindow::mouseDoubleClickEvent(QMouseEvent* event)
         done(IDCANCEL);
 }
 
+QImage CaptureWindow::takeSelection(const QRect& selection)
+{
+    if (m_source == ScreenSource::XServer) {
+        // The picture is what the screen shows: the scene as last drawn.
+        QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+        return grabScreenRect(selection, m_screen);
+    }
+    // A Wayland screen cannot be read at will: the scene is drawn once more,
+    // as the window shows it.
+    return m_scene.picture(m_shown, grabArea(selection, m_scene.frozenImage().size()));
+}
+
 void CaptureWindow::confirm(const QRect& selection)
 {
-    // The picture is what the screen shows: the scene as last drawn.
-    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
-    const QImage picture = grabScreenRect(selection, m_screen);
-    if (!picture.isNull()) {
-        putOnClipboard(picture);
-        emit pictureTaken(picture);
+    const QImage picture = takeSelection(selection);
+    // The save question tells the player the picture is on the clipboard:
+    // it is asked only when it is.
+    if (picture.isNull()) {
+        endWithFailure(CaptureFailure::EmptyPicture);
+        return;
     }
+    if (!putOnClipboard(picture)) {
+        endWithFailure(CaptureFailure::NotCopied);
+        return;
+    }
+    emit pictureTaken(picture);
     SaveConfirmDialog question(this);
-    if (question.exec() != SaveConfirmDialog::IDOK || picture.isNull()) {
+    if (question.exec() != SaveConfirmDialog::IDOK) {
         done(IDOK);
         return;
     }

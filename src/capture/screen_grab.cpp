@@ -1,10 +1,9 @@
 #include "capture/screen_grab.h"
 
 #include "capture/capture_logging.h"
+#include "capture/screen_grab_platform.h"
 
 #include <QGuiApplication>
-#include <QPixmap>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -20,36 +19,33 @@ QRect grabArea(const QRect& selection, const QSize& screenSize)
     return QRect(left, top, right - left, bottom - top);
 }
 
-namespace {
-QScreen* orPrimary(QScreen* screen)
+ScreenSource screenSourceOf(const QProcessEnvironment& environment, const QString& platformName)
 {
-    return screen ? screen : QGuiApplication::primaryScreen();
-}
-} // namespace
-
-QImage grabScreenRect(const QRect& selection, QScreen* screen)
-{
-    // The whole screen is grabbed and cut here: a part asked of QScreen is
-    // given in scaled coordinates, which cannot name every device pixel.
-    const QImage whole = grabWholeScreen(screen);
-    const QRect area = grabArea(selection, whole.size());
-    if (area.isEmpty())
-        return {};
-    QImage picture = whole.copy(area);
-    // The player gets the pixels themselves, one for one.
-    picture.setDevicePixelRatio(1.0);
-    qCDebug(lcCapture) << "grabbed" << area << "as" << picture.size();
-    return picture;
+    // Through XWayland the program is an X client too, yet the X root window
+    // there is black: the session, not the plugin, decides.
+    const bool wayland =
+        environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QLatin1String("wayland") ||
+        !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty() ||
+        platformName.startsWith(QLatin1String("wayland"));
+    return wayland ? ScreenSource::Portal : ScreenSource::XServer;
 }
 
-QImage grabWholeScreen(QScreen* screen)
+ScreenSource currentScreenSource()
 {
-    screen = orPrimary(screen);
+    return screenSourceOf(QProcessEnvironment::systemEnvironment(),
+                          QGuiApplication::platformName());
+}
+
+void grabWholeScreen(QScreen* screen, ScreenSource source, QObject* context,
+                     std::function<void(const ScreenGrabResult&)> done)
+{
     if (!screen)
-        return {};
-    // Without a size Qt grabs the screen's whole native area, one image pixel
-    // per device pixel, and sets the image's ratio to the screen's.
-    QImage frozen = screen->grabWindow(0).toImage();
-    frozen.setDevicePixelRatio(screen->devicePixelRatio());
-    return frozen;
+        screen = QGuiApplication::primaryScreen();
+    qCDebug(lcCapture) << "grabbing the screen from"
+                       << (source == ScreenSource::Portal ? "the portal" : "the X server");
+    if (source == ScreenSource::Portal) {
+        grabFromPortal(screen, context, std::move(done));
+        return;
+    }
+    done(grabFromXServer(screen));
 }

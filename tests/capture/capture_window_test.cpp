@@ -33,24 +33,13 @@
 
 namespace {
 
+using namespace playerActions;
+
 constexpr int kWaitMs = 20000;
 
 bool waitFor(const std::function<bool()>& condition)
 {
     return QTest::qWaitFor(condition, kWaitMs);
-}
-
-void clickAt(const QPoint& at)
-{
-    pointerTo(at);
-    xdotool({QStringLiteral("click"), QStringLiteral("1")});
-}
-
-void doubleClickAt(const QPoint& at)
-{
-    pointerTo(at);
-    xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-             QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
 }
 
 // Counts what the window paints, to show that a move repaints only the overlay.
@@ -71,46 +60,6 @@ public:
         return false;
     }
 };
-
-// When a modal window of `Type` comes up (the save question, the file
-// dialog), `answer` acts on it as the player would; once. `awaited` tells
-// the window meant from another of the same type still on the screen.
-template <typename Type>
-void whenShown(const std::function<void(Type*)>& answer,
-               const std::function<bool(Type*)>& awaited = {})
-{
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, answer, awaited] {
-        auto* window = qobject_cast<Type*>(QApplication::activeModalWidget());
-        if (!window || !window->isVisible() || !QTest::qWaitForWindowExposed(window, 1))
-            return;
-        if (awaited && !awaited(window))
-            return;
-        poll->stop();
-        poll->deleteLater();
-        answer(window);
-    });
-    poll->start(50);
-}
-
-// The middle of a button where the X server has its window: a window manager
-// may place the window after Qt last heard where it is.
-QPoint middleOf(QWidget* widget)
-{
-    const QRect window = xWindowGeometry(QString::number(widget->window()->winId()));
-    return window.topLeft() + widget->geometry().center();
-}
-
-// Clicks a button inside a dialog, where the X server has the dialog.
-void clickChild(QWidget* child)
-{
-    if (!child) {
-        ADD_FAILURE() << "no such button";
-        return;
-    }
-    const QRect window = xWindowGeometry(QString::number(child->window()->winId()));
-    clickAt(window.topLeft() + child->mapTo(child->window(), child->rect().center()));
-}
 
 class CaptureWindowTest : public ::testing::Test
 {
