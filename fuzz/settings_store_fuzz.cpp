@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString before = readProfileString(path, otherSection, otherKey, kFallback);
     FUZZ_CHECK(before.size() <= kMaxValueChars, before);
 
-    const bool written = writeProfileString(path, section, key, value);
+    const bool written = writeProfileString(path, section, key, value).ok();
     const auto breaksLine = [](const QString& text) {
         const QString trimmed = text.trimmed();
         return trimmed.contains(u'\r') || trimmed.contains(u'\n') || trimmed.contains(QChar(0));

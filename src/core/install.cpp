@@ -122,5 +122,5 @@ bool upkeepInstalledCopy(const QString& running, const QString& installed)
         return false;
     if (compareVersionTexts(getFileVersionText(installed), getFileVersionText(running)) >= 0)
         return false;
-    return copyFileSafely(running, installed);
+    return copyFileSafely(running, installed).ok();
 }

@@ -156,14 +156,10 @@ std::optional<QString> profileValue(const QByteArray& utf8, const QString& secti
     return QString::fromUtf8(value);
 }
 
-std::optional<QByteArray> profileWithValue(const QByteArray& utf8, const QString& section,
-                                           const QString& key, const QString& value, QString* why)
+Result<QByteArray> profileWithValue(const QByteArray& utf8, const QString& section,
+                                    const QString& key, const QString& value)
 {
-    const auto fail = [why](const char* reason) {
-        if (why)
-            *why = QString::fromLatin1(reason);
-        return std::nullopt;
-    };
+    const auto fail = [](const char* reason) { return Failure{QString::fromLatin1(reason)}; };
     const QByteArray sectionName = section.toUtf8();
     const QByteArray keyName = key.toUtf8();
     const QByteArray valueText = value.toUtf8();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "os/result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -48,7 +50,6 @@ std::optional<QString> profileValue(const QByteArray& utf8, const QString& secti
 // and comment kept, lines ending in CR LF. Names and value are used as given
 // (trimmed by the caller). The result is parsed again before it is given
 // out: when the value would not read back as given, or any other value
-// would read differently, there is no result and `why` says what broke.
-std::optional<QByteArray> profileWithValue(const QByteArray& utf8, const QString& section,
-                                           const QString& key, const QString& value,
-                                           QString* why = nullptr);
+// would read differently, the failure says what broke.
+Result<QByteArray> profileWithValue(const QByteArray& utf8, const QString& section,
+                                    const QString& key, const QString& value);

@@ -4,8 +4,6 @@
 
 #include <QSaveFile>
 
-#include <cstring>
-
 bool commitWhole(QSaveFile& file)
 {
     if (!file.flush() || file.error() != QFileDevice::NoError) {
@@ -15,14 +13,9 @@ bool commitWhole(QSaveFile& file)
     return file.commit();
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
     // Its temporary is locked while it exists, so that the start-up sweep of
     // leftovers never removes the one another launcher is writing.
-    int code = 0;
-    if (writeFileSafely(path, bytes, &code))
-        return true;
-    if (error)
-        *error = QString::fromLocal8Bit(std::strerror(code));
-    return false;
+    return writeFileSafely(path, bytes);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "os/result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,5 +16,5 @@ bool commitWhole(QSaveFile& file);
 // Replaces `path` with `bytes` through a locked temporary "<name>.XXXXXX" in
 // the same folder, flushed and renamed into place; a killed writer's
 // temporary is removed at the next start (removeLauncherLeftovers). On
-// failure the old file stays and `error` says why.
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// failure the old file stays and the failure says why.
+Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes);

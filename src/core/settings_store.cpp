@@ -122,23 +122,22 @@ ProfileWrite::ProfileWrite(const QString& file) : m_file(file)
 
 ProfileWrite::~ProfileWrite() = default;
 
-bool ProfileWrite::refuse(const QString& section, const QString& key, const QString& logReason,
-                          const QString& playerReason)
+Failure ProfileWrite::refuse(const QString& section, const QString& key, const QString& logReason,
+                             const QString& playerReason)
 {
     qCWarning(lcSettings).noquote()
         << QStringLiteral("Settings file %1 is not written: %2. Value [%3] %4 not saved.")
                .arg(m_file, logReason, section.trimmed(), key.trimmed());
-    m_whyNot = playerReason;
     m_locked.reset();
-    return false;
+    return Failure{playerReason};
 }
 
-bool ProfileWrite::setValue(const QString& section, const QString& key, const QString& value)
+Result<void> ProfileWrite::setValue(const QString& section, const QString& key,
+                                    const QString& value)
 {
     if (!entryFitsOnOneLine(section, key, value)) {
         warnNotOneLine(m_file, section, key);
-        m_whyNot = kNotOneLine;
-        return false;
+        return Failure{kNotOneLine};
     }
     if (!m_locked)
         return refuse(section, key,
@@ -156,34 +155,29 @@ bool ProfileWrite::setValue(const QString& section, const QString& key, const QS
                       QStringLiteral("it holds bytes that are not text in its encoding, and "
                                      "writing it would lose what cannot be read"),
                       QStringLiteral("设置文件中有无法识别的文字，改写会丢失无法读取的内容"));
-    QString why;
-    const std::optional<QByteArray> text =
-        profileWithValue(loaded.utf8, section.trimmed(), key.trimmed(), value.trimmed(), &why);
+    const Result<QByteArray> text =
+        profileWithValue(loaded.utf8, section.trimmed(), key.trimmed(), value.trimmed());
     if (!text)
-        return refuse(section, key, QStringLiteral("its layout cannot take the value: ") + why,
+        return refuse(section, key,
+                      QStringLiteral("its layout cannot take the value: ") + text.reason(),
                       QStringLiteral("设置文件的格式无法安全改写"));
-    QString error;
-    if (!writeFileAtomically(m_file, encodeProfile(*text, loaded.encoding), &error))
-        return refuse(section, key, error, QStringLiteral("无法写入设置文件（%1）").arg(error));
+    const Result<void> written = writeFileAtomically(m_file, encodeProfile(*text, loaded.encoding));
+    if (!written)
+        return refuse(section, key, written.reason(),
+                      QStringLiteral("无法写入设置文件（%1）").arg(written.reason()));
     m_locked.reset(); // the new file is in place: the next writer may go on
-    return true;
+    return succeeded();
 }
 
-bool writeProfileString(const QString& file, const QString& section, const QString& key,
-                        const QString& value, QString* whyNot)
+Result<void> writeProfileString(const QString& file, const QString& section, const QString& key,
+                                const QString& value)
 {
     // Refused before the file is even opened, let alone created.
     if (!entryFitsOnOneLine(section, key, value)) {
         warnNotOneLine(file, section, key);
-        if (whyNot)
-            *whyNot = kNotOneLine;
-        return false;
+        return Failure{kNotOneLine};
     }
-    ProfileWrite write(file);
-    const bool written = write.setValue(section, key, value);
-    if (!written && whyNot)
-        *whyNot = write.whyNot();
-    return written;
+    return ProfileWrite(file).setValue(section, key, value);
 }
 
 QString readSetting(const QString& section, const QString& key, const QString& fallback)
@@ -191,7 +185,15 @@ QString readSetting(const QString& section, const QString& key, const QString& f
     return readProfileString(settingsFilePath(), section, key, fallback);
 }
 
+Result<void> writeSetting(const QString& section, const QString& key, const QString& value)
+{
+    return writeProfileString(settingsFilePath(), section, key, value);
+}
+
 bool writeSetting(const QString& section, const QString& key, const QString& value, QString* whyNot)
 {
-    return writeProfileString(settingsFilePath(), section, key, value, whyNot);
+    const Result<void> written = writeSetting(section, key, value);
+    if (!written && whyNot)
+        *whyNot = written.reason();
+    return written.ok();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "os/result.h"
+
 #include <QString>
 
 #include <memory>
@@ -35,16 +37,19 @@ QString readSetting(const QString& section, const QString& key, const QString& f
 //   other value as it was (names the file's layout cannot hold).
 // Writers, in this process or another, take turns on the file's lock, so
 // no value reported written is lost to another writer's read-modify-write.
-// Returns false when the file was not written; `whyNot` then holds the
-// reason in words for the player.
+// A failure means the file was not written; its reason is in words for the
+// player.
+Result<void> writeSetting(const QString& section, const QString& key, const QString& value);
+// The same for a caller still taking the reason through a pointer; to go
+// once the settings values return a Result.
 bool writeSetting(const QString& section, const QString& key, const QString& value,
-                  QString* whyNot = nullptr);
+                  QString* whyNot);
 
 // The same two operations on any profile file, for tools and tests.
 QString readProfileString(const QString& file, const QString& section, const QString& key,
                           const QString& fallback);
-bool writeProfileString(const QString& file, const QString& section, const QString& key,
-                        const QString& value, QString* whyNot = nullptr);
+Result<void> writeProfileString(const QString& file, const QString& section, const QString& key,
+                                const QString& value);
 
 // The two halves of writeProfileString, for a caller that must see the file
 // locked and read before it writes (a test making two writers meet). The
@@ -58,19 +63,17 @@ public:
     ProfileWrite(const ProfileWrite&) = delete;
     ProfileWrite& operator=(const ProfileWrite&) = delete;
 
-    // Sets one value and replaces the file; once per object.
-    bool setValue(const QString& section, const QString& key, const QString& value);
-    // Why setValue failed, in words for the player.
-    QString whyNot() const { return m_whyNot; }
+    // Sets one value and replaces the file; once per object. A failure's
+    // reason is in words for the player.
+    Result<void> setValue(const QString& section, const QString& key, const QString& value);
 
 private:
-    bool refuse(const QString& section, const QString& key, const QString& logReason,
-                const QString& playerReason);
+    Failure refuse(const QString& section, const QString& key, const QString& logReason,
+                   const QString& playerReason);
 
     QString m_file;
     std::unique_ptr<RegularFile> m_locked;
     QByteArray m_bytes;
     QString m_openLogReason; // why the file could not be opened and read; empty when it was
     QString m_openPlayerReason;
-    QString m_whyNot;
 };

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 // The folder with every link and "." or ".." resolved, as the system will
@@ -16,23 +17,28 @@ QString resolvedFolder(const QString& folder)
         return {};
     return QFile::decodeName(resolved);
 }
+
+Failure refused(int code)
+{
+    return Failure{QString::fromLocal8Bit(std::strerror(code)), code};
+}
 } // namespace
 
-ReplaceTarget checkReplaceTarget(const QString& target, const QString& userDataDir)
+Result<QString> checkReplaceTarget(const QString& target, const QString& userDataDir)
 {
     if (target.isEmpty())
-        return {{}, ENOENT};
+        return refused(ENOENT);
     if (!target.startsWith(u'/'))
-        return {{}, EACCES};
+        return refused(EACCES);
     const qsizetype slash = target.lastIndexOf(u'/');
     const QString name = target.mid(slash + 1);
     if (name.isEmpty() || name == u"." || name == u"..")
-        return {{}, EACCES};
+        return refused(EACCES);
     const QString folder = resolvedFolder(slash == 0 ? QStringLiteral("/") : target.left(slash));
     if (folder.isEmpty())
-        return {{}, ENOENT};
+        return refused(ENOENT);
     const QString allowed = resolvedFolder(userDataDir);
     if (allowed.isEmpty() || folder != allowed)
-        return {{}, EACCES};
-    return {folder + u'/' + name, 0};
+        return refused(EACCES);
+    return folder + u'/' + name;
 }

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <QString>
+#include "os/result.h"
 
-struct ReplaceTarget
-{
-    QString path;  // the file to write, its folder resolved; empty when refused
-    int error = 0; // the system's error code when refused
-};
+#include <QString>
 
 // Replace and removal modes read their target from the command line, which
 // anyone can write. Only a file directly in the user data folder may be
-// replaced or removed: a folder that does not exist gives ENOENT, any other
-// place EACCES.
-ReplaceTarget checkReplaceTarget(const QString& target, const QString& userDataDir);
+// replaced or removed: the result is the file to write, its folder resolved.
+// A folder that does not exist fails with ENOENT, any other place EACCES
+// (the failure's code, its reason the system's text for it).
+Result<QString> checkReplaceTarget(const QString& target, const QString& userDataDir);

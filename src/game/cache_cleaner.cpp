@@ -70,8 +70,8 @@ bool CacheCleaner::cleanFolder(const QString& folder, const BeforeEntering& befo
         };
     }
     FolderEmptier emptier(folder, std::move(rules));
-    if (emptier.run())
-        return true;
-    qCWarning(lcCacheClean).noquote() << emptier.failure();
-    return false;
+    const Result<void> emptied = emptier.run();
+    if (!emptied)
+        qCWarning(lcCacheClean).noquote() << emptied.reason();
+    return emptied.ok();
 }

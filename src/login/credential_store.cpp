@@ -20,9 +20,9 @@ const QString kOff = QStringLiteral("0");
 // The login goes on without the file; the log says what it did not keep.
 void writeInfo(const QString& key, const QString& value, const char* lost)
 {
-    QString whyNot;
-    if (!writeSetting(kInfoSection, key, value, &whyNot))
-        qCWarning(lcLogin).noquote() << lost << "(" + key + "):" << whyNot;
+    const Result<void> written = writeSetting(kInfoSection, key, value);
+    if (!written)
+        qCWarning(lcLogin).noquote() << lost << "(" + key + "):" << written.reason();
 }
 
 } // namespace

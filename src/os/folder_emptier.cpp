@@ -49,15 +49,16 @@ FolderEmptier::~FolderEmptier()
         ::close(m_fd);
 }
 
-bool FolderEmptier::run()
+Result<void> FolderEmptier::run()
 {
     // The top folder is the one asked for, even when its own name is a link.
     m_fd = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     Identity top;
     const auto cannotRead = [this] {
-        m_failure = QStringLiteral("cannot read %1: %2")
-                        .arg(m_folder, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
+        const int code = errno;
+        return Failure{QStringLiteral("cannot read %1: %2")
+                           .arg(m_folder, QString::fromLocal8Bit(std::strerror(code))),
+                       code};
     };
     if (m_fd < 0 || !identify(m_fd, &top))
         return cannotRead();
@@ -76,9 +77,9 @@ bool FolderEmptier::run()
             here.subfolders.pop_back();
             enter(next);
         } else if (m_levels.size() == 1) {
-            return true;
-        } else if (!leave()) {
-            return false;
+            return succeeded();
+        } else if (Result<void> left = leave(); !left) {
+            return left;
         }
     }
 }
@@ -197,7 +198,7 @@ int FolderEmptier::openSubfolder(const std::string& name, Identity* found) const
     return fd;
 }
 
-bool FolderEmptier::leave()
+Result<void> FolderEmptier::leave()
 {
     Level done = std::move(m_levels.back());
     m_levels.pop_back();
@@ -208,10 +209,9 @@ bool FolderEmptier::leave()
         if (up >= 0)
             ::close(up);
         m_levels.push_back(std::move(done));
-        m_failure = QStringLiteral("%1 was moved out of its folder during the cleaning; "
-                                   "stopped there")
-                        .arg(currentFolder());
-        return false;
+        return Failure{QStringLiteral("%1 was moved out of its folder during the cleaning; "
+                                      "stopped there")
+                           .arg(currentFolder())};
     }
     ::close(m_fd);
     m_fd = up;
@@ -219,7 +219,7 @@ bool FolderEmptier::leave()
         m_levels.back().keepsSomething = true;
     else
         removeFolderEntry(done.name);
-    return true;
+    return succeeded();
 }
 
 void FolderEmptier::removeEntry(const std::string& name)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "os/result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -41,10 +43,9 @@ public:
     FolderEmptier(const FolderEmptier&) = delete;
     FolderEmptier& operator=(const FolderEmptier&) = delete;
 
-    // Empties the folder by the rules, once. False when it cannot be opened
-    // or the walk had to stop; failure() then says why.
-    bool run();
-    QString failure() const { return m_failure; }
+    // Empties the folder by the rules, once. Fails, saying why, when it
+    // cannot be opened or the walk had to stop.
+    Result<void> run();
 
     // The path of the folder being emptied, for messages only: built on
     // demand, never used to reach a file.
@@ -74,7 +75,7 @@ private:
     static bool identify(int fd, Identity* out);
     bool listCurrent();
     void enter(const std::string& name);
-    bool leave();
+    Result<void> leave();
     int openSubfolder(const std::string& name, Identity* found) const;
     void removeEntry(const std::string& name);
     void removeFolderEntry(const std::string& name);
@@ -87,5 +88,4 @@ private:
     dev_t m_device = 0;
     quint64 m_mountId = 0;
     bool m_hasMountId = false;
-    QString m_failure;
 };

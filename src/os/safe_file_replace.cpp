@@ -6,16 +6,15 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-bool failWith(int* error, int code)
+Failure systemFailure(int code)
 {
-    if (error)
-        *error = code;
-    return false;
+    return Failure{QString::fromLocal8Bit(std::strerror(code)), code};
 }
 
 // Reads `in` to its end into `out`; 0 or the system's error code.
@@ -36,13 +35,13 @@ int copyAll(int in, LockedTemporary& out)
 }
 } // namespace
 
-bool copyFileSafely(const QString& source, const QString& target, int* error)
+Result<void> copyFileSafely(const QString& source, const QString& target)
 {
     if (source.isEmpty() || target.isEmpty())
-        return failWith(error, ENOENT);
+        return systemFailure(ENOENT);
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
-        return failWith(error, errno);
+        return systemFailure(errno);
     const QFileInfo info(target);
     LockedTemporary out(info.absolutePath(), u'.' + info.fileName() + u'.', 0600);
     int code = out.isOpen() ? copyAll(in, out) : out.error();
@@ -51,13 +50,15 @@ bool copyFileSafely(const QString& source, const QString& target, int* error)
     ::close(in);
     if (!code && !out.commitAs(target, mode | S_IXUSR | S_IRUSR | S_IWUSR))
         code = out.error();
-    return code ? failWith(error, code) : true;
+    if (code)
+        return systemFailure(code);
+    return succeeded();
 }
 
-bool writeFileSafely(const QString& path, const QByteArray& bytes, int* error)
+Result<void> writeFileSafely(const QString& path, const QByteArray& bytes)
 {
     if (path.isEmpty())
-        return failWith(error, ENOENT);
+        return systemFailure(ENOENT);
     // Like QSaveFile: a link is kept, and the file it points at is replaced.
     const QFileInfo link(path);
     const QFileInfo info(link.isSymLink() ? link.symLinkTarget() : path);
@@ -66,13 +67,13 @@ bool writeFileSafely(const QString& path, const QByteArray& bytes, int* error)
         ::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &existing) == 0;
     LockedTemporary out(info.absolutePath(), info.fileName() + u'.', exists ? 0600 : 0666);
     if (!out.isOpen() || !out.write(bytes.constData(), bytes.size()))
-        return failWith(error, out.error());
+        return systemFailure(out.error());
     // A new file keeps the mode the umask left at its creation.
     struct stat created = {};
     if (!exists && ::fstat(out.descriptor(), &created) != 0)
-        return failWith(error, errno);
+        return systemFailure(errno);
     const mode_t mode = (exists ? existing.st_mode : created.st_mode) & 07777;
     if (!out.commitAs(info.absoluteFilePath(), mode))
-        return failWith(error, out.error());
-    return true;
+        return systemFailure(out.error());
+    return succeeded();
 }

@@ -32,13 +32,13 @@ bool isPlainFileName(const QString& name)
 // must not run: outside the user data folder, or not a file at all.
 QString checkedRemovalTarget(const QString& target)
 {
-    const ReplaceTarget checked = checkReplaceTarget(target, getUserDataDir());
-    if (checked.error != 0)
+    const Result<QString> checked = checkReplaceTarget(target, getUserDataDir());
+    if (!checked)
         return {};
-    const QFileInfo info(checked.path);
+    const QFileInfo info(*checked);
     if (info.exists() && !info.isFile() && !info.isSymLink())
         return {};
-    return checked.path;
+    return *checked;
 }
 
 } // namespace
@@ -48,7 +48,7 @@ bool startRemovalProcessFrom(const QString& runningExecutable)
     const QString appData = getAppDataDir();
     QDir().mkpath(appData + QStringLiteral("/cache"));
     const QString copy = appData + loadString(IDS_REMOVAL_COPY);
-    if (!copyFileSafely(runningExecutable, copy))
+    if (!copyFileSafely(runningExecutable, copy).ok())
         return false;
     return startProcess(copy, QStringLiteral("-u ") + runningExecutable);
 }

@@ -26,15 +26,15 @@ void startReplacement(const PrivateFile& download, const QString& installPath)
 
 void replaceInstalledExecutable(const QString& target)
 {
-    const ReplaceTarget checked = checkReplaceTarget(target, getUserDataDir());
-    int error = checked.error;
-    if (error == 0)
-        copyFileSafely(QString::fromLatin1(kRunningExecutable), checked.path, &error);
-    if (error == 0) {
-        writeUpdateLog(UpdateLogText::installedDigest(getFileMd5(checked.path)));
-        writeUpdateLog(UpdateLogText::updateSuccess(getFileVersionText(checked.path)));
+    const Result<QString> checked = checkReplaceTarget(target, getUserDataDir());
+    const Result<void> copied =
+        checked ? copyFileSafely(QString::fromLatin1(kRunningExecutable), *checked)
+                : Result<void>(checked.failure());
+    if (copied) {
+        writeUpdateLog(UpdateLogText::installedDigest(getFileMd5(*checked)));
+        writeUpdateLog(UpdateLogText::updateSuccess(getFileVersionText(*checked)));
     } else {
-        writeUpdateLog(UpdateLogText::updateFailure(error));
+        writeUpdateLog(UpdateLogText::updateFailure(copied.failure().code));
     }
     writeUpdateLog(QString::fromLatin1(kLogSeparator));
 }

@@ -26,36 +26,38 @@ QByteArray builtInUpdatePublicKey()
         .value_or(QByteArray());
 }
 
-QString checkUpdateSignature(QByteArrayView bytes, const QByteArray& signature,
-                             const QByteArray& publicKey)
+Result<void> checkUpdateSignature(QByteArrayView bytes, const QByteArray& signature,
+                                  const QByteArray& publicKey)
 {
     if (publicKey.size() != kUpdatePublicKeyBytes)
-        return QStringLiteral("this build has no valid update public key");
+        return Failure{QStringLiteral("this build has no valid update public key")};
     if (signature.size() != kUpdateSignatureBytes)
-        return QStringLiteral("the signature has %1 bytes instead of %2")
-            .arg(signature.size())
-            .arg(kUpdateSignatureBytes);
+        return Failure{QStringLiteral("the signature has %1 bytes instead of %2")
+                           .arg(signature.size())
+                           .arg(kUpdateSignatureBytes)};
     if (sodium_init() < 0)
-        return QStringLiteral("the signature library could not start");
+        return Failure{QStringLiteral("the signature library could not start")};
     const int result =
         crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.constData()),
                                     reinterpret_cast<const unsigned char*>(bytes.data()),
                                     static_cast<unsigned long long>(bytes.size()),
                                     reinterpret_cast<const unsigned char*>(publicKey.constData()));
-    return result == 0 ? QString() : QStringLiteral("the signature does not match the download");
+    if (result != 0)
+        return Failure{QStringLiteral("the signature does not match the download")};
+    return succeeded();
 }
 
-QString checkUpdateSignature(const QString& filePath, const QByteArray& signature,
-                             const QByteArray& publicKey)
+Result<void> checkUpdateSignature(const QString& filePath, const QByteArray& signature,
+                                  const QByteArray& publicKey)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("the download cannot be read: ") + file.errorString();
+        return Failure{QStringLiteral("the download cannot be read: ") + file.errorString()};
     const qint64 size = file.size();
     // An empty file cannot be mapped; its signature is checked over no bytes.
     const uchar* bytes = size > 0 ? file.map(0, size) : reinterpret_cast<const uchar*>("");
     if (!bytes)
-        return QStringLiteral("the download cannot be read: ") + file.errorString();
+        return Failure{QStringLiteral("the download cannot be read: ") + file.errorString()};
     return checkUpdateSignature(QByteArrayView(reinterpret_cast<const char*>(bytes), size),
                                 signature, publicKey);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "os/result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,9 +17,9 @@ std::optional<QByteArray> parseUpdatePublicKey(const QString& hex);
 // Empty when the build was given no valid key: then no update is started.
 QByteArray builtInUpdatePublicKey();
 
-// Checks a detached Ed25519 signature of the whole file. Returns an empty
-// text when the signature is good, otherwise why it is not.
-QString checkUpdateSignature(QByteArrayView bytes, const QByteArray& signature,
-                             const QByteArray& publicKey);
-QString checkUpdateSignature(const QString& filePath, const QByteArray& signature,
-                             const QByteArray& publicKey);
+// Checks a detached Ed25519 signature of the whole file; when it is not
+// good, the failure says why.
+Result<void> checkUpdateSignature(QByteArrayView bytes, const QByteArray& signature,
+                                  const QByteArray& publicKey);
+Result<void> checkUpdateSignature(const QString& filePath, const QByteArray& signature,
+                                  const QByteArray& publicKey);

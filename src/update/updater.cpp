@@ -253,18 +253,18 @@ bool Updater::isNewer(QByteArrayView bytes)
 // offered executable, and the signature lies next to it.
 bool Updater::hasGoodSignature(const QString& address, QByteArrayView bytes)
 {
-    QString reason;
+    Result<void> checked = succeeded();
     UpdateHttpRequest request(m_network, address + QStringLiteral(".sig"));
     if (!request.waitForResponse()) {
-        reason = QStringLiteral("no signature: ") + request.errorString();
+        checked = Failure{QStringLiteral("no signature: ") + request.errorString()};
     } else if (request.status() < 200 || request.status() > 299) {
-        reason = QStringLiteral("no signature: HTTP status %1").arg(request.status());
+        checked = Failure{QStringLiteral("no signature: HTTP status %1").arg(request.status())};
     } else {
         const QByteArray signature = readBodyUpTo(request, kMaxSignatureBytes);
-        reason = checkUpdateSignature(bytes, signature, m_publicKey);
+        checked = checkUpdateSignature(bytes, signature, m_publicKey);
     }
-    if (reason.isEmpty())
+    if (checked)
         return true;
-    writeUpdateLog(UpdateLogText::signatureFailure(reason));
+    writeUpdateLog(UpdateLogText::signatureFailure(checked.reason()));
     return false;
 }

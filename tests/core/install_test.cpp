@@ -161,12 +161,12 @@ TEST(Upkeep, AFailedCopyLeavesTheOldExecutableWhole)
     const QString running = launcherWithVersion(home.path() + "/kestrane-new", "1.0.1.2");
     const QString installed = launcherWithVersion(userFolder() + "/kestrane", "1.0.1.1");
     const QByteArray before = readAll(installed);
-    int error = 0;
     {
         FileSizeLimit limit(1 << 16);
-        EXPECT_FALSE(copyFileSafely(running, installed, &error));
+        const Result<void> copied = copyFileSafely(running, installed);
+        ASSERT_FALSE(copied);
+        EXPECT_EQ(copied.failure().code, EFBIG);
     }
-    EXPECT_EQ(error, EFBIG);
     EXPECT_EQ(readAll(installed), before);
     EXPECT_EQ(QDir(userFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"kestrane"});
 }

@@ -329,13 +329,13 @@ TEST(SettingsStore, AReportedWriteAlwaysReadsBack)
         const QString path = home.path() + "/systemset.ini";
         ASSERT_TRUE(writeAll(path, c.file));
         const QString other = readProfileString(path, c.otherSection, c.otherKey, "missing");
-        QString whyNot;
-        EXPECT_EQ(writeProfileString(path, c.section, "A", "x", &whyNot), c.written);
+        const Result<void> written = writeProfileString(path, c.section, "A", "x");
+        EXPECT_EQ(written.ok(), c.written);
         if (c.written) {
             EXPECT_EQ(readProfileString(path, c.section, "A", "missing"), "x");
         } else {
             EXPECT_EQ(readAll(path), c.file);
-            EXPECT_FALSE(whyNot.isEmpty());
+            EXPECT_FALSE(written.reason().isEmpty());
         }
         EXPECT_EQ(readProfileString(path, c.otherSection, c.otherKey, "missing"), other);
     }
@@ -353,9 +353,10 @@ TEST(SettingsStore, AFileThePlayerCannotReadIsNeverWrittenOver)
         const WithoutFileModeOverride asThePlayer;
         ASSERT_FALSE(QFile(path).open(QIODevice::ReadOnly)) << "the file is still readable";
         WarningCatcher warnings;
-        QString whyNot;
-        EXPECT_FALSE(writeSetting("Setting", "autologin", "1", &whyNot));
-        EXPECT_TRUE(whyNot.contains(QString::fromUtf8("无法读取设置文件"))) << whyNot.toStdString();
+        const Result<void> written = writeSetting("Setting", "autologin", "1");
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(written.reason().contains(QString::fromUtf8("无法读取设置文件")))
+            << written.reason().toStdString();
         EXPECT_TRUE(warnings.all().contains(settingsFilePath())) << warnings.all().toStdString();
         EXPECT_EQ(readSetting("Setting", "fullscreen", "fallback"), "fallback");
     }
@@ -373,10 +374,8 @@ TEST(SettingsStore, WhatIsNoRegularFileIsRefusedWithoutWaiting)
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
     auto read = std::async(std::launch::async,
                            [] { return readSetting("Setting", "fullscreen", "fallback"); });
-    auto write = std::async(std::launch::async, [] {
-        QString whyNot;
-        return writeSetting("Setting", "fullscreen", "F9", &whyNot) ? QString() : whyNot;
-    });
+    auto write = std::async(std::launch::async,
+                            [] { return writeSetting("Setting", "fullscreen", "F9").reason(); });
     const bool answered = read.wait_for(std::chrono::seconds(20)) == std::future_status::ready &&
                           write.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     if (!answered) {

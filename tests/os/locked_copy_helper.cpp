@@ -8,8 +8,5 @@ int main(int argc, char** argv)
 {
     if (argc != 3)
         return 2;
-    int error = 0;
-    return copyFileSafely(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]), &error)
-               ? 0
-               : 1;
+    return copyFileSafely(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2])) ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -140,13 +141,14 @@ TEST(SafeFileReplace, WriteFileSafelyKeepsPermissionsAndLinks)
     EXPECT_EQ(readFile(file), "through the link");
 
     const mode_t old = ::umask(027);
-    const bool written = writeFileSafely(dir.path() + "/new.ini", "fresh");
+    const bool written = writeFileSafely(dir.path() + "/new.ini", "fresh").ok();
     ::umask(old);
     ASSERT_TRUE(written);
     EXPECT_EQ(modeOf(dir.path() + "/new.ini"), 0640u);
 
-    int error = 0;
-    EXPECT_FALSE(writeFileSafely(dir.path() + "/missing/x.ini", "x", &error));
-    EXPECT_EQ(error, ENOENT);
+    const Result<void> missingFolder = writeFileSafely(dir.path() + "/missing/x.ini", "x");
+    ASSERT_FALSE(missingFolder);
+    EXPECT_EQ(missingFolder.failure().code, ENOENT);
+    EXPECT_EQ(missingFolder.reason(), QString::fromLocal8Bit(std::strerror(ENOENT)));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }

@@ -64,12 +64,14 @@ TEST_F(ReplaceTargetTest, OnlyAFileDirectlyInTheUserDataFolderIsAccepted)
         {userData + "deeplink/../kestrane", EACCES, ""},
     };
     for (const Case& c : cases) {
-        const ReplaceTarget checked = checkReplaceTarget(c.target, userData);
-        EXPECT_EQ(checked.error, c.error) << c.target.toStdString();
-        EXPECT_EQ(checked.path, c.path) << c.target.toStdString();
+        const Result<QString> checked = checkReplaceTarget(c.target, userData);
+        EXPECT_EQ(checked ? 0 : checked.failure().code, c.error) << c.target.toStdString();
+        EXPECT_EQ(checked ? *checked : QString(), c.path) << c.target.toStdString();
     }
-    EXPECT_EQ(checkReplaceTarget(userData + "kestrane", home.path() + "/no-such-folder/").error,
-              EACCES);
+    const Result<QString> noFolder =
+        checkReplaceTarget(userData + "kestrane", home.path() + "/no-such-folder/");
+    ASSERT_FALSE(noFolder);
+    EXPECT_EQ(noFolder.failure().code, EACCES);
 }
 
 TEST_F(ReplaceTargetTest, ReplaceModeCopiesItselfAndLogsDigestAndVersion)

@@ -97,9 +97,9 @@ TEST(SignUpdate, WritesASignatureTheUpdaterAccepts)
         << run.output.toStdString();
 
     EXPECT_EQ(readAll(a + ".sig").size(), kUpdateSignatureBytes);
-    EXPECT_EQ(checkUpdateSignature(a, readAll(a + ".sig"), testPublicKey()), "");
-    EXPECT_EQ(checkUpdateSignature(b, readAll(b + ".sig"), testPublicKey()), "");
-    EXPECT_NE(checkUpdateSignature(a, readAll(b + ".sig"), testPublicKey()), "");
+    EXPECT_TRUE(checkUpdateSignature(a, readAll(a + ".sig"), testPublicKey()));
+    EXPECT_TRUE(checkUpdateSignature(b, readAll(b + ".sig"), testPublicKey()));
+    EXPECT_FALSE(checkUpdateSignature(a, readAll(b + ".sig"), testPublicKey()));
 }
 
 TEST(SignUpdate, RefusesABadKeyFile)
@@ -143,8 +143,8 @@ TEST(SignUpdate, NewKeyIsPrivateUsableAndNeverOverwritten)
     const QString file = home.path() + "/build.bin";
     ASSERT_TRUE(writeAll(file, "release build"));
     ASSERT_EQ(runTool(SIGN_UPDATE_TOOL, {"--key", keyFile, file}).exitCode, 0);
-    EXPECT_EQ(checkUpdateSignature(file, readAll(file + ".sig"), publicKey), "");
-    EXPECT_NE(checkUpdateSignature(file, readAll(file + ".sig"), testPublicKey()), "");
+    EXPECT_TRUE(checkUpdateSignature(file, readAll(file + ".sig"), publicKey));
+    EXPECT_FALSE(checkUpdateSignature(file, readAll(file + ".sig"), testPublicKey()));
 
     const QByteArray before = readAll(keyFile);
     EXPECT_NE(runTool(SIGN_UPDATE_TOOL, {"--new-key", keyFile}).exitCode, 0);

@@ -43,7 +43,7 @@ TEST(UpdateSignature, OnlyTheRightKeyOverTheExactBytesPasses)
     const QByteArray good = signBytes(content, testSecretKey());
     ASSERT_EQ(good.size(), kUpdateSignatureBytes);
 
-    EXPECT_EQ(checkUpdateSignature(file, good, testPublicKey()), "");
+    EXPECT_TRUE(checkUpdateSignature(file, good, testPublicKey()));
 
     QByteArray flippedSignature = good;
     flippedSignature[10] = char(flippedSignature[10] ^ 1);
@@ -71,10 +71,10 @@ TEST(UpdateSignature, OnlyTheRightKeyOverTheExactBytesPasses)
         {"empty file", emptyFile, good, testPublicKey()},
     };
     for (const Case& c : refused)
-        EXPECT_NE(checkUpdateSignature(c.file, c.signature, c.key), "") << c.what;
+        EXPECT_FALSE(checkUpdateSignature(c.file, c.signature, c.key)) << c.what;
 
     // A file changed after signing fails too.
     ASSERT_TRUE(writeAll(file, changed));
-    EXPECT_EQ(checkUpdateSignature(file, good, testPublicKey()),
+    EXPECT_EQ(checkUpdateSignature(file, good, testPublicKey()).reason(),
               "the signature does not match the download");
 }
