@@ -189,11 +189,3 @@ Result<void> writeSetting(const QString& section, const QString& key, const QStr
 {
     return writeProfileString(settingsFilePath(), section, key, value);
 }
-
-bool writeSetting(const QString& section, const QString& key, const QString& value, QString* whyNot)
-{
-    const Result<void> written = writeSetting(section, key, value);
-    if (!written && whyNot)
-        *whyNot = written.reason();
-    return written.ok();
-}

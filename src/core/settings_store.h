@@ -40,10 +40,6 @@ QString readSetting(const QString& section, const QString& key, const QString& f
 // A failure means the file was not written; its reason is in words for the
 // player.
 Result<void> writeSetting(const QString& section, const QString& key, const QString& value);
-// The same for a caller still taking the reason through a pointer; to go
-// once the settings values return a Result.
-bool writeSetting(const QString& section, const QString& key, const QString& value,
-                  QString* whyNot);
 
 // The same two operations on any profile file, for tools and tests.
 QString readProfileString(const QString& file, const QString& section, const QString& key,

@@ -65,7 +65,7 @@ QString hotkeyConflict(const SettingsValues& values)
     return {};
 }
 
-bool saveSettings(const SettingsValues& values, QString* whyNot)
+Result<void> saveSettings(const SettingsValues& values)
 {
     const QString folder = startupFolder();
     const QString name = loadString(IDS_GAME_NAME) + QLatin1String(kShortcutSuffix);
@@ -77,11 +77,17 @@ bool saveSettings(const SettingsValues& values, QString* whyNot)
         deleteAndNotify(folder + u'/' + name);
     }
     const auto write = [&](SettingsValues::Key key) {
-        return writeSetting(kSection, SettingsValues::names()[key], values[key], whyNot);
+        return writeSetting(kSection, SettingsValues::names()[key], values[key]);
     };
-    if (!write(SettingsValues::AutoStart) || !write(SettingsValues::AutoLogin))
-        return false;
+    for (const SettingsValues::Key key : {SettingsValues::AutoStart, SettingsValues::AutoLogin}) {
+        if (Result<void> written = write(key); !written)
+            return written;
+    }
     setSpeakerMute(values[SettingsValues::SoundOff] == kOn);
-    return write(SettingsValues::SoundOff) && write(SettingsValues::Screenshot) &&
-           write(SettingsValues::BossKey) && write(SettingsValues::FullScreen);
+    for (const SettingsValues::Key key : {SettingsValues::SoundOff, SettingsValues::Screenshot,
+                                          SettingsValues::BossKey, SettingsValues::FullScreen}) {
+        if (Result<void> written = write(key); !written)
+            return written;
+    }
+    return {};
 }

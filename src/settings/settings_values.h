@@ -1,5 +1,7 @@
 #pragma once
 
+#include "os/result.h"
+
 #include <QString>
 
 #include <array>
@@ -55,6 +57,6 @@ QString hotkeyConflict(const SettingsValues& values);
 // Writes the values in the order the platform expects: the autostart entry
 // created (never replacing an existing file) or moved to the trash, the two
 // login switches, the sound mute applied, then the sound switch and the
-// three hotkeys. Stops at the first value the settings file does not take
-// and returns false, with the reason in words for the player in `whyNot`.
-bool saveSettings(const SettingsValues& values, QString* whyNot = nullptr);
+// three hotkeys. Stops at the first value the settings file does not take;
+// its failure's reason is in words for the player.
+Result<void> saveSettings(const SettingsValues& values);

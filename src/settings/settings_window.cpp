@@ -71,11 +71,12 @@ void SettingsWindow::save()
         tellNotSaved(whyNot);
         return;
     }
-    if (saveSettings(values, &whyNot)) {
+    const Result<void> saved = saveSettings(values);
+    if (saved) {
         finish(DialogResult::Ok);
         return;
     }
-    tellNotSaved(whyNot + u'\n' + QDir::toNativeSeparators(settingsFilePath()));
+    tellNotSaved(saved.reason() + u'\n' + QDir::toNativeSeparators(settingsFilePath()));
 }
 
 void SettingsWindow::tellNotSaved(const QString& whyNot)
