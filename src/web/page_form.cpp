@@ -1,5 +1,6 @@
 #include "web/page_form.h"
 
+#include "web/browser_page.h"
 #include "web/keyboard_on_show.h"
 #include "web/page_problem_panel.h"
 
@@ -39,7 +40,8 @@ QRect pageFormShowRect(PageFormKind form, const QRect& clientRect)
     return clientRect;
 }
 
-PageForm::PageForm(PageFormKind kind, QWidget* hostWindow) : m_kind(kind)
+PageForm::PageForm(PageFormKind kind, QWidget* hostWindow, std::unique_ptr<BrowserPage> prepared)
+    : BrowserSite(std::move(prepared)), m_kind(kind)
 {
     setHostWindow(hostWindow);
 }
