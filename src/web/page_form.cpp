@@ -3,6 +3,7 @@
 #include "web/browser_page.h"
 #include "web/keyboard_on_show.h"
 #include "web/page_problem_panel.h"
+#include "web/web_logging.h"
 
 #include <QWebEngineView>
 #include <QWidget>
@@ -67,6 +68,7 @@ bool PageForm::showPage()
     if (m_problemPanel)
         m_problemPanel->hide();
     const bool shown = setViewRect(m_showRect);
+    qCDebug(lcWeb) << "page shown:" << url();
     if (QWebEngineView* shownView = view(); shown && shownView && m_kind != PageFormKind::Tips)
         shownView->setFocus(Qt::OtherFocusReason);
     return shown;
