@@ -37,6 +37,11 @@ void PagePreparer::prepare()
     m_page->load(QUrl(QStringLiteral("about:blank")));
 }
 
+qint64 PagePreparer::readyRendererPid() const
+{
+    return isReady() ? m_page->renderProcessPid() : 0;
+}
+
 std::unique_ptr<BrowserPage> PagePreparer::take()
 {
     if (!isReady())

@@ -29,6 +29,8 @@ public:
     std::unique_ptr<BrowserPage> take();
 
     bool isReady() const { return m_page && m_ready; }
+    // The renderer process the ready page runs in; 0 when none is ready.
+    qint64 readyRendererPid() const;
 
 signals:
     // A page is ready to be taken.
