@@ -2,6 +2,7 @@
 # bench.sh:
 #   tree_members PGID          # the group's processes and every descendant
 #   tree_pss PGID              # the tree's total Pss, in KiB
+#   tree_private PGID          # the tree's private memory (no shared page), in KiB
 #   tree_pss_detail PGID       # each process's Pss and command line
 #   tree_other_engine_mappers PGID
 #                              # processes outside the tree mapping QtWebEngine
@@ -24,6 +25,17 @@ tree_pss() {
   local pid kib total=0
   for pid in $(tree_members "$1"); do
     kib=$(awk '/^Pss:/ { print $2 }' "/proc/$pid/smaps_rollup" 2>/dev/null) || continue
+    total=$((total + ${kib:-0}))
+  done
+  echo "$total"
+}
+
+# Private_Clean + Private_Dirty: what the tree alone holds, whatever other
+# programs map the same libraries; its growth is the tree's own.
+tree_private() {
+  local pid kib total=0
+  for pid in $(tree_members "$1"); do
+    kib=$(awk '/^Private_(Clean|Dirty):/ { k += $2 } END { print k + 0 }' "/proc/$pid/smaps_rollup" 2>/dev/null) || continue
     total=$((total + ${kib:-0}))
   done
   echo "$total"
