@@ -79,9 +79,10 @@ std::string_view reasonOf(int status)
 
 } // namespace
 
-DemoServer::DemoServer(const UpdateSigner& signer, std::size_t maxUploadBytes)
-    : m_maxUploadBytes(maxUploadBytes), m_pages(m_sessions, m_records), m_statistics(m_records),
-      m_updates(signer, m_records, m_shutdown), m_control(m_records, m_updates, m_sessions)
+DemoServer::DemoServer(const UpdateSigner& signer, std::size_t maxUploadBytes, int gamePace)
+    : m_maxUploadBytes(maxUploadBytes), m_pages(m_sessions, m_records, gamePace),
+      m_statistics(m_records), m_updates(signer, m_records, m_shutdown),
+      m_control(m_records, m_updates, m_sessions)
 {
     ConnectionThreads::allowOpenSockets(kMaxConnectionThreads);
     m_server.new_task_queue = [] { return new ConnectionThreads(kMaxConnectionThreads); };

@@ -30,7 +30,7 @@ class DemoServer
 public:
     static constexpr const char* kHost = "127.0.0.1";
 
-    DemoServer(const UpdateSigner& signer, std::size_t maxUploadBytes);
+    DemoServer(const UpdateSigner& signer, std::size_t maxUploadBytes, int gamePace = 1);
 
     // Binds 127.0.0.1:`port` (0: a free port). Returns the port, or -1.
     int bind(int port);

@@ -77,7 +77,7 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    demo::DemoServer server(*signer, options->maxUploadBytes);
+    demo::DemoServer server(*signer, options->maxUploadBytes, options->gamePace);
     const int port = server.bind(options->port);
     if (port < 0) {
         std::fprintf(stderr, "cannot listen on %s:%d (in use?)\n", demo::DemoServer::kHost,

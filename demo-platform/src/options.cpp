@@ -48,6 +48,12 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error)
                 error = "--port needs a number from 0 to 65535 (0: any free port)";
                 return std::nullopt;
             }
+        } else if (option == "--game-pace") {
+            if (!parseNumber(value, options.gamePace) || options.gamePace < 1 ||
+                options.gamePace > 1000) {
+                error = "--game-pace needs a number from 1 to 1000";
+                return std::nullopt;
+            }
         } else if (option == "--key") {
             options.keyFile = value;
         } else if (option == "--offer") {
@@ -77,6 +83,9 @@ Serves the Kestrane demo platform on 127.0.0.1.
   --offer FILE      offer FILE as an update from the start
   --max-upload N    largest file the control interface accepts, in bytes
                     (default 536870912)
+  --game-pace N     the game page runs N steps per frame and plays by
+                    itself when N > 1: an hour of play in 1/N of the time,
+                    for long-running measurements (default 1)
 
 The address is printed once the port is open. SIGINT or SIGTERM stop it.
 See docs/demo-platform.md for the pages, services and control interface.

@@ -12,6 +12,7 @@ struct Options
     std::string keyFile;   // hex Ed25519 secret key that offered files are signed with
     std::string offerFile; // a file to offer from the start, if any
     std::size_t maxUploadBytes = 512u * 1024 * 1024;
+    int gamePace = 1; // game steps per animation frame; above 1 the game plays itself
     bool help = false;
 };
 

@@ -105,8 +105,8 @@ std::string_view contentTypeOf(std::string_view name)
 
 } // namespace
 
-PageSite::PageSite(SessionStore& sessions, RequestRecords& records)
-    : m_sessions(sessions), m_records(records)
+PageSite::PageSite(SessionStore& sessions, RequestRecords& records, int gamePace)
+    : m_sessions(sessions), m_records(records), m_gamePace(gamePace)
 {
 }
 
@@ -369,7 +369,8 @@ void PageSite::game(const httplib::Request& request, httplib::Response& response
         .text("recharge",
               "/pay/g/kt/s/" + std::to_string(*number) + "/u/" + std::string(account->userId) + '/')
         .text("official", paths::kOfficialSite)
-        .text("report", paths::kExternalReport);
+        .text("report", paths::kExternalReport)
+        .text("pace", std::to_string(m_gamePace));
     servePage(request, response, 200, "game", "game.html", values,
               JsonObject().text("server", serverIdOf(*number)).text("account", account->code));
 }

@@ -24,7 +24,8 @@ struct GameServer;
 class PageSite
 {
 public:
-    PageSite(SessionStore& sessions, RequestRecords& records);
+    // `gamePace`: game steps per animation frame on the game page (above 1 it plays itself).
+    PageSite(SessionStore& sessions, RequestRecords& records, int gamePace = 1);
 
     void registerRoutes(httplib::Server& server);
 
@@ -59,6 +60,7 @@ private:
 
     SessionStore& m_sessions;
     RequestRecords& m_records;
+    int m_gamePace;
     std::atomic<unsigned> m_tipsServed{0};
 };
 

@@ -23,12 +23,15 @@
 #include "ui/quit_question.h"
 #include "ui/skinned_window.h"
 #include "ui/window_drag.h"
+#include "web/browser_page.h"
 #include "web/keyboard_on_show.h"
+#include "web/page_preparer.h"
 #include "web/web_profile.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -66,6 +69,7 @@ GameWindow::GameWindow(Services services)
     m_cacheCleaner = new CacheCleaner(this);
     // The window exists, unseen, while the login runs: the tips clock runs from here.
     m_tips = new TipsSchedule(this);
+    m_serverPage = new PagePreparer(this);
 
     connectCommands();
     connect(m_commands, &GameCommands::popupHideWanted, this, &GameWindow::hideMorePopup);
@@ -217,7 +221,12 @@ void GameWindow::selectServer()
 {
     QString chosen;
     {
-        ServerWindow selection(this);
+        QElapsedTimer made;
+        made.start();
+        const bool prepared = m_serverPage->isReady();
+        ServerWindow selection(this, m_serverPage->take());
+        qCDebug(lcGame) << "server window made in" << made.elapsed() << "ms"
+                        << (prepared ? "on a page prepared ahead" : "on a new page");
         if (selection.exec() == ServerWindow::kQuitApplication) {
             m_quitConfirmed = true;
             emit quitConfirmed();
@@ -225,6 +234,7 @@ void GameWindow::selectServer()
         }
         chosen = selection.gameUrl();
     }
+    m_serverPage->prepareSoon();
     if (chosen.isEmpty() || !m_gameView)
         return;
     // The title changes once the new page has completed.
@@ -317,6 +327,8 @@ void GameWindow::onCleaningDone()
 
 void GameWindow::onDocumentComplete()
 {
+    // The game is up: the next server list's page is made now.
+    m_serverPage->prepareSoon();
     if (m_pendingGameUrl.isEmpty())
         return;
     m_band->showServerOf(std::exchange(m_pendingGameUrl, QString()));

@@ -19,6 +19,7 @@ class GameTrayIcon;
 class GameView;
 class ImageButton;
 class MorePopup;
+class PagePreparer;
 class PlacementApplier;
 class SkinnedWindowLook;
 class TipsSchedule;
@@ -131,6 +132,8 @@ private:
     CacheCleaner* m_cacheCleaner;
     TipsSchedule* m_tips;
     GameView* m_gameView = nullptr;
+    // The server list's page, made while the player plays, not after the click.
+    PagePreparer* m_serverPage;
 
     QString m_pendingGameUrl;
     QString m_userId;

@@ -4,7 +4,10 @@
 #include "web/page_contract.h"
 #include "web/page_script_calls.h"
 
-ServerPageForm::ServerPageForm(QWidget* hostWindow) : PageForm(PageFormKind::Server, hostWindow) {}
+ServerPageForm::ServerPageForm(QWidget* hostWindow, std::unique_ptr<BrowserPage> prepared)
+    : PageForm(PageFormKind::Server, hostWindow, std::move(prepared))
+{
+}
 
 bool ServerPageForm::acceptNavigation(const QUrl& url, bool isMainFrame)
 {

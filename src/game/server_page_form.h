@@ -12,7 +12,8 @@ class ServerPageForm : public PageForm
 {
     Q_OBJECT
 public:
-    explicit ServerPageForm(QWidget* hostWindow);
+    // `prepared`: a page made ahead for the list (web/page_preparer.h), or none.
+    explicit ServerPageForm(QWidget* hostWindow, std::unique_ptr<BrowserPage> prepared = nullptr);
 
     void onDocumentComplete(const QString& address) override;
     bool acceptNavigation(const QUrl& url, bool isMainFrame) override;

@@ -4,14 +4,15 @@
 #include "game/server_page_form.h"
 #include "ui/quit_question.h"
 #include "ui/resource_ids.h"
+#include "web/browser_page.h"
 #include "web/game_address.h"
 #include "web/page_contract.h"
 
 #include <QCloseEvent>
 
-ServerWindow::ServerWindow(QWidget* parent)
+ServerWindow::ServerWindow(QWidget* parent, std::unique_ptr<BrowserPage> prepared)
     : PageDialog(IDB_SERVER_BACKGROUND, QSize(kWidth, kHeight), parent),
-      m_form(adoptPage(std::make_unique<ServerPageForm>(this)))
+      m_form(adoptPage(std::make_unique<ServerPageForm>(this, std::move(prepared))))
 {
     // Only its owner waits for it; other windows of the launcher stay usable.
     setWindowModality(Qt::WindowModal);

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <memory>
+
+class BrowserPage;
 class ServerPageForm;
 
 // The server selection window: the platform's server list in a skinned
@@ -23,7 +26,10 @@ public:
     static constexpr int kWidth = 430;
     static constexpr int kHeight = 414;
 
-    explicit ServerWindow(QWidget* parent = nullptr);
+    // `prepared`: a page made ahead of the click (web/page_preparer.h) that
+    // the window shows its list in; without one it makes its own.
+    explicit ServerWindow(QWidget* parent = nullptr,
+                          std::unique_ptr<BrowserPage> prepared = nullptr);
     ~ServerWindow() override;
 
     // The game address chosen on the page; empty when none was.

@@ -20,15 +20,21 @@ constexpr int kLoadAborted = -3;
 
 } // namespace
 
-BrowserSite::BrowserSite()
+BrowserSite::BrowserSite(std::unique_ptr<BrowserPage> prepared)
 {
     if (!engineAvailable()) {
         qCWarning(lcWeb) << "no widget application: pages cannot be shown";
         return;
     }
-    m_page = new BrowserPage(sharedWebProfile(), [this](const QUrl& url, auto, bool isMainFrame) {
+    auto filter = [this](const QUrl& url, auto, bool isMainFrame) {
         return filterNavigation(url, isMainFrame);
-    });
+    };
+    if (prepared) {
+        m_page = prepared.release();
+        m_page->setNavigationFilter(filter);
+    } else {
+        m_page = new BrowserPage(sharedWebProfile(), filter);
+    }
     PageCallbacks::install(m_page);
     // The engine's own error pages (in English) are never shown: a page that
     // cannot be loaded is the form's to report.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "web/browser_page.h"
 #include "web/page_script_calls.h"
 
 #include <QMetaObject>
@@ -9,10 +10,11 @@
 #include <QString>
 #include <QWebEngineLoadingInfo>
 
+#include <memory>
+
 class QWebEnginePage;
 class QWebEngineView;
 class QWidget;
-class BrowserPage;
 
 // The browser site: one embedded page shown in a rectangle of its host
 // window. It navigates to an address, moves and sizes the page, hides it
@@ -31,7 +33,9 @@ class BrowserSite : public QObject
 {
     Q_OBJECT
 public:
-    BrowserSite();
+    // `prepared`: a page made ahead (web/page_preparer.h) that the site takes
+    // over; without one the site makes its own.
+    explicit BrowserSite(std::unique_ptr<BrowserPage> prepared = nullptr);
     ~BrowserSite() override;
 
     // The window that hosts the page; the base has none.

@@ -1,7 +1,9 @@
 #include "web/page_form.h"
 
+#include "web/browser_page.h"
 #include "web/keyboard_on_show.h"
 #include "web/page_problem_panel.h"
+#include "web/web_logging.h"
 
 #include <QWebEngineView>
 #include <QWidget>
@@ -39,7 +41,8 @@ QRect pageFormShowRect(PageFormKind form, const QRect& clientRect)
     return clientRect;
 }
 
-PageForm::PageForm(PageFormKind kind, QWidget* hostWindow) : m_kind(kind)
+PageForm::PageForm(PageFormKind kind, QWidget* hostWindow, std::unique_ptr<BrowserPage> prepared)
+    : BrowserSite(std::move(prepared)), m_kind(kind)
 {
     setHostWindow(hostWindow);
 }
@@ -65,6 +68,7 @@ bool PageForm::showPage()
     if (m_problemPanel)
         m_problemPanel->hide();
     const bool shown = setViewRect(m_showRect);
+    qCDebug(lcWeb) << "page shown:" << url();
     if (QWebEngineView* shownView = view(); shown && shownView && m_kind != PageFormKind::Tips)
         shownView->setFocus(Qt::OtherFocusReason);
     return shown;

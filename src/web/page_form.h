@@ -40,7 +40,8 @@ class PageForm : public BrowserSite
 {
     Q_OBJECT
 public:
-    explicit PageForm(PageFormKind kind, QWidget* hostWindow = nullptr);
+    explicit PageForm(PageFormKind kind, QWidget* hostWindow = nullptr,
+                      std::unique_ptr<BrowserPage> prepared = nullptr);
     ~PageForm() override;
 
     PageFormKind kind() const { return m_kind; }

@@ -172,6 +172,8 @@ TEST(DemoPlatformCommandLine, RefusesUnusableOptionsWithAMessage)
         {{"--port", "70000"}, 2, "--port"},
         {{"--port", "abc"}, 2, "--port"},
         {{"--bogus", "1"}, 2, "unknown option"},
+        {{"--game-pace", "0"}, 2, "--game-pace"},
+        {{"--game-pace", "fast"}, 2, "--game-pace"},
         {{"--port"}, 2, "missing value"},
         {{"--port", "0", "--key", "/nonexistent/key.hex"}, 1, "cannot read the key file"},
         {{"--port", "0", "--offer", "/nonexistent/update.bin"}, 1, "cannot read"},

@@ -254,6 +254,33 @@ TEST_F(DemoPlatformPages, GamePageShowsWhatTheLauncherObjectAnswers)
               QStringLiteral("得分 0"));
 }
 
+// Started with a game pace, the game page plays by itself, many steps a
+// frame: a long session stood for in a short run. Unpaced it waits for a player.
+TEST(DemoPlatformGamePace, APacedGamePlaysItselfAndKeepsItsLives)
+{
+    DemoPlatform paced({QStringLiteral("--game-pace"), QStringLiteral("40")});
+    ASSERT_TRUE(paced.isRunning()) << paced.errorString().toStdString();
+    QWebEngineProfile profile;
+    PageDriver login(&profile);
+    ASSERT_TRUE(login.load(paced.url(kLoginPath)));
+    login.setControlValue(QStringLiteral("code"), QStringLiteral("kestrane"));
+    login.setControlValue(QStringLiteral("password"), QStringLiteral("kt123456"));
+    login.setControlValue(QStringLiteral("doSubmitBtn"), QStringLiteral("1"));
+    ASSERT_TRUE(login.waitForLoad());
+    PageDriver game(&profile);
+    game.page().cancelGameAddresses = false;
+    ASSERT_TRUE(game.load(paced.url(QStringLiteral("/play_gamecode/kt/clientsid/kt12/"))));
+    const auto score = [&] {
+        return game.text(QStringLiteral("document.getElementById('score').textContent"))
+            .section(u' ', 1)
+            .toInt();
+    };
+    // A star comes every 45 steps: dozens are caught within seconds.
+    EXPECT_TRUE(PageDriver::waitFor([&] { return score() >= 20; })) << score();
+    EXPECT_EQ(game.text(QStringLiteral("document.getElementById('lives').textContent")),
+              QStringLiteral("剩余 3 次"));
+}
+
 TEST_F(DemoPlatformPages, GamePageWithoutTheLauncherOrTheSession)
 {
     // A browser without the launcher's external object.

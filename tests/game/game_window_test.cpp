@@ -28,6 +28,7 @@
 #include "ui/resource_ids.h"
 #include "ui/resource_pictures.h"
 #include "update/update_process.h"
+#include "web/page_preparer.h"
 #include "web/web_profile.h"
 
 #include <QAction>
@@ -786,13 +787,25 @@ TEST_F(GameWindowTest, TheServerWindowEndedWithoutAChoiceKeepsTheGameAndItsQuitE
                   QStringLiteral("<!doctype html><html><body>"
                                  "<button id=\"closebtn\">x</button></body></html>"));
     GameWindow* window = start(gameUrl(QStringLiteral("12")));
+    // The list's page was made while the game played: the window shows the
+    // list in it, in the renderer process that was already running.
+    const auto* preparer = window->findChild<PagePreparer*>();
+    ASSERT_TRUE(preparer);
+    ASSERT_TRUE(waitFor([&] { return preparer->isReady(); }));
+    const qint64 preparedRenderer = preparer->readyRendererPid();
+    qint64 listRenderer = -1;
     {
         // The page's close button: no choice, the game stays as it is.
-        ServerWindowDriver driver([](QWidget*, QWebEnginePage* page) {
+        ServerWindowDriver driver([&](QWidget*, QWebEnginePage* page) {
+            listRenderer = page->renderProcessPid();
             page->runJavaScript(QStringLiteral("document.getElementById('closebtn').click()"));
         });
         press(IDC_BTN_SELECT_SERVER);
     }
+    EXPECT_GT(preparedRenderer, 0);
+    EXPECT_EQ(listRenderer, preparedRenderer);
+    // The next window's page is made again once this one has gone.
+    EXPECT_TRUE(waitFor([&] { return preparer->isReady(); }));
     EXPECT_EQ(m_quits->count(), 0);
     EXPECT_TRUE(window->pendingGameUrl().isEmpty());
     EXPECT_EQ(window->gameView()->url(), QUrl(gameUrl(QStringLiteral("12"))));

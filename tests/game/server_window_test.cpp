@@ -11,6 +11,8 @@
 #include "game/server_window.h"
 #include "ui/resource_ids.h"
 #include "ui/resource_pictures.h"
+#include "web/browser_page.h"
+#include "web/page_preparer.h"
 #include "web/page_problem_panel.h"
 
 #include <QPushButton>
@@ -69,10 +71,11 @@ protected:
         ASSERT_EQ(loadString(IDS_SERVER_LIST_PAGE), m_server.url(kListPath));
     }
 
-    // Shows the window modally and waits for its page.
-    void open()
+    // Shows the window modally (on `prepared`, a page made ahead, if given)
+    // and waits for its page.
+    void open(std::unique_ptr<BrowserPage> prepared = nullptr)
     {
-        m_window = std::make_unique<ServerWindow>();
+        m_window = std::make_unique<ServerWindow>(nullptr, std::move(prepared));
         m_finished = std::make_unique<QSignalSpy>(m_window.get(), &QDialog::finished);
         m_window->move(200, 150);
         m_window->open();
@@ -240,6 +243,58 @@ TEST_F(ServerWindowTest, EveryPagesCloseButtonEndsTheWindowWithoutAChoice)
     EXPECT_EQ(results(), QList<int>{int(DialogResult::Ok)});
     EXPECT_TRUE(m_window->gameUrl().isEmpty());
     EXPECT_FALSE(m_window->isVisible());
+}
+
+TEST_F(ServerWindowTest, APagePreparedAheadShowsTheListWithItsChoicesAndHandlers)
+{
+    const QString game = m_server.url(QStringLiteral("/play_gamecode/kt/clientsid/kt7/"));
+    m_server.page(kListPath, serverListPage(game));
+    struct Case
+    {
+        const char* name;
+        const char* clicked;
+        QString chosen;
+    };
+    const Case cases[] = {
+        // The window's navigation filter is the prepared page's now.
+        {"a game's link", "link", game},
+        // The launcher's handler hung on the list's close button answers.
+        {"the close button", "closebtn", QString()},
+    };
+    for (const Case& click : cases) {
+        SCOPED_TRACE(click.name);
+        const qsizetype requestsBefore = m_server.requests().size();
+        PagePreparer preparer;
+        QSignalSpy ready(&preparer, &PagePreparer::ready);
+        preparer.prepareSoon();
+        ASSERT_TRUE(waitFor([&] { return ready.count() == 1; }));
+        ASSERT_TRUE(preparer.isReady());
+        std::unique_ptr<BrowserPage> prepared = preparer.take();
+        ASSERT_TRUE(prepared);
+        EXPECT_FALSE(preparer.take()) << "a page is handed over once";
+        // Preparing asked nothing of the platform.
+        EXPECT_EQ(m_server.requests().size(), requestsBefore)
+            << m_server.requests().join(u' ').toStdString();
+        QWebEnginePage* const preparedPage = prepared.get();
+        const qint64 renderer = preparedPage->renderProcessPid();
+        EXPECT_GT(renderer, 0) << "the renderer process runs before the click";
+
+        ASSERT_NO_FATAL_FAILURE(open(std::move(prepared)));
+        EXPECT_EQ(page(), preparedPage);
+        EXPECT_EQ(page()->url().path(), kListPath);
+        EXPECT_EQ(page()->renderProcessPid(), renderer);
+        ASSERT_TRUE(waitFor([&] {
+            return runScript(page(),
+                             QStringLiteral("!!document.getElementById('closebtn').onclick"))
+                .toBool();
+        }));
+        ASSERT_TRUE(clickOnScreen(onScreen(QString::fromUtf8(click.clicked))));
+        ASSERT_TRUE(waitUntilEnded());
+        EXPECT_EQ(results().value(0), int(DialogResult::Ok));
+        EXPECT_EQ(m_window->gameUrl(), click.chosen);
+        EXPECT_FALSE(m_server.wasRequested(QStringLiteral("/play_gamecode/kt/clientsid/kt7/")));
+        m_window.reset();
+    }
 }
 
 TEST_F(ServerWindowTest, EnterAndEscapeLeaveTheWindowOpen)

@@ -41,6 +41,10 @@
   let score = 0;
   let lives = 3;
   let tick = 0;
+  // Steps per frame; above 1 the page plays by itself (the basket follows the
+  // lowest star and a lost game starts again), so that a long session can be
+  // stood for in a fraction of its time.
+  const pace = Math.max(1, Number(script.dataset.pace) || 1);
 
   function restart() {
     stars = [];
@@ -55,7 +59,23 @@
     livesText.textContent = lives > 0 ? `剩余 ${lives} 次` : "游戏结束";
   }
 
+  function frame() {
+    for (let i = 0; i < pace; i += 1) step();
+    draw();
+    requestAnimationFrame(frame);
+  }
+
+  function followLowestStar() {
+    let lowest = null;
+    for (const star of stars) if (!lowest || star.y > lowest.y) lowest = star;
+    if (lowest) basket.x = lowest.x;
+  }
+
   function step() {
+    if (pace > 1) {
+      if (lives <= 0) restart();
+      followLowestStar();
+    }
     if (lives > 0) {
       tick += 1;
       basket.x = Math.max(basket.width / 2, Math.min(board.width - basket.width / 2, basket.x + basket.speed));
@@ -76,8 +96,6 @@
         return true;
       });
     }
-    draw();
-    requestAnimationFrame(step);
   }
 
   function draw() {
@@ -111,5 +129,5 @@
   });
   document.getElementById("restart").addEventListener("click", restart);
   update();
-  requestAnimationFrame(step);
+  requestAnimationFrame(frame);
 })();
