@@ -17,7 +17,6 @@
 #include "game/title_band.h"
 #include "game/toolbar.h"
 #include "game/toolbar_layout.h"
-#include "os/global_hotkeys.h"
 #include "settings/settings_window.h"
 #include "ui/image_button.h"
 #include "ui/quit_question.h"
@@ -42,10 +41,8 @@
 GameWindow::GameWindow(Services services)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint),
-      m_services(std::move(services)), m_hotkeyGrabs(std::make_unique<GrabbingHotkeyTarget>()),
-      m_hotkeys(std::make_unique<HotkeyRegistry>(*m_hotkeyGrabs))
+      m_services(std::move(services)), m_hotkeys(new GameHotkeys(this))
 {
-    connect(&m_hotkeyGrabs->grabs(), &GlobalHotkeys::activated, this, &GameWindow::onHotkey);
     setObjectName(QStringLiteral("GameWindow"));
     // The band and the view cover the whole window.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -60,7 +57,7 @@ GameWindow::GameWindow(Services services)
     m_toolbar = new Toolbar(this, *m_commands);
     m_placement = new PlacementApplier(this, m_look, m_toolbar, TitleBand::kHeight);
     m_placement->setHideWay([this] {
-        return hideWay(m_hotkeys->reachesEverywhere(HOTKEY_BOSS_KEY),
+        return hideWay(m_hotkeys->bossKeyReachesEverywhere(),
                        QSystemTrayIcon::isSystemTrayAvailable());
     });
     m_trayIcon = new GameTrayIcon(m_commands->trayActions(), this);
@@ -80,6 +77,13 @@ GameWindow::GameWindow(Services services)
     connect(m_trayIcon, &GameTrayIcon::iconPressed, m_placement,
             &PlacementApplier::trayIconPressed);
     connect(m_cacheCleaner, &CacheCleaner::finished, this, &GameWindow::onCleaningDone);
+    connect(m_hotkeys, &GameHotkeys::bossKeyPressed, m_placement, &PlacementApplier::bossKey);
+    connect(m_hotkeys, &GameHotkeys::fullScreenPressed, m_placement,
+            &PlacementApplier::fullScreenHotkey);
+    connect(m_hotkeys, &GameHotkeys::screenshotPressed,
+            m_commands->popupAction(IDC_POPUP_SCREENSHOT), &QAction::trigger);
+    // The tray names the boss key only while it is one.
+    connect(m_hotkeys, &GameHotkeys::bossKeyChanged, m_trayIcon, &GameTrayIcon::showBossKey);
 }
 
 GameWindow::~GameWindow()
@@ -134,7 +138,7 @@ void GameWindow::start(const GameEntry& entry)
     m_trayIcon->add();
     m_toolbar->loadPictures();
     m_band->loadPictures();
-    registerHotkeys();
+    m_hotkeys->registerAll();
 
     m_gameView = new GameView(this);
     m_gameView->setGeometry(0, TitleBand::kHeight, kRestoredSize.width(),
@@ -183,17 +187,6 @@ const GamePlacement& GameWindow::placement() const
 QRect GameWindow::restoredGeometry() const
 {
     return m_placement->restoredGeometry();
-}
-
-void GameWindow::onHotkey(int id)
-{
-    qCDebug(lcGame) << "hotkey pressed:" << id;
-    if (id == HOTKEY_BOSS_KEY)
-        m_placement->bossKey();
-    else if (id == HOTKEY_FULL_SCREEN)
-        m_placement->fullScreenHotkey();
-    else if (id == HOTKEY_SCREENSHOT)
-        m_commands->popupAction(IDC_POPUP_SCREENSHOT)->trigger();
 }
 
 void GameWindow::hideMorePopup()
@@ -278,27 +271,18 @@ void GameWindow::openScreenshot()
 
 void GameWindow::openSettings()
 {
-    m_hotkeys->snapshotHotkeys();
+    hotkeys().snapshotHotkeys();
     int result = QDialog::Rejected;
     {
         SettingsWindow settings(m_captureTarget, this);
         settings.setHotkeyCheck(
-            [this](const SettingsValues& values) { return m_hotkeys->heldElsewhere(values); });
+            [this](const SettingsValues& values) { return hotkeys().heldElsewhere(values); });
         result = settings.exec();
     }
     qCDebug(lcGame) << "settings window ended:" << result;
     // Only the hotkeys whose texts changed are grabbed again.
     if (result == QDialog::Accepted)
-        registerHotkeys();
-}
-
-void GameWindow::registerHotkeys()
-{
-    m_hotkeys->registerHotkeys();
-    // The tray names the boss key only while it is one.
-    m_trayIcon->showBossKey(m_hotkeys->isRegistered(HOTKEY_BOSS_KEY)
-                                ? HotkeyRegistry::readHotkeyText("screentoggle")
-                                : QString());
+        m_hotkeys->registerAll();
 }
 
 void GameWindow::bringBack()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/hotkey_registry.h"
+#include "game/game_hotkeys.h"
 #include "settings/settings_values.h"
 
 #include <QPoint>
@@ -78,7 +78,7 @@ public:
     MorePopup* morePopup() const { return m_morePopup; }
     CleaningOverlay* cleaningOverlay() const { return m_overlay; }
     TipsSchedule& tips() const { return *m_tips; }
-    HotkeyRegistry& hotkeys() { return *m_hotkeys; }
+    HotkeyRegistry& hotkeys() { return m_hotkeys->registry(); }
     QString pendingGameUrl() const { return m_pendingGameUrl; }
     QRect restoredGeometry() const;
 
@@ -101,7 +101,6 @@ private slots:
     void openSettings();
 
     void hideMorePopup();
-    void onHotkey(int id);
     void onDocumentComplete();
     void onCleaningDone();
 
@@ -115,11 +114,9 @@ protected:
 
 private:
     void connectCommands();
-    void registerHotkeys();
 
     Services m_services;
-    std::unique_ptr<GrabbingHotkeyTarget> m_hotkeyGrabs;
-    std::unique_ptr<HotkeyRegistry> m_hotkeys;
+    GameHotkeys* m_hotkeys;
     SkinnedWindowLook* m_look;
     WindowDrag* m_drag;
     GameCommands* m_commands;
