@@ -30,7 +30,8 @@ QDBusMessage callItem(const QString& item, const QString& path, const QString& i
     call.setArguments(arguments);
     // The item answers from this very thread: wait with events running.
     QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call, 10000);
-    QTest::qWaitFor([&] { return pending.isFinished(); }, 15000);
+    // An unfinished call gives an error reply, which the caller's checks show.
+    (void)QTest::qWaitFor([&] { return pending.isFinished(); }, 15000);
     return pending.reply();
 }
 

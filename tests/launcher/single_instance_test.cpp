@@ -41,7 +41,8 @@ QByteArray ask(const QString& socketPath, const QByteArray& request)
     if (!socket.waitForConnected(5000))
         return {};
     socket.write(request);
-    QTest::qWaitFor(
+    // No line in time reads as an empty answer, which the caller's checks show.
+    (void)QTest::qWaitFor(
         [&] { return socket.canReadLine() || socket.state() == QLocalSocket::UnconnectedState; });
     return socket.readLine();
 }

@@ -171,7 +171,8 @@ TEST(PortalHotkeys, WhereThePortalRefusesOrIsMissingTheXGrabsTakeTheKeys)
             chosen.wait(15000);
         ASSERT_EQ(hotkeys.path(), HotkeyPath::XGrabs) << c.what;
         EXPECT_EQ(idsAfterPressing(pressed, "F10", "ctrl+shift+a", 4), QList<int>{2}) << c.what;
-        if (c.options == QStringList{"--version", "0"} || !c.waylandSession)
+        if (c.options == QStringList{"--version", "0"} || !c.waylandSession) {
             EXPECT_EQ(portal.calls(), QStringList{}) << c.what;
+        }
     }
 }

@@ -127,7 +127,8 @@ QImage wholeTitleAsDrawn(const QString& title)
     reference.show();
     reference.activateWindow();
     QImage text;
-    QTest::qWaitFor(
+    // Without an active reference the text stays empty: the title reads as cut.
+    (void)QTest::qWaitFor(
         [&] {
             if (!reference.isActiveWindow())
                 return false;
