@@ -1,7 +1,8 @@
 # Shared helpers of the benchmarks: source it from a bench/<name>/run script.
 #
 #   . "$(dirname "$0")/../lib/bench.sh"
-#   bench_init                    # build tree, rounds, a private temp folder, clean-up on exit
+#   bench_init [FACTOR]           # build tree, rounds, a private temp folder, clean-up on exit;
+#                                 # a quick benchmark runs FACTOR times the rounds
 #   bench_start_display [--wm]    # Xvfb (and openbox) of its own; exports DISPLAY
 #   bench_start_session           # D-Bus session and an unlocked gnome-keyring
 #   bench_start_platform          # demo platform on a free port; exports KESTRANE_HOST_*
@@ -43,7 +44,9 @@ bench_init() {
   set -euo pipefail
   BENCH_BUILD=${KESTRANE_BUILD_DIR:-$bench_root/build}
   case "$BENCH_BUILD" in /*) ;; *) BENCH_BUILD=$PWD/$BENCH_BUILD ;; esac
-  BENCH_ROUNDS=${KESTRANE_BENCH_ROUNDS:-7}
+  # A round of a quick benchmark takes seconds, and its median moves from
+  # run to run unless it has more of them.
+  BENCH_ROUNDS=$((${KESTRANE_BENCH_ROUNDS:-7} * ${1:-1}))
   BENCH_KESTRANE=$BENCH_BUILD/src/kestrane
   BENCH_PLATFORM_BIN=$BENCH_BUILD/demo-platform/kestrane-demo-platform
   BENCH_PIXEL_WAIT=$BENCH_BUILD/bench/kestrane-bench-pixel-wait

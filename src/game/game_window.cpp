@@ -6,17 +6,20 @@
 #include "game/cleaning_overlay.h"
 #include "game/command_ids.h"
 #include "game/game_commands.h"
+#include "game/game_drawing_pause.h"
 #include "game/game_logging.h"
 #include "game/game_tray_icon.h"
 #include "game/game_view.h"
 #include "game/more_popup.h"
 #include "game/placement_applier.h"
+#include "game/server_page_form.h"
 #include "game/server_window.h"
 #include "game/system_browser.h"
 #include "game/tips_schedule.h"
 #include "game/title_band.h"
 #include "game/toolbar.h"
 #include "game/toolbar_layout.h"
+#include "settings/settings_page_form.h"
 #include "settings/settings_window.h"
 #include "ui/image_button.h"
 #include "ui/quit_question.h"
@@ -217,7 +220,9 @@ void GameWindow::selectServer()
         QElapsedTimer made;
         made.start();
         const bool prepared = m_serverPage->isReady();
+        GameDrawingPause pause(m_gameView);
         ServerWindow selection(this, m_serverPage->take());
+        connect(selection.form(), &PageForm::settled, &pause, &GameDrawingPause::resume);
         qCDebug(lcGame) << "server window made in" << made.elapsed() << "ms"
                         << (prepared ? "on a page prepared ahead" : "on a new page");
         if (selection.exec() == ServerWindow::kQuitApplication) {
@@ -274,7 +279,9 @@ void GameWindow::openSettings()
     hotkeys().snapshotHotkeys();
     int result = QDialog::Rejected;
     {
+        GameDrawingPause pause(m_gameView);
         SettingsWindow settings(m_captureTarget, this);
+        connect(settings.form(), &PageForm::settled, &pause, &GameDrawingPause::resume);
         settings.setHotkeyCheck(
             [this](const SettingsValues& values) { return hotkeys().heldElsewhere(values); });
         result = settings.exec();

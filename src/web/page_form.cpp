@@ -71,6 +71,7 @@ bool PageForm::showPage()
     qCDebug(lcWeb) << "page shown:" << url();
     if (QWebEngineView* shownView = view(); shown && shownView && m_kind != PageFormKind::Tips)
         shownView->setFocus(Qt::OtherFocusReason);
+    emit settled();
     return shown;
 }
 
@@ -98,6 +99,7 @@ void PageForm::onLoadFailed(const QString& reason)
     m_problemPanel->setGeometry(m_showRect);
     m_problemPanel->showProblem(reason);
     m_problemPanel->setFocus(Qt::OtherFocusReason);
+    emit settled();
 }
 
 void PageForm::retry()

@@ -76,6 +76,11 @@ public:
     std::shared_ptr<JsFunction> handler(std::function<void(const PageValues&)> callback,
                                         QStringList valueIds = {});
 
+signals:
+    // What the player waits for is on the screen: the page has shown, or the
+    // problem panel stands in its place.
+    void settled();
+
 private:
     void retry();
 

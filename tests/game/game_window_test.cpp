@@ -35,6 +35,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPaintEvent>
 #include <QScreen>
@@ -826,6 +827,75 @@ TEST_F(GameWindowTest, TheServerWindowEndedWithoutAChoiceKeepsTheGameAndItsQuitE
     EXPECT_TRUE(recorderRuns(m_recorderOut).isEmpty());
     ASSERT_TRUE(waitForPings(2));
     EXPECT_EQ(pingCodes(), (QList<int>{STAT_SELECT_SERVER, STAT_SELECT_SERVER}));
+}
+
+TEST_F(GameWindowTest, WhileTheServerListOpensAStillOfTheGameStandsInAndTheKeysComeBackAfter)
+{
+    // The list's page keeps its renderer busy for a while before it completes.
+    m_server.page(QStringLiteral("/client/version/2/gamecode/kt/list/1/"),
+                  QStringLiteral("<!doctype html><html><body>"
+                                 "<button id=\"closebtn\">x</button>"
+                                 "<script>for (var t = Date.now(); Date.now() - t < 700;) {}"
+                                 "</script></body></html>"));
+    GameWindow* window = start(gameUrl(QStringLiteral("12")));
+    activate();
+    GameView* game = window->gameView();
+    QWebEnginePage* page = game->page();
+    // The player clicks into the game page's field.
+    const QVariantList box =
+        runScript(page, QStringLiteral("(function(){var r=document.getElementById('field')"
+                                       ".getBoundingClientRect();return [r.left+10,r.top+5];})()"))
+            .toList();
+    ASSERT_EQ(box.size(), 2);
+    ASSERT_TRUE(clickAt(game->mapToGlobal(QPoint(box[0].toInt(), box[1].toInt()))));
+    ASSERT_TRUE(waitFor([&] {
+        return runScript(page, QStringLiteral("document.activeElement.id")).toString() == u"field";
+    }));
+
+    // What shows while the list loads, and once it has shown.
+    bool sawLoading = false, gameShownWhileLoading = true, stillShownWhileLoading = false;
+    QColor stillColour;
+    bool sawList = false, gameShownWithList = false, stillLeftWithList = true;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->inherits("ServerWindow") || !top->isVisible())
+                continue;
+            auto* list = top->findChild<QWebEngineView*>();
+            const auto* still = window->findChild<QLabel*>(QStringLiteral("gameStill"));
+            if (list && !list->isVisible() && !sawLoading) {
+                sawLoading = true;
+                gameShownWhileLoading = game->isVisible();
+                stillShownWhileLoading = still && still->isVisible();
+                if (still)
+                    stillColour = still->pixmap().toImage().pixelColor(still->width() / 2,
+                                                                       still->height() - 20);
+            } else if (list && list->isVisible() && !sawList) {
+                sawList = true;
+                gameShownWithList = game->isVisible();
+                stillLeftWithList = still != nullptr;
+                list->page()->runJavaScript(
+                    QStringLiteral("document.getElementById('closebtn').click()"));
+            }
+        }
+    });
+    watch.start(20);
+    press(IDC_BTN_SELECT_SERVER);
+    watch.stop();
+
+    ASSERT_TRUE(sawLoading);
+    EXPECT_FALSE(gameShownWhileLoading) << "the game page drew on while the list loaded";
+    EXPECT_TRUE(stillShownWhileLoading);
+    EXPECT_EQ(stillColour, QColor(0x20, 0x30, 0x40)) << "the still is not the game's picture";
+    ASSERT_TRUE(sawList);
+    EXPECT_TRUE(gameShownWithList);
+    EXPECT_FALSE(stillLeftWithList);
+    // The keys the player types reach the game page's field again.
+    ASSERT_TRUE(xdotool({QStringLiteral("type"), QStringLiteral("ab")}));
+    EXPECT_TRUE(waitFor([&] {
+        return runScript(page, QStringLiteral("document.getElementById('field').value"))
+                   .toString() == u"ab";
+    }));
 }
 
 TEST_F(GameWindowTest, RechargeOpensTheAddressInTheSystemBrowser)
