@@ -7,7 +7,9 @@
 // --cookie sets a session cookie for URL's host first (a login made elsewhere).
 // Prints "loaded URL" on its standard output whenever a page has loaded.
 // With --then, pressing N navigates the shown view to the second address,
-// which measures a page change in a view that is already up.
+// which measures a page change in a view that is already up, and pressing W
+// opens the second address in a new 430x414 window, the first page left
+// showing behind: the least a new page window costs.
 
 #include <QApplication>
 #include <QKeySequence>
@@ -62,6 +64,17 @@ int main(int argc, char** argv)
         view.page()->profile()->cookieStore()->setCookie(session, first.adjusted(QUrl::RemovePath));
     }
     if (then.isValid()) {
+        // W: the second address in a new 430x414 window of its own, the
+        // first page left as it is (it goes on animating behind).
+        auto* window = new QShortcut(QKeySequence(Qt::Key_W), &view);
+        window->setContext(Qt::ApplicationShortcut);
+        QObject::connect(window, &QShortcut::activated, &view, [then] {
+            auto* second = new QWebEngineView;
+            second->setAttribute(Qt::WA_DeleteOnClose);
+            second->resize(430, 414);
+            second->load(then);
+            second->show();
+        });
         auto* next = new QShortcut(QKeySequence(Qt::Key_N), &view);
         next->setContext(Qt::ApplicationShortcut);
         QObject::connect(next, &QShortcut::activated, &view, [&view, then] { view.load(then); });
