@@ -19,32 +19,34 @@ tree_members() {
     }'
 }
 
-# Pss (in /proc/<pid>/smaps_rollup) shares each resident page among the
-# processes that map it, so the sum is what the tree costs.
-tree_pss() {
+# KiB of the smaps_rollup fields matching PATTERN (an awk regular
+# expression) in process PID; fails when the process is gone.
+process_kib() {
+  awk -v field="$2" '$0 ~ field { k += $2 } END { print k + 0 }' "/proc/$1/smaps_rollup" 2>/dev/null
+}
+
+# The same summed over the tree of group PGID.
+tree_kib() {
   local pid kib total=0
   for pid in $(tree_members "$1"); do
-    kib=$(awk '/^Pss:/ { print $2 }' "/proc/$pid/smaps_rollup" 2>/dev/null) || continue
-    total=$((total + ${kib:-0}))
+    kib=$(process_kib "$pid" "$2") || continue
+    total=$((total + kib))
   done
   echo "$total"
 }
 
+# Pss shares each resident page among the processes that map it, so the sum
+# is what the tree costs.
+tree_pss() { tree_kib "$1" '^Pss:'; }
+
 # Private_Clean + Private_Dirty: what the tree alone holds, whatever other
 # programs map the same libraries; its growth is the tree's own.
-tree_private() {
-  local pid kib total=0
-  for pid in $(tree_members "$1"); do
-    kib=$(awk '/^Private_(Clean|Dirty):/ { k += $2 } END { print k + 0 }' "/proc/$pid/smaps_rollup" 2>/dev/null) || continue
-    total=$((total + ${kib:-0}))
-  done
-  echo "$total"
-}
+tree_private() { tree_kib "$1" '^Private_(Clean|Dirty):'; }
 
 tree_pss_detail() {
   local pid
   for pid in $(tree_members "$1"); do
-    echo "  $(awk '/^Pss:/ { print $2 }' "/proc/$pid/smaps_rollup" 2>/dev/null) KiB  $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | cut -c1-110)"
+    echo "  $(process_kib "$pid" '^Pss:') KiB  $pid $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | cut -c1-110)"
   done | sort -n -r
 }
 
