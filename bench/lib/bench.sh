@@ -19,6 +19,7 @@
 #   bench_median VALUES...        # prints the median
 #   bench_figure NAME LAUNCHER PEER OP TARGET UNIT
 #                                 # prints one figure line, remembers a MISS
+#                                 # (OP "~": shown without a target, verdict INFO)
 #   bench_figure_of NAME OP TARGET UNIT LAUNCHER_ARRAY PEER_ARRAY
 #                                 # the same from per-round values, with their spread
 #   bench_finish                  # exits 1 when a figure missed its target
@@ -32,7 +33,7 @@
 # KESTRANE_BUILD_DIR (configured with -DKESTRANE_BENCH=ON), runs its contenders
 # paired round-robin ($KESTRANE_BENCH_ROUNDS rounds) under one display, prints
 # its figure lines
-#   name  launcher-median  peer-median  ratio  target  [min-max]  [min-max]  PASS|MISS
+#   name  launcher-median  peer-median  ratio  target  [min-max]  [min-max]  PASS|MISS|INFO
 # and exits 1 when one of them is a MISS (other failures: any other non-zero).
 
 bench_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -283,17 +284,21 @@ bench_spread() {
 }
 
 # bench_figure NAME LAUNCHER PEER OP TARGET UNIT [LAUNCHER_SPREAD PEER_SPREAD]: OP
-# is "<=" (lower is better) or ">=" (higher is better); the ratio is
-# LAUNCHER / PEER. The spreads, when given, are printed before the verdict.
+# is "<=" (lower is better), ">=" (higher is better) or "~" (a comparison
+# shown for what it tells, with no target: verdict INFO, never a miss); the
+# ratio is LAUNCHER / PEER. The spreads, when given, are printed before the
+# verdict.
 bench_figure() {
   local name=$1 launcher=$2 peer=$3 op=$4 target=$5 unit=${6:-} lspread=${7:--} pspread=${8:--}
   local verdict
   verdict=$(awk -v l="$launcher" -v p="$peer" -v op="$op" -v t="$target" 'BEGIN {
     r = l / p; ok = (op == "<=") ? (r <= t) : (r >= t)
-    printf "%.2f %s\n", r, ok ? "PASS" : "MISS" }')
+    printf "%.2f %s\n", r, op == "~" ? "INFO" : ok ? "PASS" : "MISS" }')
   [ "${verdict#* }" = MISS ] && BENCH_MISSED=1
+  local shown_target=$op$target
+  [ "$op" = "~" ] && shown_target=-
   printf '%-36s %12s %12s %6s %7s  %-19s %-19s %s\n' "$name" "$launcher$unit" "$peer$unit" \
-    "${verdict% *}" "$op$target" "$lspread" "$pspread" "${verdict#* }"
+    "${verdict% *}" "$shown_target" "$lspread" "$pspread" "${verdict#* }"
 }
 
 # bench_figure_of NAME OP TARGET UNIT LAUNCHER_ARRAY PEER_ARRAY: the figure of
